@@ -1,0 +1,74 @@
+# Native build of the platform-free parts (decoders, resampler, byte formats):
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, libFuzzer
+# targets with a bounded run, and benchmarks against the reference libraries.
+find_package(ZLIB REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(TIFF REQUIRED)
+
+set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(dorvex_core_library name)
+    add_library(${name} STATIC ${PORTABLE_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ZLIB::ZLIB JPEG::JPEG)
+    target_compile_options(${name} PUBLIC ${ARGN})
+    target_link_options(${name} PUBLIC ${ARGN})
+endfunction()
+
+dorvex_core_library(dorvex_core ${SANITIZE})             # tests
+dorvex_core_library(dorvex_core_fuzz ${SANITIZE} -fsanitize=fuzzer-no-link)
+dorvex_core_library(dorvex_core_bench -O2 -DNDEBUG)     # benchmarks: no sanitizers
+
+include(cmake/tests.cmake)
+dorvex_test_program(core_tests dorvex_core core host)
+if(TARGET core_tests)
+    target_link_libraries(core_tests PRIVATE PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG)
+endif()
+
+# Fuzz targets: fuzz/NAME.cpp; the test run gives each a bounded run from its
+# seed corpus (fuzz/corpus/NAME, if present).
+set(DORVEX_FUZZ_SECONDS 20 CACHE STRING "seconds of each bounded fuzz run")
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*.cpp)
+foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src})
+    target_link_libraries(fuzz_${name} PRIVATE dorvex_core_fuzz)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    set(seeds)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+        set(seeds ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+    endif()
+    add_test(NAME fuzz_${name}
+             COMMAND fuzz_${name} -max_total_time=${DORVEX_FUZZ_SECONDS} -rss_limit_mb=2048
+                     -timeout=10 ${corpus} ${seeds})
+    set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600)
+endforeach()
+
+# Benchmarks: bench/NAME.cpp that are not _win; run by hand (see bench/README.md).
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
+foreach(src ${BENCH_SOURCES})
+    if(src MATCHES "_win\\.cpp$")
+        continue()
+    endif()
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(${name} PRIVATE dorvex_core_bench PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG)
+endforeach()
+
+# Platform-free tools.
+file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+foreach(src ${TOOL_SOURCES})
+    file(STRINGS ${src} windows_only REGEX "windows\\.h")
+    if(windows_only)
+        continue()
+    endif()
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE dorvex_core)
+endforeach()

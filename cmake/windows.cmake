@@ -1,0 +1,79 @@
+# The product: Dorvex.exe, the language modules, the tools and the test programs.
+enable_language(RC)
+set(DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/mingw)
+if(NOT EXISTS ${DEPS_PREFIX}/lib/libjpeg.a)
+    message(FATAL_ERROR "libjpeg-turbo for MinGW is missing: run ./scripts/setup")
+endif()
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# The runtimes are linked in, so the output folder runs on Windows as it stands.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS
+    src/app/*.cpp src/wallpaper/*.cpp src/image/*.cpp src/render/*.cpp src/ui/*.cpp)
+add_library(dorvex STATIC ${APP_SOURCES})
+target_include_directories(dorvex PUBLIC src ${DEPS_PREFIX}/include)
+target_link_libraries(dorvex PUBLIC
+    ${DEPS_PREFIX}/lib/libjpeg.a
+    /usr/x86_64-w64-mingw32/lib/libz.a
+    comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
+
+add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
+target_link_libraries(Dorvex PRIVATE dorvex)
+target_link_options(Dorvex PRIVATE -municode)
+
+# Language modules: resource-only DLLs, one per lang/*.rc.
+file(GLOB LANG_SOURCES CONFIGURE_DEPENDS lang/*.rc)
+foreach(rc ${LANG_SOURCES})
+    get_filename_component(name ${rc} NAME_WE)
+    add_library(lang_${name} SHARED ${rc})
+    set_target_properties(lang_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX "" LINKER_LANGUAGE C)
+    target_link_options(lang_${name} PRIVATE -nostdlib -Wl,--entry=0 -Wl,--exclude-all-symbols)
+    add_dependencies(Dorvex lang_${name})
+endforeach()
+
+# Tools: one program per tools/*.cpp.
+file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+foreach(src ${TOOL_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE dorvex)
+endforeach()
+
+# Test programs run under Wine in a private prefix inside the build tree.
+configure_file(cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+include(cmake/tests.cmake)
+
+dorvex_test_program(core_tests dorvex core)
+dorvex_test_program(app_tests dorvex app)
+dorvex_test_program(image_tests dorvex image)
+dorvex_test_program(render_tests dorvex render)
+dorvex_test_program(wallpaper_tests dorvex wallpaper)
+# End-to-end tests start Dorvex.exe and the window watcher from bin/.
+dorvex_test_program(e2e_tests dorvex e2e)
+if(TARGET e2e_tests)
+    add_dependencies(e2e_tests Dorvex)
+endif()
+
+# Helper programs of the tests (the window watcher and the like).
+file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS tests/helpers/*.cpp)
+foreach(src ${HELPER_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE dorvex)
+    if(TARGET e2e_tests)
+        add_dependencies(e2e_tests ${name})
+    endif()
+endforeach()
+
+# Benchmarks of the Windows build (bench/*_win.cpp), run by hand under Wine.
+file(GLOB WIN_BENCH_SOURCES CONFIGURE_DEPENDS bench/*_win.cpp)
+foreach(src ${WIN_BENCH_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+    target_link_libraries(${name} PRIVATE dorvex)
+endforeach()

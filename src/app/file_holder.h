@@ -1,0 +1,22 @@
+// A file handle with an optional delete-on-close path, and the file access
+// functions the settings store, list files and image decoders share.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "app/wide_string.h"
+
+struct FileHolder {
+    HANDLE file;            // INVALID_HANDLE_VALUE when closed
+    WideString deletePath;  // non-empty: the file is deleted when the holder closes
+};
+
+void init_file_holder(FileHolder* holder);  // closed, no delete path
+bool open_file_for_read(FileHolder* holder, const wchar_t* path);
+bool open_settings_file_rw(FileHolder* holder);
+bool read_exact(FileHolder* holder, void* buffer, uint32_t n);
+uint32_t read_u32_le(HANDLE file);
+uint32_t read_u32_be(HANDLE file);
+uint16_t read_u16_le(HANDLE file);
+uint16_t read_u16_be(HANDLE file);
+const void* map_file_readonly(FileHolder* holder, HANDLE* mapping);
+void close_file_holder(FileHolder* holder);

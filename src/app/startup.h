@@ -1,0 +1,3 @@
+#pragma once
+#include <windows.h>
+int run_program_main(HINSTANCE instance, int showCommand);

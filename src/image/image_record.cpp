@@ -1,0 +1,39 @@
+#include "image/image_record.h"
+#include <string.h>
+#include "app/heap.h"
+
+uint32_t dib_stride(uint32_t width, uint32_t bitCount) {
+    uint64_t bytes = ((uint64_t)width * bitCount + 7) / 8;
+    uint64_t stride = (bytes + 3) & ~(uint64_t)3;
+    return stride > 0xFFFFFFFFu ? 0 : (uint32_t)stride;
+}
+
+void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount,
+                        int32_t xPelsPerMeter, int32_t yPelsPerMeter) {
+    BITMAPINFOHEADER* h = &record->header;
+    memset(h, 0, sizeof *h);
+    h->biSize = 40;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = bitCount;
+    h->biCompression = BI_RGB;
+    h->biXPelsPerMeter = xPelsPerMeter < 0 ? 0 : xPelsPerMeter;
+    h->biYPelsPerMeter = yPelsPerMeter < 0 ? 0 : yPelsPerMeter;
+}
+
+bool allocate_record_pixels(DecoderContext* ctx) {
+    const BITMAPINFOHEADER* h = &ctx->image->header;
+    uint32_t stride = dib_stride((uint32_t)h->biWidth, h->biBitCount);
+    uint64_t size = (uint64_t)stride * (uint32_t)h->biHeight;
+    if (h->biWidth <= 0 || h->biHeight <= 0 || stride == 0 || size + 4 > 0xFFFFFFFFu) {
+        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
+    ctx->image->pixels = (uint8_t*)pixels_alloc((size_t)size + 4);
+    if (!ctx->image->pixels) {
+        ctx->status = IMG_STATUS_NO_MEMORY;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,93 @@
+// The image record every decoder fills, the decoder context every decoder works
+// in, format numbers and status codes. Pixels are bottom-up DIB rows padded to
+// 4 bytes: 24-bit blue, green, red, or 8-bit indices into a 256-entry palette.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include "image/win_types.h"
+
+enum ImageFormat : uint32_t {
+    FMT_OTHER = 0,
+    FMT_BMP = 1,
+    FMT_PNG = 2,
+    FMT_JPEG = 3,
+    FMT_TIFF = 4,
+    FMT_GIF = 5,
+    FMT_UNREADABLE = 6,
+};
+
+// Diagnostics only: the loader reports success or failure.
+enum ImageStatus : uint32_t {
+    IMG_STATUS_OK = 50000,
+    IMG_STATUS_NO_MEMORY = 50001,
+    IMG_STATUS_BAD_PARAMETERS = 50002,
+    IMG_STATUS_SHORT_DATA = 50004,
+    IMG_STATUS_CREATE_FAILED = 50005,
+    IMG_STATUS_CONVERT_FAILED = 50006,
+    IMG_STATUS_BAD_FORMAT = 50007,
+    IMG_STATUS_ZLIB_ERROR = 50009,
+    IMG_STATUS_BAD_CRC = 50011,
+    IMG_STATUS_BAD_CHUNK_LENGTH = 50012,
+    IMG_STATUS_BAD_IHDR_LENGTH = 50013,
+    IMG_STATUS_NO_IHDR = 50014,
+    IMG_STATUS_BAD_COLOR_TYPE = 50016,
+    IMG_STATUS_BAD_BIT_DEPTH = 50017,
+    IMG_STATUS_BAD_COMPRESSION = 50018,
+    IMG_STATUS_BAD_FILTER_METHOD = 50019,
+    IMG_STATUS_BAD_INTERLACE = 50020,
+    IMG_STATUS_CHUNK_ORDER = 50022,
+    IMG_STATUS_INCOMPLETE = 50023,
+    IMG_STATUS_BAD_IMAGE_DATA = 50024,
+};
+
+struct ImageRecord {
+    BITMAPINFOHEADER header;
+    RGBQUAD palette[256];
+    uint32_t sourceFormat;
+    uint8_t* pixels;
+    uint32_t fileSize;
+    uint32_t sourceBitCount;
+    FILETIME lastWriteTime;
+};
+
+// The fields every format's context begins with. A format with options or
+// state of its own derives its context from this one.
+struct DecoderContext {
+    HANDLE file;
+    HANDLE mapping;
+    const void* view;
+    const uint8_t* base;
+    const uint8_t* cursor;
+    const uint8_t* end;
+    ImageRecord* image;
+    uint32_t status;
+};
+
+// Options the loader sets for the formats that composite transparency
+// (PNG, GIF): composite on, the file's own background wins, white otherwise.
+struct CompositeOptions {
+    bool compositeAlpha;
+    bool forceBackground;
+    uint8_t backgroundRed, backgroundGreen, backgroundBlue;
+};
+
+// Row stride of a DIB with this width and bit count; 0 when it does not fit in 32 bits.
+uint32_t dib_stride(uint32_t width, uint32_t bitCount);
+
+// Allocates record->pixels for the record's header (width, height, bit count):
+// stride x height + 4 bytes from the pixel allocator. Fails with
+// IMG_STATUS_BAD_PARAMETERS when the size does not fit in 32 bits and
+// IMG_STATUS_NO_MEMORY when the allocation fails.
+bool allocate_record_pixels(DecoderContext* ctx);
+
+// Fills the common header fields: biSize 40, planes 1, BI_RGB, the given size and
+// bit count; resolution values below zero are stored as 0.
+void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount,
+                        int32_t xPelsPerMeter, int32_t yPelsPerMeter);
+
+// The decoding routines: platform-free, they read only between ctx->base and
+// ctx->end and fill ctx->image. They return ctx->image on success, null on
+// failure with ctx->status set. Each format's file defines its own.
+ImageRecord* decode_bmp_body(DecoderContext* ctx);
+ImageRecord* decode_jpeg_body(DecoderContext* ctx);
+ImageRecord* decode_tiff_body(DecoderContext* ctx);
