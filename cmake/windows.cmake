@@ -57,6 +57,12 @@ dorvex_test_program(e2e_tests dorvex e2e)
 if(TARGET e2e_tests)
     add_dependencies(e2e_tests Dorvex)
 endif()
+# These change the desktop wallpaper values of the shared Wine prefix.
+foreach(t e2e_tests wallpaper_tests)
+    if(TARGET ${t})
+        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
+endforeach()
 
 # Helper programs of the tests (the window watcher and the like).
 file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS tests/helpers/*.cpp)
