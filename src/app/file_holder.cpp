@@ -1,0 +1,78 @@
+// File holder and the shared file access functions.
+#include "app/file_holder.h"
+#include "app/app_state.h"
+
+void init_file_holder(FileHolder* holder) {
+    holder->file = INVALID_HANDLE_VALUE;
+    holder->deletePath = WideString{};
+}
+
+static void close_handle(FileHolder* holder) {
+    if (holder->file != INVALID_HANDLE_VALUE) CloseHandle(holder->file);
+    holder->file = INVALID_HANDLE_VALUE;
+}
+
+bool open_file_for_read(FileHolder* holder, const wchar_t* path) {
+    close_handle(holder);
+    holder->file = CreateFileW(path ? path : L"", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    return holder->file != INVALID_HANDLE_VALUE;
+}
+
+bool open_settings_file_rw(FileHolder* holder) {
+    close_handle(holder);
+    holder->file = CreateFileW(text_of(&settingsPath), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    return holder->file != INVALID_HANDLE_VALUE;
+}
+
+static bool read_bytes(HANDLE file, void* buffer, uint32_t n) {
+    DWORD got = 0;
+    return file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, n, &got, nullptr) && got == n;
+}
+
+bool read_exact(FileHolder* holder, void* buffer, uint32_t n) { return read_bytes(holder->file, buffer, n); }
+
+uint32_t read_u32_le(HANDLE file) {
+    uint8_t b[4];
+    if (!read_bytes(file, b, 4)) return 0;
+    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+uint32_t read_u32_be(HANDLE file) {
+    uint8_t b[4];
+    if (!read_bytes(file, b, 4)) return 0;
+    return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | (uint32_t)b[3];
+}
+
+uint16_t read_u16_le(HANDLE file) {
+    uint8_t b[2];
+    if (!read_bytes(file, b, 2)) return 0;
+    return (uint16_t)(b[0] | b[1] << 8);
+}
+
+uint16_t read_u16_be(HANDLE file) {
+    uint8_t b[2];
+    if (!read_bytes(file, b, 2)) return 0;
+    return (uint16_t)(b[0] << 8 | b[1]);
+}
+
+const void* map_file_readonly(FileHolder* holder, HANDLE* mapping) {
+    *mapping = nullptr;
+    if (holder->file == INVALID_HANDLE_VALUE) return nullptr;
+    *mapping = CreateFileMappingW(holder->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!*mapping) return nullptr;
+    const void* view = MapViewOfFile(*mapping, FILE_MAP_READ, 0, 0, 0);
+    if (!view) {
+        CloseHandle(*mapping);
+        *mapping = nullptr;
+    }
+    return view;
+}
+
+void close_file_holder(FileHolder* holder) {
+    close_handle(holder);
+    if (holder->deletePath.length && GetFileAttributesW(holder->deletePath.data) != INVALID_FILE_ATTRIBUTES)
+        DeleteFileW(holder->deletePath.data);
+    free_wide_string(&holder->deletePath);
+}
