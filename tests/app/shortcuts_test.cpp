@@ -1,0 +1,147 @@
+// Shortcuts written into temporary folders and read back through the shell.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <string>
+
+#include "app/shortcuts.h"
+
+namespace {
+
+std::wstring make_temp_folder(const wchar_t* leaf) {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    std::wstring folder = std::wstring(base) + L"dorvex_sc_" + std::to_wstring(GetCurrentProcessId()) +
+                          L"_" + std::to_wstring(GetTickCount());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    folder += L"\\";
+    folder += leaf;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+WideString wide(const std::wstring& text) {
+    WideString s = {};
+    assign(&s, text.c_str());
+    return s;
+}
+
+std::string file_bytes(const std::wstring& path) {
+    std::string bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+struct LinkContent {
+    std::wstring path, arguments;
+    int showCommand = -1;
+};
+
+LinkContent read_link(const std::wstring& link) {
+    LinkContent content;
+    IShellLinkW* shellLink = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                (void**)&shellLink)))
+        return content;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        if (SUCCEEDED(file->Load(link.c_str(), STGM_READ))) {
+            wchar_t text[MAX_PATH] = {};
+            shellLink->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+            content.path = text;
+            text[0] = 0;
+            shellLink->GetArguments(text, MAX_PATH);
+            content.arguments = text;
+            shellLink->GetShowCmd(&content.showCommand);
+        }
+        file->Release();
+    }
+    shellLink->Release();
+    return content;
+}
+
+class Shortcuts : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override { CoUninitialize(); }
+};
+
+TEST_F(Shortcuts, StartupLinkIsNamedAfterTheExecutableAndRunsScheduledChangeMinimised) {
+    std::wstring startup = make_temp_folder(L"Startup");
+    std::wstring exePath = startup + L"\\..\\Dorvex.exe";
+    CloseHandle(CreateFileW(exePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    wchar_t full[MAX_PATH];
+    GetFullPathNameW(exePath.c_str(), MAX_PATH, full, nullptr);
+    WideString folder = wide(startup), exe = wide(full), link = {};
+
+    link_path_in_folder(&link, &folder, &exe, nullptr);
+    EXPECT_EQ(startup + L"\\Dorvex.lnk", text_of(&link));
+
+    apply_startup_shortcut_rule(&link, &exe, true);
+    LinkContent content = read_link(text_of(&link));
+    EXPECT_TRUE(equals_ascii_nocase(full, content.path.c_str())) << content.path;
+    EXPECT_EQ(L"/s", content.arguments);
+    EXPECT_EQ(SW_SHOWMINNOACTIVE, content.showCommand);
+
+    // An existing shortcut is kept as it is, even when it says something else.
+    HANDLE planted = CreateFileW(text_of(&link), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(planted, "old", 3, &written, nullptr);
+    CloseHandle(planted);
+    apply_startup_shortcut_rule(&link, &exe, true);
+    EXPECT_EQ("old", file_bytes(text_of(&link)));
+
+    apply_startup_shortcut_rule(&link, &exe, false);
+    EXPECT_FALSE(PathFileExistsW(text_of(&link)));
+    apply_startup_shortcut_rule(&link, &exe, false);
+    EXPECT_FALSE(PathFileExistsW(text_of(&link)));
+
+    free_wide_string(&folder);
+    free_wide_string(&exe);
+    free_wide_string(&link);
+}
+
+TEST_F(Shortcuts, DesktopStartLinkWrittenTwiceGivesTheSameFile) {
+    std::wstring desktop = make_temp_folder(L"Desktop");
+    WideString folder = wide(desktop), exe = {}, link = {};
+    module_path(&exe);
+    link_path_in_folder(&link, &folder, &exe, L" Start");
+    EXPECT_EQ(desktop + L"\\ Start.lnk", text_of(&link));
+
+    ASSERT_TRUE(create_shortcut(text_of(&link), text_of(&exe), L"/s /z", SW_SHOWNORMAL));
+    std::string first = file_bytes(text_of(&link));
+    ASSERT_TRUE(create_shortcut(text_of(&link), text_of(&exe), L"/s /z", SW_SHOWNORMAL));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, file_bytes(text_of(&link)));
+
+    LinkContent content = read_link(text_of(&link));
+    EXPECT_EQ(L"/s /z", content.arguments);
+    EXPECT_EQ(SW_SHOWNORMAL, content.showCommand);
+
+    free_wide_string(&folder);
+    free_wide_string(&exe);
+    free_wide_string(&link);
+}
+
+TEST_F(Shortcuts, ShortcutPathLiesInTheSpecialFolderAndReportsExistence) {
+    WideString link = {}, exe = {}, folder = {}, own = {};
+    special_folder(&folder, CSIDL_SENDTO);
+    module_path(&own);
+    bool exists = shortcut_path(CSIDL_SENDTO, &link, &exe, L"dorvex_no_such_link");
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(std::wstring(text_of(&folder)) + L"\\dorvex_no_such_link.lnk", text_of(&link));
+    EXPECT_STREQ(text_of(&own), text_of(&exe));
+    free_wide_string(&link);
+    free_wide_string(&exe);
+    free_wide_string(&folder);
+    free_wide_string(&own);
+}
+
+}  // namespace
