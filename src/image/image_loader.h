@@ -1,8 +1,14 @@
-// Loading an image file into the process-wide current image.
+// Loading an image file into the process-wide current image: signature
+// detection, the built-in decoders on the mapped file, the Susie plug-ins as
+// the fallback.
 #pragma once
 #include <windows.h>
 #include "app/wide_string.h"
+#include "image/gif_decoder.h"
 #include "image/image_record.h"
+#include "image/image_signature.h"
+#include "image/palette_expand.h"
+#include "image/png_decoder.h"
 
 // A BITMAPINFO with room for the whole 256-entry palette; cast to BITMAPINFO*.
 struct BitmapInfo256 {
@@ -16,10 +22,31 @@ extern BitmapInfo256 previewImageInfo;
 extern uint8_t* previewImagePixels;
 extern WideString previewImagePath;
 
+// Decodes the file and publishes it as the current image; false leaves the
+// current image as it was.
 bool load_image(const WideString* path);
+
+// The format by the file's first 8 bytes; FMT_UNREADABLE when the file cannot
+// be opened or holds fewer than 8 bytes.
 ImageFormat detect_image_type(const wchar_t* path);
-ImageFormat image_type_from_extension(const wchar_t* path);
+
+// Opens and maps the whole file into ctx (file, mapping, view, base, cursor,
+// end); the file's size, or 0 with status 50004 and nothing left open.
 uint32_t open_and_map_image_file(DecoderContext* ctx, const wchar_t* path);
+
+// Per-format entry points: open and map the file, run the format's decoding on
+// it, close it. The filled record (private heap), or null. The context comes
+// zeroed apart from `file` (INVALID_HANDLE_VALUE) and the format's options.
+ImageRecord* decode_bmp(DecoderContext* ctx, const wchar_t* path);
+ImageRecord* decode_png(PngDecoderContext* ctx, const wchar_t* path);
+ImageRecord* decode_jpeg(DecoderContext* ctx, const wchar_t* path);
+ImageRecord* decode_gif(GifDecoderContext* ctx, const wchar_t* path);
+ImageRecord* decode_tiff(DecoderContext* ctx, const wchar_t* path);
+
+// Copies a finished record into the current image (header, the palette of an
+// 8-bit image, the pixel pointer).
 void publish_image_record(const ImageRecord* record);
+
+// Widens an 8-bit current image to 24 bits. The old pixel buffer is released
+// either way; false means the current image has no pixels any more.
 bool ensure_current_image_24bit();
-uint8_t* expand_palette_to_24bit(const RGBQUAD* palette, const uint8_t* pixels, int32_t width, int32_t height);

@@ -1,0 +1,160 @@
+#include "image/image_loader.h"
+#include <shlwapi.h>
+#include <string.h>
+#include "app/file_holder.h"
+#include "app/heap.h"
+#include "app/settings.h"
+#include "image/susie_host.h"
+
+BitmapInfo256 currentImageInfo;
+uint8_t* currentImagePixels;
+BitmapInfo256 previewImageInfo;
+uint8_t* previewImagePixels;
+WideString previewImagePath;
+
+ImageFormat detect_image_type(const wchar_t* path) {
+    FileHolder holder;
+    init_file_holder(&holder);
+    uint8_t bytes[SIGNATURE_BYTES];
+    bool read = open_file_for_read(&holder, path) && read_exact(&holder, bytes, sizeof bytes);
+    close_file_holder(&holder);
+    return read ? classify_signature(bytes) : FMT_UNREADABLE;
+}
+
+uint32_t open_and_map_image_file(DecoderContext* ctx, const wchar_t* path) {
+    FileHolder holder;
+    init_file_holder(&holder);
+    LARGE_INTEGER size = {};
+    const void* view = nullptr;
+    // The decoders address the file with 32-bit sizes: empty files and files of
+    // 4 GiB or more are refused.
+    if (open_file_for_read(&holder, path) && GetFileSizeEx(holder.file, &size) && size.QuadPart > 0 &&
+        size.QuadPart <= 0xFFFFFFFFll)
+        view = map_file_readonly(&holder, &ctx->mapping);
+    if (!view) {
+        close_file_holder(&holder);
+        ctx->file = INVALID_HANDLE_VALUE;
+        ctx->status = IMG_STATUS_SHORT_DATA;
+        return 0;
+    }
+    ctx->file = holder.file;
+    ctx->view = view;
+    ctx->base = ctx->cursor = (const uint8_t*)view;
+    ctx->end = ctx->base + size.QuadPart;
+    return (uint32_t)size.QuadPart;
+}
+
+// Unmaps and closes whatever the context still holds.
+static void close_image_file(DecoderContext* ctx) {
+    if (ctx->view) UnmapViewOfFile(ctx->view);
+    if (ctx->mapping) CloseHandle(ctx->mapping);
+    if (ctx->file != INVALID_HANDLE_VALUE) CloseHandle(ctx->file);
+    ctx->view = nullptr;
+    ctx->mapping = nullptr;
+    ctx->file = INVALID_HANDLE_VALUE;
+    ctx->base = ctx->cursor = ctx->end = nullptr;
+}
+
+// The one skeleton around every format's decoding routine: record, mapped
+// file, file time, decoding, closing. A failing routine has already released
+// any pixel buffer it made; the record goes here.
+template <typename Context>
+static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* (*body)(Context*)) {
+    ctx->status = IMG_STATUS_OK;
+    ImageRecord* record = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
+    if (!record) {
+        ctx->status = IMG_STATUS_NO_MEMORY;
+        return nullptr;
+    }
+    ctx->image = record;
+    record->fileSize = open_and_map_image_file(ctx, path);
+    ImageRecord* decoded = nullptr;
+    if (record->fileSize) {
+        GetFileTime(ctx->file, nullptr, nullptr, &record->lastWriteTime);
+        decoded = body(ctx);
+        close_image_file(ctx);
+    }
+    ctx->image = nullptr;
+    if (!decoded) heap_free(record);
+    return decoded;
+}
+
+ImageRecord* decode_bmp(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_bmp_body); }
+ImageRecord* decode_png(PngDecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_png_body); }
+ImageRecord* decode_jpeg(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_jpeg_body); }
+ImageRecord* decode_gif(GifDecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_gif_body); }
+ImageRecord* decode_tiff(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_tiff_body); }
+
+// Transparency is composited onto the file's own background colour if it has
+// one, onto white otherwise.
+static void set_composite_options(CompositeOptions* options) {
+    options->compositeAlpha = true;
+    options->forceBackground = false;
+    options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
+}
+
+static ImageRecord* decode_builtin(ImageFormat format, const wchar_t* path) {
+    ImageRecord* record = nullptr;
+    switch (format) {
+        case FMT_PNG: {
+            PngDecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            set_composite_options(&ctx.options);
+            record = decode_png(&ctx, path);
+            close_image_file(&ctx);
+            release_png_context(&ctx);
+            return record;
+        }
+        case FMT_GIF: {
+            GifDecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            set_composite_options(&ctx.options);
+            record = decode_gif(&ctx, path);
+            close_image_file(&ctx);
+            return record;
+        }
+        case FMT_BMP:
+        case FMT_JPEG:
+        case FMT_TIFF: {
+            DecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            record = format == FMT_BMP ? decode_bmp(&ctx, path)
+                     : format == FMT_JPEG ? decode_jpeg(&ctx, path)
+                                          : decode_tiff(&ctx, path);
+            close_image_file(&ctx);
+            return record;
+        }
+        default: return nullptr;
+    }
+}
+
+bool load_image(const WideString* path) {
+    const wchar_t* file = text_of(path);
+    ImageRecord* record = decode_builtin(detect_image_type(file), file);
+    if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder)))
+        record = load_picture_via_plugin(file, &pluginFolder, disabledPlugins);
+    if (!record) return false;
+    publish_image_record(record);
+    heap_free(record);
+    return true;
+}
+
+void publish_image_record(const ImageRecord* record) {
+    // A 24-bit image has no palette: the current palette keeps what it held.
+    currentImageInfo.bmiHeader = record->header;
+    if (record->header.biBitCount != 24) memcpy(currentImageInfo.bmiColors, record->palette, sizeof record->palette);
+    currentImagePixels = record->pixels;
+}
+
+bool ensure_current_image_24bit() {
+    BITMAPINFOHEADER* header = &currentImageInfo.bmiHeader;
+    if (header->biBitCount == 24) return true;
+    uint8_t* wide = currentImagePixels ? expand_palette_to_24bit(currentImageInfo.bmiColors, currentImagePixels,
+                                                                 header->biWidth, header->biHeight)
+                                       : nullptr;
+    pixels_free(currentImagePixels);
+    currentImagePixels = wide;
+    if (!wide) return false;
+    header->biBitCount = 24;
+    return true;
+}
