@@ -1,0 +1,208 @@
+#define _CRT_RAND_S
+#include "wallpaper/selection.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <shlwapi.h>
+
+#include "app/heap.h"
+#include "app/monitors.h"
+#include "app/settings_store.h"
+#include "image/image_loader.h"
+#include "render/dates.h"
+#include "wallpaper/apply_wallpaper.h"
+#include "wallpaper/image_lists.h"
+
+enum {
+    SLOT_CURRENT_LIST = 36,
+    SLOT_LAST_CHANGE_IMAGE_COUNT = 37,
+    SLOT_LAST_CHANGE_YEAR = 38,
+    SLOT_LAST_CHANGE_MONTH = 39,
+    SLOT_LAST_CHANGE_DAY = 40,
+    SLOT_LIST_POSITIONS = 93,
+    SLOT_LIST_ENTRIES = 109,
+};
+
+// A stored list (NUL-terminated paths back to back) as the change code sees
+// it: read only when the blob fits count x 520 bytes, and indexed once so
+// that trying entry after entry does not walk the blob again each time.
+struct StoredEntries {
+    wchar_t* text;        // the blob plus zero padding, so the last string is terminated
+    uint32_t* starts;     // character offset of each string in text
+    uint32_t stringCount; // strings present; positions beyond them are empty
+    int32_t count;        // the stored entry count
+};
+
+static const wchar_t emptyText[1] = {0};
+
+static void free_stored_entries(StoredEntries* entries) {
+    heap_free(entries->text);
+    heap_free(entries->starts);
+    *entries = StoredEntries{};
+}
+
+static void read_stored_entries(StoredEntries* entries, int list, int32_t count) {
+    *entries = StoredEntries{};
+    entries->count = count;
+    if (count <= 0) return;
+    SettingsReader* reader = open_settings_reader();
+    if (!reader) return;
+    uint32_t slot = SLOT_LIST_ENTRIES + (uint32_t)list;
+    uint32_t length = read_blob_slot(reader, slot, nullptr, 0);
+    if (length > 0 && (uint64_t)length <= (uint64_t)count * STORED_PATH_BYTES) {
+        entries->text = (wchar_t*)heap_alloc((size_t)length + 4);
+        if (entries->text && read_blob_slot(reader, slot, entries->text, length) != length) {
+            heap_free(entries->text);
+            entries->text = nullptr;
+        }
+    }
+    close_settings_reader(reader);
+    if (!entries->text) return;
+
+    uint32_t characters = length / 2;
+    uint32_t most = characters + 1 < (uint32_t)count ? characters + 1 : (uint32_t)count;
+    entries->starts = (uint32_t*)heap_alloc((size_t)most * sizeof(uint32_t));
+    if (!entries->starts) {
+        free_stored_entries(entries);
+        return;
+    }
+    entries->starts[0] = 0;
+    entries->stringCount = 1;
+    for (uint32_t i = 0; i + 1 < characters && entries->stringCount < most; ++i)
+        if (entries->text[i] == 0) entries->starts[entries->stringCount++] = i + 1;
+}
+
+typedef const wchar_t* (*EntryAt)(const void* source, int32_t position);
+
+static const wchar_t* stored_entry_at(const void* source, int32_t position) {
+    const StoredEntries* entries = (const StoredEntries*)source;
+    if (position < 0 || (uint32_t)position >= entries->stringCount) return emptyText;
+    return entries->text + entries->starts[position];
+}
+
+static const wchar_t* list_entry_at(const void* source, int32_t position) {
+    const ImageList* list = (const ImageList*)source;
+    if (position < 0 || position >= list->count || !list->items[position]) return emptyText;
+    return text_of(list->items[position]);
+}
+
+static bool file_exists(const wchar_t* path) { return path[0] && PathFileExistsW(path); }
+
+// Monitors 1.. take the entries after position, skipping missing files, up to
+// count tries each. keepLastTried: a monitor that finds no file keeps the last
+// entry tried instead of its previous path.
+static void fill_further_monitors(const void* source, EntryAt entryAt, int32_t position, int32_t count,
+                                  bool keepLastTried) {
+    for (int k = 1; k < monitor_count && k < MAX_MONITORS; ++k) {
+        for (int32_t tries = 0; tries < count; ++tries) {
+            position = position + 1 >= count ? 0 : position + 1;
+            const wchar_t* path = entryAt(source, position);
+            bool exists = file_exists(path);
+            if (exists || keepLastTried) assign(&monitorImagePaths[k], path);
+            if (exists) break;
+        }
+    }
+}
+
+static bool fill_from_stored_entries(const StoredEntries* entries, int32_t position) {
+    if (position < 0 || position >= entries->count) return false;
+    const wchar_t* first = stored_entry_at(entries, position);
+    if (!file_exists(first)) return false;
+    assign(&monitorImagePaths[0], first);
+    if (!sameImageAllMonitors)
+        fill_further_monitors(entries, stored_entry_at, position, entries->count, true);
+    return true;
+}
+
+bool fill_monitor_paths_from_store(int32_t position, int32_t count) {
+    StoredEntries entries;
+    read_stored_entries(&entries, valid_list_number(currentList), count);
+    bool found = fill_from_stored_entries(&entries, position);
+    free_stored_entries(&entries);
+    return found;
+}
+
+void fill_monitor_paths_from_list(int32_t position) {
+    const ImageList* list = &imageLists[valid_list_number(shownList)];
+    fill_further_monitors(list, list_entry_at, position, list->count, false);
+}
+
+bool is_new_day(const SettingsReader* reader) {
+    return read_int_slot(reader, SLOT_LAST_CHANGE_YEAR, 0) != today.wYear ||
+           read_int_slot(reader, SLOT_LAST_CHANGE_MONTH, 0) != today.wMonth ||
+           read_int_slot(reader, SLOT_LAST_CHANGE_DAY, 0) != today.wDay;
+}
+
+static int32_t random_position(int32_t n) {
+    unsigned int r = 0;
+    rand_s(&r);
+    return (int32_t)(r / 4294967295.0 * (n - 1) + 0.5);
+}
+
+void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
+    currentList = valid_list_number(currentList);
+    bool keepList = fixedList || (startupOncePerDay && startupCalendarOnly);
+    bool keepEntry = calendarEnabled && startupOncePerDay && startupCalendarOnly;
+    int passes = fixedList ? 1 : LIST_COUNT;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!keepList) currentList = (currentList + 1) % LIST_COUNT;
+        int32_t n = counts[currentList];
+        if (n <= 0) continue;
+        StoredEntries entries;
+        read_stored_entries(&entries, currentList, n);
+        ImageList* list = &imageLists[currentList];
+        int32_t p = list->currentIndex;
+        for (int32_t tries = 0; tries < n; ++tries) {
+            if (!keepEntry) {
+                if (randomOrder) {
+                    p = random_position(n);
+                } else {
+                    int64_t next = (int64_t)p + step;
+                    p = next >= n ? 0 : (int32_t)next;
+                }
+            }
+            if (fill_from_stored_entries(&entries, p)) {
+                free_stored_entries(&entries);
+                list->currentIndex = p;
+                record_change(apply_wallpaper(sameImageAllMonitors));
+                return;
+            }
+            step = 1;
+        }
+        free_stored_entries(&entries);
+    }
+}
+
+void record_change(int32_t result) {
+    if (result == 0) return;
+    int list = valid_list_number(currentList);
+    SettingsWriter writer = {};
+    open_settings_writer(&writer);
+    if (writer.ready) {
+        if (!fixedList) write_int_slot(&writer, SLOT_CURRENT_LIST, list);
+        write_int_slot(&writer, SLOT_LIST_POSITIONS + (uint32_t)list, imageLists[list].currentIndex);
+        write_int_slot(&writer, SLOT_LAST_CHANGE_IMAGE_COUNT, result);
+        write_int_slot(&writer, SLOT_LAST_CHANGE_YEAR, today.wYear);
+        write_int_slot(&writer, SLOT_LAST_CHANGE_MONTH, today.wMonth);
+        write_int_slot(&writer, SLOT_LAST_CHANGE_DAY, today.wDay);
+    }
+    close_settings_writer(&writer);
+}
+
+void apply_selected_entry() {
+    if (previewImagePath.length == 0) return;
+    shownList = valid_list_number(shownList);
+    ImageList* list = &imageLists[shownList];
+    // The caret of the list box when the main window shows it; the caret
+    // recorded at the last preview otherwise.
+    list->currentIndex = list->listBox ? (int32_t)SendMessageW(list->listBox, LB_GETCARETINDEX, 0, 0)
+                                       : list->caretIndex;
+    currentList = shownList;
+    GetLocalTime(&today);
+    assign_copy(&monitorImagePaths[0], &previewImagePath);
+    if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
+    record_change(apply_wallpaper(sameImageAllMonitors));
+    for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);
+    // The next calendar drawing rebuilds the day classes for the new date.
+    memset(dayTypes, 0, sizeof dayTypes);
+}

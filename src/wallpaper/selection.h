@@ -1,0 +1,32 @@
+// Choosing the next image for every monitor and recording the change in the
+// settings store.
+#pragma once
+#include <stdint.h>
+#include "app/settings.h"
+
+struct SettingsReader;
+
+// A list number from the store may be anything: outside 0..7 it means list 0.
+inline int valid_list_number(int list) { return list >= 0 && list < LIST_COUNT ? list : 0; }
+
+// False only when the store records a change made today (slots 38-40).
+bool is_new_day(const SettingsReader* reader);
+
+// The "/s" change: counts are the eight stored list counts, step the stored
+// number of images the last change consumed.
+void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step);
+
+// Fills the monitor image paths from the stored entries of list currentList,
+// monitor 0 with the entry at position; false when that entry is no file.
+bool fill_monitor_paths_from_store(int32_t position, int32_t count);
+
+// Fills monitor image paths 1.. from the in-memory list shownList, starting
+// after position.
+void fill_monitor_paths_from_list(int32_t position);
+
+// The interactive change to the entry under the caret of the shown list.
+void apply_selected_entry();
+
+// Writes the change record (list, its position, images consumed, today) when
+// result is not 0.
+void record_change(int32_t result);
