@@ -106,7 +106,13 @@ extern SYSTEMTIME today;                // date every calendar and date check of
 extern bool listsEdited;                // a list was cleared, sorted, shuffled or lost its entry
 
 // Loads every setting the general load covers from the reader (which may be
-// unloaded: then every setting takes its default).
+// null or unloaded: then every setting takes its default), the list captions
+// and positions into the image lists, then shownList and today.
 void load_settings(SettingsReader* reader);
-// The full save at exit.
-void save_settings();
+// Slots 123-127, which the general load skips: read where the main window is
+// made, and at start-up so that a save before then writes them back unchanged.
+void load_window_placement(SettingsReader* reader);
+// The full save at exit: every setting, the window placement and the eight
+// lists. True when the new store replaced the old one. The favourite folders
+// and the disabled plug-ins are consumed by the save.
+bool save_settings();

@@ -1,8 +1,15 @@
 // The binary settings store Dorvex.ini: a 4-byte header, a table of 8-byte slot
 // entries (integer or blob reference), and the blob area after it.
+//
+// A save never rewrites the store in place: the writer keeps the old file open
+// without sharing (so a second writer or a reader fails while it runs), builds
+// the new content in memory, writes it to "Dorvex.ini.tmp" beside the store,
+// flushes it and only then renames it over the store. An interrupted save
+// leaves the old store complete.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "app/settings_format.h"
 #include "app/wide_string.h"
 
 struct SlotEntry {
@@ -20,20 +27,23 @@ struct SettingsReader {
 };
 
 struct SettingsWriter {
-    HANDLE file;
+    HANDLE file;            // the old store, open without sharing for the whole save
     uint16_t slotCount;
     uint16_t version;
-    SlotEntry* slots;
+    SlotEntry* slots;       // the old table as read; blob entries still to be carried over
     bool ready;
     uint32_t oldBlobAreaSize;
     uint32_t keptSlots;
-    uint32_t writePos;
+    uint32_t writePos;      // size of the new store so far: where the next blob goes
     uint32_t oldHeaderSize;
     uint8_t* oldBlobs;
-    // further private fields of the safe save may follow
+    uint8_t* image;         // the new store being built (header, table, blobs), private heap
+    uint32_t imageCapacity;
+    bool saved;             // set by the close when the new store replaced the old one
 };
 
 SettingsReader* open_settings_reader();
+// Every read function accepts a null or unloaded reader and then gives the default.
 int32_t read_int_slot(const SettingsReader* reader, uint32_t index, int32_t fallback);
 void read_string_slot(SettingsReader* reader, uint32_t index, WideString* out);
 uint32_t read_blob_slot(SettingsReader* reader, uint32_t index, void* buffer, uint32_t capacity);

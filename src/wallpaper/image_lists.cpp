@@ -1,0 +1,148 @@
+// The eight image lists: appending, freeing and filling them from the store.
+#include "wallpaper/image_lists.h"
+#include "app/app_state.h"
+#include "app/heap.h"
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include <shlwapi.h>
+#include <string.h>
+
+ImageList imageLists[IMAGE_LIST_COUNT];
+WideString lastFolder;
+
+enum { SLOT_OF_LIST_COUNTS = 101, SLOT_OF_LIST_ENTRIES = 109 };
+
+// Room for one more pointer: 128 at first, then 128 more at a time.
+static bool make_room(ImageList* list) {
+    if (list->items && list->count < list->capacity) return true;
+    if (list->capacity > INT32_MAX - LIST_GROWTH) return false;
+    int32_t capacity = list->capacity + LIST_GROWTH;
+    WideString** grown = (WideString**)heap_realloc(list->items, sizeof(WideString*) * (size_t)capacity);
+    if (!grown) return false;
+    list->items = grown;
+    list->capacity = capacity;
+    return true;
+}
+
+// Appends a copy of n characters without looking for duplicates.
+static bool append_path(ImageList* list, const wchar_t* text, uint32_t n) {
+    if (!make_room(list)) return false;
+    WideString* entry = (WideString*)heap_alloc(sizeof(WideString));
+    if (!entry) return false;
+    append(entry, text, n);
+    if (!entry->data) {
+        heap_free(entry);
+        return false;
+    }
+    list->items[list->count++] = entry;
+    return true;
+}
+
+bool add_entry(ImageList* list, const WideString* path) {
+    if (path->length == 0) return false;
+    if (!make_room(list)) return false;
+    for (int32_t i = 0; i < list->count; i++)
+        if (same_text_nocase(list->items[i], path)) return false;
+    return append_path(list, path->data, path->length);
+}
+
+void free_list(ImageList* list) {
+    for (int32_t i = 0; i < list->count; i++) {
+        free_wide_string(list->items[i]);
+        heap_free(list->items[i]);
+    }
+    heap_free(list->items);
+    list->items = nullptr;
+    list->count = 0;
+    list->capacity = 0;
+}
+
+uint8_t* stored_entries_of(const ImageList* list, uint32_t* length) {
+    *length = 0;
+    uint64_t characters = 0;
+    for (int32_t i = 0; i < list->count; i++) characters += list->items[i]->length + 1u;
+    if (characters == 0 || 2 * characters > UINT32_MAX) return nullptr;
+    uint8_t* bytes = (uint8_t*)heap_alloc((size_t)(2 * characters));
+    if (!bytes) return nullptr;
+    wchar_t* out = (wchar_t*)bytes;
+    for (int32_t i = 0; i < list->count; i++) {
+        memcpy(out, list->items[i]->data, 2u * list->items[i]->length);
+        out += list->items[i]->length + 1;  // the heap's zero fill is the terminator
+    }
+    *length = (uint32_t)(2 * characters);
+    return bytes;
+}
+
+// Width of the widest entry in the UI font, for the list box's scroll range.
+static void measure_entries(ImageList* list) {
+    HDC dc = GetDC(list->listBox);
+    if (!dc) return;
+    HGDIOBJ oldFont = uiFont ? SelectObject(dc, uiFont) : nullptr;
+    list->widestText = 0;
+    for (int32_t i = 0; i < list->count; i++) {
+        SIZE size;
+        if (GetTextExtentPoint32W(dc, list->items[i]->data, (int)list->items[i]->length, &size) &&
+            size.cx > list->widestText)
+            list->widestText = size.cx;
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    ReleaseDC(list->listBox, dc);
+}
+
+// Reads list i's counted paths (each given 520 bytes of room) and keeps those
+// whose file still exists; a path dropped before the current entry moves the
+// current index down so that it stays on the same image.
+static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i) {
+    int32_t count = read_int_slot(reader, SLOT_OF_LIST_COUNTS + i, 0);
+    if (count <= 0) return;
+    uint64_t room = (uint64_t)count * STORED_PATH_BYTES;
+    if (room > UINT32_MAX - 2) return;
+    // Two spare bytes terminate a last path that fills the whole room.
+    wchar_t* text = (wchar_t*)heap_alloc((size_t)room + 2);
+    if (!text) return;
+    uint32_t length = read_blob_slot(reader, SLOT_OF_LIST_ENTRIES + i, nullptr, 0);
+    if (length > 0 && length <= room && read_blob_slot(reader, SLOT_OF_LIST_ENTRIES + i, text, length) != length)
+        memset(text, 0, length);
+
+    const uint32_t units = (uint32_t)(room / 2);
+    const int32_t storedCurrent = list->currentIndex;
+    uint32_t pos = 0;
+    for (int32_t k = 0; k < count; k++) {
+        uint32_t start = pos;
+        while (pos < units && text[pos]) pos++;
+        uint32_t n = pos - start;
+        if (pos < units) pos++;  // past the terminator
+        bool kept = n > 0 && PathFileExistsW(text + start) && append_path(list, text + start, n);
+        if (!kept && k < storedCurrent) list->currentIndex--;
+    }
+    heap_free(text);
+}
+
+// The list box shows the count and scroll range, and the current entry is
+// selected at the top. Nothing to do before the main window has made it.
+static void show_in_list_box(ImageList* list) {
+    if (!list->listBox) return;
+    measure_entries(list);
+    SendMessageW(list->listBox, LB_SETCOUNT, (WPARAM)list->count, 0);
+    SendMessageW(list->listBox, LB_SETHORIZONTALEXTENT, (WPARAM)(list->widestText + 4), 0);
+    if (list->currentIndex >= 0) {
+        SendMessageW(list->listBox, LB_SETSEL, TRUE, (LPARAM)list->currentIndex);
+        SendMessageW(list->listBox, LB_SETTOPINDEX, (WPARAM)list->currentIndex, 0);
+    }
+}
+
+void load_lists(SettingsReader* reader) {
+    for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
+        ImageList* list = &imageLists[i];
+        free_list(list);
+        fill_from_store(list, reader, i);
+        if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
+        // The preview follows the same image as the current index.
+        list->caretIndex = list->currentIndex;
+        show_in_list_box(list);
+    }
+    // The preview of the shown list's caret entry belongs to the main window,
+    // which shows it after this fill; here only the keyboard focus moves.
+    if (shownList >= 0 && shownList < IMAGE_LIST_COUNT && imageLists[shownList].listBox)
+        SetFocus(imageLists[shownList].listBox);
+}

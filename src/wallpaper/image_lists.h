@@ -1,0 +1,43 @@
+// The eight image lists: ordered image paths with the position the last
+// change used, kept in memory while the interactive program runs and stored
+// in Dorvex.ini (captions 85-92, positions 93-100, counts 101-108, entries
+// 109-116).
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "app/wide_string.h"
+
+struct SettingsReader;
+
+enum {
+    IMAGE_LIST_COUNT = 8,
+    LIST_GROWTH = 128,          // pointers added to items at a time
+    STORED_PATH_BYTES = 520,    // room per counted entry when a stored list is read
+    LIST_BOX_FIRST_ID = 1010,   // list box of list i: 1010 + i
+};
+
+struct ImageList {
+    WideString** items;   // entries, private heap; each buffer's text on the process heap
+    int32_t capacity;     // pointers allocated
+    int32_t count;        // entries in use
+    int32_t currentIndex; // entry the last change used, -1 none
+    int32_t caretIndex;   // entry shown in the preview, -1 none
+    HWND listBox;         // null until the main window makes it
+    WideString caption;   // tab text
+    int32_t widestText;   // pixels of the widest entry in the UI font
+    WideString emptyText; // stands for an index outside 0..count-1
+};
+
+extern ImageList imageLists[IMAGE_LIST_COUNT];
+extern WideString lastFolder;  // folder last used to add files
+
+// Appends a copy of path unless it is empty or already listed (same length,
+// equal ignoring ASCII case). False when nothing was added.
+bool add_entry(ImageList* list, const WideString* path);
+void free_list(ImageList* list);
+// Fills all eight lists from the store at the interactive start: entries whose
+// file no longer exists are dropped, positions follow their images.
+void load_lists(SettingsReader* reader);
+// The entries of a list in the stored form: each path followed by one 0x0000.
+// Returns the buffer (private heap) and its length in bytes, or null.
+uint8_t* stored_entries_of(const ImageList* list, uint32_t* length);
