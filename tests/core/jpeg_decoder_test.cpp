@@ -1,0 +1,192 @@
+// The JPEG decoder against libjpeg-turbo's own decoding of files written by
+// libjpeg-turbo's compressor in memory.
+#include <gtest/gtest.h>
+#include <string.h>
+#include "core/decode_in_memory.h"
+#include "core/jpeg_test_support.h"
+
+namespace {
+
+ImageRecord* decode_jpeg_bytes(const std::vector<uint8_t>& file, uint32_t* status = nullptr) {
+    DecoderContext ctx = {};
+    ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
+    if (status) *status = ctx.status;
+    return record;
+}
+
+const uint8_t* bottom_up_row(const ImageRecord* record, int y) {
+    uint32_t stride = dib_stride((uint32_t)record->header.biWidth, record->header.biBitCount);
+    return record->pixels + (size_t)(record->header.biHeight - 1 - y) * stride;
+}
+
+// Every row of the record equals the reference row, bottom-up.
+void expect_rows_equal(const ImageRecord* record, const JpegReference& reference) {
+    ASSERT_EQ(record->header.biWidth, reference.width);
+    ASSERT_EQ(record->header.biHeight, reference.height);
+    size_t rowBytes = (size_t)reference.width * reference.components;
+    for (int y = 0; y < reference.height; y++)
+        ASSERT_EQ(memcmp(bottom_up_row(record, y), &reference.rows[y * rowBytes], rowBytes), 0) << "row " << y;
+}
+
+// Offset of the first segment with this marker among those before the scan data.
+size_t find_marker(const std::vector<uint8_t>& file, uint8_t marker) {
+    size_t at = 2;
+    while (at + 4 <= file.size() && file[at + 1] != marker) at += 2 + (file[at + 2] << 8 | file[at + 3]);
+    EXPECT_LT(at + 4, file.size());
+    return at;
+}
+
+}  // namespace
+
+TEST(JpegDecoder, GrayBecomesEightBitsWithRamp) {
+    const int width = 37, height = 21;  // rows padded to 40 bytes
+    std::vector<uint8_t> file =
+        write_jpeg(photo_like_samples(width, height, 1, 1), width, height, JCS_GRAYSCALE, 1, {});
+    ImageRecord* record = decode_jpeg_bytes(file);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->header.biBitCount, 8);
+    EXPECT_EQ(record->sourceBitCount, 8u);
+    EXPECT_EQ(record->sourceFormat, (uint32_t)FMT_JPEG);
+    for (int i = 0; i < 256; i++) {
+        const RGBQUAD& entry = record->palette[i];
+        ASSERT_TRUE(entry.rgbBlue == i && entry.rgbGreen == i && entry.rgbRed == i && entry.rgbReserved == 0) << i;
+    }
+    expect_rows_equal(record, read_jpeg_reference(file, JCS_GRAYSCALE));
+    free_decoded(record);
+}
+
+// Baseline, progressive and restart-marker files, with and without chroma
+// subsampling, all decode exactly as libjpeg-turbo's BGR output.
+TEST(JpegDecoder, ColourEqualsLibraryBgrDecoding) {
+    struct Case { const char* name; int width, height, quality; bool progressive; unsigned restartInterval; } cases[] = {
+        {"baseline", 45, 31, 90, false, 0},
+        {"baseline full chroma", 16, 16, 100, false, 0},
+        {"progressive", 61, 40, 85, true, 0},
+        {"restart every MCU", 50, 33, 90, false, 1},
+        {"progressive with restarts", 33, 50, 75, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegWriteOptions options;
+        options.quality = c.quality;
+        options.progressive = c.progressive;
+        options.restartInterval = c.restartInterval;
+        std::vector<uint8_t> file =
+            write_jpeg(photo_like_samples(c.width, c.height, 3, 7), c.width, c.height, JCS_RGB, 3, options);
+        ImageRecord* record = decode_jpeg_bytes(file);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->header.biBitCount, 24);
+        EXPECT_EQ(record->sourceBitCount, 24u);
+        expect_rows_equal(record, read_jpeg_reference(file, JCS_EXT_BGR));
+        free_decoded(record);
+    }
+}
+
+// Four-component files carry Adobe's inverted values: K 255 is no black ink,
+// K 0 full black, so red = C x K / 255 and so on.
+TEST(JpegDecoder, FourComponentsGoThroughTheKeyChannel) {
+    struct Quadrant { uint8_t cmyk[4]; uint8_t red, green, blue; } quadrants[4] = {
+        {{255, 0, 255, 255}, 255, 0, 255},
+        {{200, 100, 50, 0}, 0, 0, 0},
+        {{255, 255, 255, 128}, 128, 128, 128},
+        {{0, 255, 51, 255}, 0, 255, 51},
+    };
+    const int size = 32;  // four 16 x 16 quadrants: whole MCUs even with subsampled chroma
+    std::vector<uint8_t> samples(size * size * 4);
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++)
+            memcpy(&samples[(y * size + x) * 4], quadrants[(y / 16) * 2 + x / 16].cmyk, 4);
+
+    for (J_COLOR_SPACE storedAs : {JCS_CMYK, JCS_YCCK}) {
+        SCOPED_TRACE(storedAs == JCS_CMYK ? "CMYK" : "YCCK");
+        JpegWriteOptions options;
+        options.quality = 100;
+        options.storedAs = storedAs;
+        ImageRecord* record = decode_jpeg_bytes(write_jpeg(samples, size, size, JCS_CMYK, 4, options));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->header.biBitCount, 24);
+        EXPECT_EQ(record->sourceBitCount, 24u);
+        // YCCK's colour transform may round C, M and Y by one.
+        int tolerance = storedAs == JCS_YCCK ? 1 : 0;
+        for (int q = 0; q < 4; q++) {
+            const uint8_t* pixel = bottom_up_row(record, (q / 2) * 16 + 8) + ((q % 2) * 16 + 8) * 3;
+            EXPECT_NEAR(pixel[0], quadrants[q].blue, tolerance) << "quadrant " << q;
+            EXPECT_NEAR(pixel[1], quadrants[q].green, tolerance) << "quadrant " << q;
+            EXPECT_NEAR(pixel[2], quadrants[q].red, tolerance) << "quadrant " << q;
+        }
+        free_decoded(record);
+
+        // Every pixel of a noisy image against the library's own CMYK output.
+        std::vector<uint8_t> file = write_jpeg(photo_like_samples(29, 19, 4, 3), 29, 19, JCS_CMYK, 4, options);
+        JpegReference cmyk = read_jpeg_reference(file, JCS_CMYK);
+        record = decode_jpeg_bytes(file);
+        ASSERT_NE(record, nullptr);
+        for (int y = 0; y < cmyk.height; y++)
+            for (int x = 0; x < cmyk.width; x++) {
+                const uint8_t* in = &cmyk.rows[(y * cmyk.width + x) * 4];
+                const uint8_t* out = bottom_up_row(record, y) + x * 3;
+                ASSERT_EQ(out[2], in[0] * in[3] / 255) << x << "," << y;
+                ASSERT_EQ(out[1], in[1] * in[3] / 255) << x << "," << y;
+                ASSERT_EQ(out[0], in[2] * in[3] / 255) << x << "," << y;
+            }
+        free_decoded(record);
+    }
+}
+
+TEST(JpegDecoder, DensityBecomesPixelsPerMetre) {
+    struct Case { uint8_t unit; uint16_t x, y; int32_t xPerMetre, yPerMetre; } cases[] = {
+        {1, 72, 72, 2835, 2835},     // 2834.6 rounds up
+        {2, 28, 28, 2800, 2800},
+        {1, 300, 150, 11811, 5906},  // 11811.02 and 5905.51
+        {0, 3, 2, 0, 0},             // an aspect ratio only
+    };
+    for (const Case& c : cases) {
+        JpegWriteOptions options;
+        options.densityUnit = c.unit;
+        options.xDensity = c.x;
+        options.yDensity = c.y;
+        ImageRecord* record = decode_jpeg_bytes(write_jpeg(photo_like_samples(8, 8, 3, 1), 8, 8, JCS_RGB, 3, options));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->header.biXPelsPerMeter, c.xPerMetre) << "unit " << (int)c.unit << " x " << c.x;
+        EXPECT_EQ(record->header.biYPelsPerMeter, c.yPerMetre) << "unit " << (int)c.unit << " y " << c.y;
+        free_decoded(record);
+    }
+}
+
+TEST(JpegDecoder, FileCutInTheScanKeepsItsSize) {
+    const int width = 128, height = 128;
+    std::vector<uint8_t> file = write_jpeg(photo_like_samples(width, height, 3, 5), width, height, JCS_RGB, 3, {});
+    JpegReference whole = read_jpeg_reference(file, JCS_EXT_BGR);
+    size_t scan = find_marker(file, 0xDA);
+    file.resize(scan + (file.size() - scan) / 2);
+    ImageRecord* record = decode_jpeg_bytes(file);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->header.biWidth, width);
+    EXPECT_EQ(record->header.biHeight, height);
+    // The rows before the cut are the complete file's.
+    EXPECT_EQ(memcmp(bottom_up_row(record, 0), whole.rows.data(), width * 3), 0);
+    free_decoded(record);
+}
+
+// Library errors return to the decoder, which fails and frees its pixels
+// (the sanitizer build reports a leak otherwise).
+TEST(JpegDecoder, LibraryErrorsFailTheDecode) {
+    std::vector<uint8_t> garbage = {0xFF, 0xD8};
+    for (int i = 0; i < 200; i++) garbage.push_back((uint8_t)(i * 37 + 11));
+    std::vector<uint8_t> onlyStart = {0xFF, 0xD8};
+
+    // A second frame header after the scan is an error only when finishing,
+    // after the pixel buffer exists.
+    std::vector<uint8_t> secondFrame = write_jpeg(photo_like_samples(16, 16, 3, 2), 16, 16, JCS_RGB, 3, {});
+    size_t frame = find_marker(secondFrame, 0xC0);
+    size_t frameLength = 2 + (secondFrame[frame + 2] << 8 | secondFrame[frame + 3]);
+    std::vector<uint8_t> frameHeader(secondFrame.begin() + frame, secondFrame.begin() + frame + frameLength);
+    secondFrame.resize(secondFrame.size() - 2);  // drop the end-of-image marker
+    secondFrame.insert(secondFrame.end(), frameHeader.begin(), frameHeader.end());
+
+    for (const std::vector<uint8_t>* file : {&garbage, &onlyStart, &secondFrame}) {
+        uint32_t status = 0;
+        EXPECT_EQ(decode_jpeg_bytes(*file, &status), nullptr);
+        EXPECT_EQ(status, (uint32_t)IMG_STATUS_OK);  // library errors leave the status alone
+    }
+}

@@ -1,0 +1,75 @@
+#include "jpeg_test_support.h"
+#include <stdlib.h>
+
+std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height,
+                                J_COLOR_SPACE inputSpace, int components, const JpegWriteOptions& options) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = (JDIMENSION)width;
+    info.image_height = (JDIMENSION)height;
+    info.input_components = components;
+    info.in_color_space = inputSpace;
+    jpeg_set_defaults(&info);
+    if (options.storedAs != JCS_UNKNOWN) jpeg_set_colorspace(&info, options.storedAs);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.progressive) jpeg_simple_progression(&info);
+    info.restart_interval = options.restartInterval;
+    info.density_unit = options.densityUnit;
+    info.X_density = options.xDensity;
+    info.Y_density = options.yDensity;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = (JSAMPROW)&samples[(size_t)info.next_scanline * width * components];
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> file(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return file;
+}
+
+JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = outputSpace;
+    jpeg_start_decompress(&info);
+    JpegReference reference;
+    reference.width = (int)info.output_width;
+    reference.height = (int)info.output_height;
+    reference.components = info.output_components;
+    size_t rowBytes = (size_t)reference.width * reference.components;
+    reference.rows.resize(rowBytes * reference.height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &reference.rows[info.output_scanline * rowBytes];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return reference;
+}
+
+std::vector<uint8_t> photo_like_samples(int width, int height, int components, uint32_t seed) {
+    std::vector<uint8_t> samples((size_t)width * height * components);
+    uint32_t state = seed;
+    size_t i = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            for (int c = 0; c < components; c++) {
+                state = state * 1664525u + 1013904223u;
+                int noise = (int)(state >> 28) - 8;
+                int smooth = (x * (c + 1) * 255 / (width + 1) + y * (3 - c % 3) * 255 / (height + 1)) / 2;
+                int value = smooth + noise;
+                samples[i++] = (uint8_t)(value < 0 ? 0 : value > 255 ? 255 : value);
+            }
+    return samples;
+}
