@@ -1,0 +1,496 @@
+#include "image/png_decoder.h"
+#include <string.h>
+#include <zlib.h>
+#include "app/heap.h"
+#include "image/png_rows.h"
+
+namespace {
+
+const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+const size_t minimumFileSize = 33;  // signature and a complete IHDR chunk
+
+constexpr uint32_t chunk_type(const char* name) {
+    return (uint32_t)(uint8_t)name[0] << 24 | (uint32_t)(uint8_t)name[1] << 16 | (uint32_t)(uint8_t)name[2] << 8 |
+           (uint32_t)(uint8_t)name[3];
+}
+constexpr uint32_t TYPE_IHDR = chunk_type("IHDR");
+constexpr uint32_t TYPE_PLTE = chunk_type("PLTE");
+constexpr uint32_t TYPE_IDAT = chunk_type("IDAT");
+constexpr uint32_t TYPE_IEND = chunk_type("IEND");
+constexpr uint32_t TYPE_tRNS = chunk_type("tRNS");
+constexpr uint32_t TYPE_bKGD = chunk_type("bKGD");
+constexpr uint32_t TYPE_pHYs = chunk_type("pHYs");
+
+uint32_t read_be32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+bool fail(PngDecoderContext* ctx, uint32_t status) {
+    ctx->status = status;
+    return false;
+}
+
+// One chunk inside the file: `start` is its length field, the data follows the type.
+struct Chunk {
+    const uint8_t* start;
+    const uint8_t* data;
+    uint32_t length;
+    uint32_t type;
+    const uint8_t* next;  // the byte after the CRC
+};
+
+// Reads the chunk at p; its header, data and CRC must all lie within the file.
+uint32_t read_chunk(const PngDecoderContext* ctx, const uint8_t* p, Chunk* chunk) {
+    size_t available = (size_t)(ctx->end - p);
+    if (available < 8) return IMG_STATUS_BAD_FORMAT;
+    uint32_t length = read_be32(p);
+    if (length >= 0x80000000u) return IMG_STATUS_BAD_CHUNK_LENGTH;
+    if ((size_t)length + 12 > available) return IMG_STATUS_BAD_FORMAT;
+    chunk->start = p;
+    chunk->data = p + 8;
+    chunk->length = length;
+    chunk->type = read_be32(p + 4);
+    chunk->next = p + 12 + length;
+    return IMG_STATUS_OK;
+}
+
+// The CRC-32 of PNG covers the chunk type and the data.
+bool crc_matches(const Chunk& chunk) {
+    uLong crc = crc32(0, chunk.start + 4, chunk.length + 4);
+    return crc == read_be32(chunk.data + chunk.length);
+}
+
+// ---- IHDR and the pixel format ----
+
+bool read_header(PngDecoderContext* ctx) {
+    const uint8_t* p = ctx->base + sizeof pngSignature;
+    Chunk chunk = {p, p + 8, read_be32(p), read_be32(p + 4), p + 25};
+    if (chunk.length != 13) return fail(ctx, IMG_STATUS_BAD_IHDR_LENGTH);
+    if (chunk.type != TYPE_IHDR) return fail(ctx, IMG_STATUS_NO_IHDR);
+    if (!crc_matches(chunk)) return fail(ctx, IMG_STATUS_BAD_CRC);
+    const uint8_t* d = chunk.data;
+    int32_t width = (int32_t)read_be32(d), height = (int32_t)read_be32(d + 4);
+    if (width < 1 || height < 1) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    ctx->width = (uint32_t)width;
+    ctx->height = (uint32_t)height;
+    ctx->bitDepth = d[8];
+    ctx->colorType = d[9];
+    ctx->interlaced = d[12];
+    if (ctx->colorType == 3 && !ctx->paletteAlpha) {
+        ctx->paletteAlpha = (uint8_t*)heap_alloc(256);
+        if (!ctx->paletteAlpha) return fail(ctx, IMG_STATUS_NO_MEMORY);
+        memset(ctx->paletteAlpha, 255, 256);  // opaque unless tRNS says otherwise
+    }
+    if (d[10] != 0) return fail(ctx, IMG_STATUS_BAD_COMPRESSION);
+    if (d[11] != 0) return fail(ctx, IMG_STATUS_BAD_FILTER_METHOD);
+    if (d[12] > 1) return fail(ctx, IMG_STATUS_BAD_INTERLACE);
+    ctx->cursor = chunk.next;
+    return true;
+}
+
+bool colour_type_allowed(uint32_t bitDepth, uint32_t colorType) {
+    switch (colorType) {
+        case 0: return true;
+        case 3: return bitDepth <= 8;
+        case 2: case 4: case 6: return bitDepth >= 8;
+        default: return false;
+    }
+}
+
+bool set_pixel_format(PngDecoderContext* ctx) {
+    uint32_t depth = ctx->bitDepth, type = ctx->colorType;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
+        return fail(ctx, IMG_STATUS_BAD_BIT_DEPTH);
+    if (!colour_type_allowed(depth, type)) return fail(ctx, IMG_STATUS_BAD_COLOR_TYPE);
+    static const uint8_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    ctx->sampleBytes = depth / 8;
+    ctx->filterBpp = depth < 8 ? 1 : channels[type] * ctx->sampleBytes;
+    ctx->outBitCount = type == 2 || type == 6 ? 24 : 8;
+    ctx->needsGrayRamp = type == 0 || type == 4;
+    ctx->hasAlpha = type == 4 || type == 6;
+    if (!select_png_row_routines(ctx)) return fail(ctx, IMG_STATUS_BAD_COLOR_TYPE);
+    if (ctx->needsGrayRamp) {
+        uint32_t step = depth == 1 ? 255 : depth == 2 ? 85 : depth == 4 ? 17 : 1;
+        for (uint32_t i = 0; i * step < 256; ++i) {
+            RGBQUAD* entry = &ctx->image->palette[i];
+            entry->rgbBlue = entry->rgbGreen = entry->rgbRed = (uint8_t)(i * step);
+        }
+    }
+    return true;
+}
+
+// ---- Ancillary chunks: damaged or misplaced ones are skipped ----
+
+void set_rgb(uint8_t* rgb, uint8_t red, uint8_t green, uint8_t blue) {
+    rgb[0] = red;
+    rgb[1] = green;
+    rgb[2] = blue;
+}
+
+bool take_palette(PngDecoderContext* ctx, const Chunk& chunk) {
+    if (ctx->colorType != 3) return true;
+    if (ctx->seenPalette || ctx->seenImageData) return fail(ctx, IMG_STATUS_CHUNK_ORDER);
+    if (!crc_matches(chunk)) return fail(ctx, IMG_STATUS_BAD_CRC);
+    uint32_t entries = chunk.length / 3, limit = 1u << ctx->bitDepth;
+    if (entries > limit) entries = limit;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint8_t* rgb = chunk.data + 3 * i;
+        ctx->image->palette[i] = RGBQUAD{rgb[2], rgb[1], rgb[0], 0};
+    }
+    ctx->paletteCount = entries;
+    ctx->seenPalette = true;
+    return true;
+}
+
+void take_transparency(PngDecoderContext* ctx, const Chunk& chunk) {
+    if (ctx->seenTransparency || ctx->seenImageData || !crc_matches(chunk)) return;
+    const uint8_t* d = chunk.data;
+    const size_t low = ctx->bitDepth == 16 ? 0 : 1;  // which byte of a 16-bit value is the key
+    switch (ctx->colorType) {
+        case 0:
+            if (chunk.length != 2) return;
+            ctx->transparentKey[0] = d[low];
+            break;
+        case 2:
+            if (chunk.length != 6) return;
+            set_rgb(ctx->transparentKey, d[low], d[2 + low], d[4 + low]);
+            break;
+        case 3:
+            if (!ctx->seenPalette || chunk.length > ctx->paletteCount) return;
+            memcpy(ctx->paletteAlpha, d, chunk.length);
+            break;
+        default:
+            return;  // colour types with an alpha channel have no tRNS
+    }
+    ctx->seenTransparency = true;
+}
+
+void take_background(PngDecoderContext* ctx, const Chunk& chunk) {
+    if (ctx->seenBackground || ctx->seenImageData || !crc_matches(chunk)) return;
+    const uint8_t* d = chunk.data;
+    const size_t low = ctx->bitDepth == 16 ? 0 : 1;
+    switch (ctx->colorType) {
+        case 0:
+        case 4: {
+            if (chunk.length != 2) return;
+            uint8_t value = d[1];
+            uint8_t gray = ctx->bitDepth == 1   ? (uint8_t)((value & 1) * 255)
+                           : ctx->bitDepth == 2 ? (uint8_t)((value & 3) * 85)
+                           : ctx->bitDepth == 4 ? (uint8_t)((value & 15) * 17)
+                                                : d[low];
+            set_rgb(ctx->fileBackground, gray, gray, gray);
+            break;
+        }
+        case 3: {
+            if (chunk.length != 1 || !ctx->seenPalette) return;
+            const RGBQUAD& entry = ctx->image->palette[d[0]];
+            set_rgb(ctx->fileBackground, entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+            break;
+        }
+        default:
+            if (chunk.length != 6) return;
+            set_rgb(ctx->fileBackground, d[low], d[2 + low], d[4 + low]);
+            break;
+    }
+    ctx->seenBackground = true;
+}
+
+void take_resolution(PngDecoderContext* ctx, const Chunk& chunk) {
+    if (ctx->seenImageData || chunk.length != 9 || !crc_matches(chunk)) return;
+    uint32_t x = read_be32(chunk.data), y = read_be32(chunk.data + 4);
+    if (chunk.data[8] != 1 || x >= 0x80000000u || y >= 0x80000000u) return;  // unit 1: per metre
+    ctx->physX = (int32_t)x;
+    ctx->physY = (int32_t)y;
+}
+
+// ---- Image data: inflated one row at a time, each row reconstructed and converted ----
+
+voidpf zlib_alloc(voidpf, uInt items, uInt size) { return heap_alloc((size_t)items * size); }
+void zlib_free(voidpf, voidpf block) { heap_free(block); }
+
+struct Pass {
+    uint32_t xStart, yStart, xStep, yStep;
+};
+const Pass wholeImage[1] = {{0, 0, 1, 1}};
+const Pass adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+// Bytes of a row of `pixels` pixels, filter byte included.
+uint64_t row_length(const PngDecoderContext* ctx, uint32_t pixels) {
+    if (ctx->bitDepth < 8) return 1 + (((uint64_t)pixels * ctx->bitDepth + 7) >> 3);
+    return 1 + (uint64_t)pixels * ctx->filterBpp;
+}
+
+// Inflates the joined image data pass by pass (one pass without interlacing).
+// A stream that ends early leaves the remaining rows zero.
+bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
+    uint64_t fullRow = row_length(ctx, ctx->width);
+    if (2 * fullRow > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    z_stream stream;
+    memset(&stream, 0, sizeof stream);
+    stream.zalloc = zlib_alloc;
+    stream.zfree = zlib_free;
+    stream.next_in = (Bytef*)ctx->idatData;
+    stream.avail_in = ctx->idatLength;
+    if (inflateInit2_(&stream, 15, ZLIB_VERSION, (int)sizeof stream) != Z_OK)
+        return fail(ctx, IMG_STATUS_ZLIB_ERROR);
+    uint8_t* rows = (uint8_t*)heap_alloc((size_t)(2 * fullRow));
+    if (!rows) {
+        inflateEnd(&stream);
+        return fail(ctx, IMG_STATUS_NO_MEMORY);
+    }
+    ctx->currentRow = rows;
+    ctx->priorRow = rows + fullRow;
+    const size_t outPixelBytes = ctx->outBitCount / 8;
+    uint8_t* const pixels = ctx->image->pixels;
+    bool streamEnded = false;
+    for (int n = 0; n < passCount && !streamEnded && ctx->status == IMG_STATUS_OK; ++n) {
+        const Pass& pass = passes[n];
+        uint32_t passWidth = (uint32_t)(((uint64_t)ctx->width + pass.xStep - pass.xStart - 1) / pass.xStep);
+        uint32_t passHeight = (uint32_t)(((uint64_t)ctx->height + pass.yStep - pass.yStart - 1) / pass.yStep);
+        if (passWidth == 0 || passHeight == 0) continue;
+        memset(rows, 0, (size_t)(2 * fullRow));
+        ctx->rowLength = (size_t)row_length(ctx, passWidth);
+        ctx->lastBytePixels = ctx->bitDepth < 8 ? passWidth & (8 / ctx->bitDepth - 1) : 0;
+        ctx->pixelStep = pass.xStep;
+        ctx->byteStep = 3 * (size_t)pass.xStep;
+        for (uint32_t y = 0; y < passHeight; ++y) {
+            // Rows are stored bottom-up: picture row r is memory row height - 1 - r.
+            size_t memoryRow = ctx->height - 1 - (pass.yStart + (size_t)y * pass.yStep);
+            uint8_t* out = pixels + memoryRow * ctx->outStride + pass.xStart * outPixelBytes;
+            if (ctx->alphaPlane) ctx->alphaCursor = ctx->alphaPlane + memoryRow * ctx->width + pass.xStart;
+            stream.next_out = ctx->currentRow;
+            stream.avail_out = (uInt)ctx->rowLength;
+            int result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END) {
+                ctx->status = IMG_STATUS_ZLIB_ERROR;
+                break;
+            }
+            uint8_t filter = ctx->currentRow[0];
+            ctx->rowRoutines[filter > 4 ? 0 : filter](ctx, out);
+            if (result == Z_STREAM_END) {
+                streamEnded = true;
+                break;
+            }
+            memcpy(ctx->priorRow + 1, ctx->currentRow + 1, ctx->rowLength - 1);
+        }
+    }
+    heap_free(rows);
+    ctx->currentRow = ctx->priorRow = nullptr;
+    inflateEnd(&stream);
+    return ctx->status == IMG_STATUS_OK;
+}
+
+// The first IDAT and the run of IDAT chunks directly after it form one zlib
+// stream; chunk->next moves past the whole run.
+bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
+    if (ctx->seenImageData) return fail(ctx, IMG_STATUS_CHUNK_ORDER);
+    if (!crc_matches(*first)) return fail(ctx, IMG_STATUS_BAD_CRC);
+    uint64_t total = first->length;
+    uint32_t count = 1;
+    const uint8_t* p = first->next;
+    while (ctx->end - p >= 8 && read_be32(p + 4) == TYPE_IDAT) {
+        Chunk chunk;
+        if (read_chunk(ctx, p, &chunk) != IMG_STATUS_OK || !crc_matches(chunk))
+            return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+        total += chunk.length;
+        if (total > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+        ++count;
+        p = chunk.next;
+    }
+    uint8_t* joined = nullptr;
+    if (count == 1) {
+        ctx->idatData = first->data;
+    } else {
+        joined = (uint8_t*)heap_alloc((size_t)total + 4);
+        if (!joined) return fail(ctx, IMG_STATUS_NO_MEMORY);
+        uint8_t* to = joined;
+        for (const uint8_t* q = first->start; q != p;) {
+            Chunk chunk;
+            read_chunk(ctx, q, &chunk);  // checked above
+            memcpy(to, chunk.data, chunk.length);
+            to += chunk.length;
+            q = chunk.next;
+        }
+        ctx->idatData = joined;
+    }
+    ctx->idatLength = (uint32_t)total;
+    ctx->seenImageData = true;
+    bool ok = ctx->interlaced ? inflate_rows(ctx, adam7, 7) : inflate_rows(ctx, wholeImage, 1);
+    heap_free(joined);
+    ctx->idatData = nullptr;
+    first->next = p;
+    return ok;
+}
+
+bool run_chunk_loop(PngDecoderContext* ctx) {
+    for (;;) {
+        Chunk chunk;
+        uint32_t status = read_chunk(ctx, ctx->cursor, &chunk);
+        if (status != IMG_STATUS_OK) return fail(ctx, status);
+        switch (chunk.type) {
+            case TYPE_IHDR:
+                return fail(ctx, IMG_STATUS_CHUNK_ORDER);
+            case TYPE_PLTE:
+                if (!take_palette(ctx, chunk)) return false;
+                break;
+            case TYPE_tRNS:
+                take_transparency(ctx, chunk);
+                break;
+            case TYPE_bKGD:
+                take_background(ctx, chunk);
+                break;
+            case TYPE_pHYs:
+                take_resolution(ctx, chunk);
+                break;
+            case TYPE_IDAT:
+                if (!decode_image_data(ctx, &chunk)) return false;
+                break;
+            case TYPE_IEND:
+                if (!crc_matches(chunk)) return fail(ctx, IMG_STATUS_BAD_CRC);
+                ctx->seenEnd = true;
+                if (ctx->seenImageData && (ctx->colorType != 3 || ctx->seenPalette)) return true;
+                return fail(ctx, IMG_STATUS_INCOMPLETE);
+            default:
+                break;  // other chunks (gAMA, text, ...) carry nothing the image needs
+        }
+        ctx->cursor = chunk.next;
+    }
+}
+
+// ---- Compositing onto the background ----
+
+// t[a][b] approximates a x b / 255 with exact ends (0 and 255).
+struct MultiplyTable {
+    uint8_t t[256][256];
+};
+
+MultiplyTable build_multiply_table() {
+    MultiplyTable table;
+    for (uint32_t a = 0; a < 256; ++a) {
+        for (uint32_t b = 0; b < 256; ++b) {
+            uint32_t high = a > b ? a : b, low = a > b ? b : a, value;
+            if (low == 0) value = 0;
+            else if (high == 255) value = low;
+            else value = (high * (low * 65536 / 255) + 32768) >> 16;
+            table.t[a][b] = (uint8_t)value;
+        }
+    }
+    return table;
+}
+
+// Built once per process: decoding runs on one thread at a time, and the
+// table never changes.
+const MultiplyTable& multiply_table() {
+    static const MultiplyTable table = build_multiply_table();
+    return table;
+}
+
+void composite(PngDecoderContext* ctx) {
+    const auto& t = multiply_table().t;
+    const bool fileWins = ctx->seenBackground && !ctx->options.forceBackground;
+    const uint8_t red = fileWins ? ctx->fileBackground[0] : ctx->options.backgroundRed;
+    const uint8_t green = fileWins ? ctx->fileBackground[1] : ctx->options.backgroundGreen;
+    const uint8_t blue = fileWins ? ctx->fileBackground[2] : ctx->options.backgroundBlue;
+    RGBQUAD* palette = ctx->image->palette;
+    uint8_t* pixels = ctx->image->pixels;
+    const uint8_t* alpha = ctx->alphaPlane;
+    const uint32_t width = ctx->width, height = ctx->height;
+    switch (ctx->colorType) {
+        case 0:
+            palette[ctx->transparentKey[0]] = RGBQUAD{blue, green, red, 0};
+            break;
+        case 2: {
+            const uint8_t* key = ctx->transparentKey;
+            for (uint32_t y = 0; y < height; ++y) {
+                uint8_t* p = pixels + (size_t)y * ctx->outStride;
+                for (uint32_t x = 0; x < width; ++x, p += 3) {
+                    if (p[0] == key[2] && p[1] == key[1] && p[2] == key[0]) {
+                        p[0] = blue;
+                        p[1] = green;
+                        p[2] = red;
+                    }
+                }
+            }
+            break;
+        }
+        case 3:
+            for (int i = 0; i < 256; ++i) {
+                uint8_t a = ctx->paletteAlpha[i];
+                RGBQUAD& e = palette[i];
+                e.rgbBlue = (uint8_t)(t[a][e.rgbBlue] + t[255 - a][blue]);
+                e.rgbGreen = (uint8_t)(t[a][e.rgbGreen] + t[255 - a][green]);
+                e.rgbRed = (uint8_t)(t[a][e.rgbRed] + t[255 - a][red]);
+            }
+            break;
+        case 4:
+            for (uint32_t y = 0; y < height; ++y) {
+                uint8_t* p = pixels + (size_t)y * ctx->outStride;
+                const uint8_t* a = alpha + (size_t)y * width;
+                for (uint32_t x = 0; x < width; ++x) p[x] = (uint8_t)(t[p[x]][a[x]] + t[red][255 - a[x]]);
+            }
+            break;
+        case 6: {
+            // The background's share depends only on alpha: one lookup row per channel.
+            uint8_t behind[3][256];
+            for (int a = 0; a < 256; ++a) {
+                behind[0][a] = t[255 - a][blue];
+                behind[1][a] = t[255 - a][green];
+                behind[2][a] = t[255 - a][red];
+            }
+            for (uint32_t y = 0; y < height; ++y) {
+                uint8_t* p = pixels + (size_t)y * ctx->outStride;
+                const uint8_t* a = alpha + (size_t)y * width;
+                for (uint32_t x = 0; x < width; ++x, p += 3) {
+                    const uint8_t* front = t[a[x]];
+                    p[0] = (uint8_t)(front[p[0]] + behind[0][a[x]]);
+                    p[1] = (uint8_t)(front[p[1]] + behind[1][a[x]]);
+                    p[2] = (uint8_t)(front[p[2]] + behind[2][a[x]]);
+                }
+            }
+            break;
+        }
+    }
+}
+
+bool decode_into_record(PngDecoderContext* ctx) {
+    ImageRecord* record = ctx->image;
+    if ((size_t)(ctx->end - ctx->base) < minimumFileSize || memcmp(ctx->base, pngSignature, 8) != 0)
+        return fail(ctx, IMG_STATUS_BAD_FORMAT);
+    if (!read_header(ctx) || !set_pixel_format(ctx)) return false;
+    if (ctx->hasAlpha) {
+        uint64_t area = (uint64_t)ctx->width * ctx->height;
+        if (area + 4 > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+        ctx->alphaPlane = (uint8_t*)pixels_alloc((size_t)area + 4);
+        if (!ctx->alphaPlane) return fail(ctx, IMG_STATUS_NO_MEMORY);
+    }
+    ctx->outStride = dib_stride(ctx->width, ctx->outBitCount);
+    init_record_header(record, (int32_t)ctx->width, (int32_t)ctx->height, (uint16_t)ctx->outBitCount, 0, 0);
+    if (!allocate_record_pixels(ctx)) return false;
+    if (!run_chunk_loop(ctx)) return false;
+    if (ctx->options.compositeAlpha && (ctx->seenTransparency || ctx->hasAlpha)) composite(ctx);
+    init_record_header(record, (int32_t)ctx->width, (int32_t)ctx->height, (uint16_t)ctx->outBitCount, ctx->physX,
+                       ctx->physY);
+    uint32_t type = ctx->colorType;
+    record->sourceBitCount = type == 2 || type == 6 ? ctx->bitDepth * 3 : ctx->bitDepth;
+    record->sourceFormat = FMT_PNG;
+    return true;
+}
+
+}  // namespace
+
+ImageRecord* decode_png_body(PngDecoderContext* ctx) {
+    ctx->status = IMG_STATUS_OK;
+    bool ok = decode_into_record(ctx);
+    pixels_free(ctx->alphaPlane);
+    ctx->alphaPlane = ctx->alphaCursor = nullptr;
+    if (ok) return ctx->image;
+    pixels_free(ctx->image->pixels);
+    ctx->image->pixels = nullptr;
+    return nullptr;
+}
+
+void release_png_context(PngDecoderContext* ctx) {
+    heap_free(ctx->paletteAlpha);
+    ctx->paletteAlpha = nullptr;
+}

@@ -1,0 +1,70 @@
+// Builds PNG files chunk by chunk for the decoder tests, including files no
+// encoder would write (wrong order, bad CRCs, truncated streams).
+#pragma once
+#include <stdint.h>
+#include <string.h>
+#include <zlib.h>
+#include <vector>
+#include "core/decode_in_memory.h"
+#include "image/png_decoder.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put_be32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((uint8_t)(v >> shift));
+}
+
+inline Bytes zlib_compress(const Bytes& raw) {
+    uLongf size = compressBound((uLong)raw.size());
+    Bytes out(size);
+    compress(out.data(), &size, raw.data(), (uLong)raw.size());
+    out.resize(size);
+    return out;
+}
+
+struct PngBytes {
+    Bytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+    // Appends a chunk; a non-zero crcDamage is XORed into its CRC.
+    PngBytes& chunk(const char* type, const Bytes& data, uint32_t crcDamage = 0) {
+        put_be32(bytes, (uint32_t)data.size());
+        size_t typeAt = bytes.size();
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        uint32_t crc = (uint32_t)crc32(0, bytes.data() + typeAt, (uInt)(4 + data.size()));
+        put_be32(bytes, crc ^ crcDamage);
+        return *this;
+    }
+    PngBytes& ihdr(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0,
+                   uint8_t compression = 0, uint8_t filter = 0) {
+        Bytes d;
+        put_be32(d, width);
+        put_be32(d, height);
+        d.insert(d.end(), {depth, colorType, compression, filter, interlace});
+        return chunk("IHDR", d);
+    }
+    // Compresses the raw rows (each with its filter byte) into one IDAT.
+    PngBytes& idat(const Bytes& raw) { return chunk("IDAT", zlib_compress(raw)); }
+    PngBytes& iend() { return chunk("IEND", {}); }
+};
+
+// Decodes bytes with the loader's options (composite on, white background).
+struct PngDecode {
+    PngDecoderContext ctx = {};
+    ImageRecord* record = nullptr;
+
+    explicit PngDecode(const Bytes& bytes, bool compositeAlpha = true) {
+        ctx.options = {compositeAlpha, false, 255, 255, 255};
+        record = decode_in_memory(&ctx, decode_png_body, bytes);
+    }
+    ~PngDecode() {
+        free_decoded(record);
+        release_png_context(&ctx);
+    }
+    // Pixel bytes of picture row y (top row first), stride excluded.
+    const uint8_t* row(int y) const {
+        const BITMAPINFOHEADER& h = record->header;
+        uint32_t stride = dib_stride((uint32_t)h.biWidth, h.biBitCount);
+        return record->pixels + (size_t)(h.biHeight - 1 - y) * stride;
+    }
+};
