@@ -1,0 +1,73 @@
+#include "wallpaper/apply_wallpaper.h"
+
+#include <windows.h>
+
+#include "app/app_state.h"
+#include "app/monitors.h"
+#include "image/bmp_writer.h"
+#include "image/image_loader.h"
+#include "render/compose.h"
+
+// Sets a REG_SZ value of one character unless it already reads as that text.
+static void set_unless_equal(HKEY key, const wchar_t* name, const wchar_t* text) {
+    wchar_t current[2] = {};
+    DWORD size = sizeof current;
+    DWORD type = 0;
+    LONG status = RegQueryValueExW(key, name, nullptr, &type, (BYTE*)current, &size);
+    bool same = status == ERROR_SUCCESS && type == REG_SZ && current[0] == text[0] &&
+                (size < sizeof current || current[1] == 0);
+    if (!same) RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text, 2 * sizeof(wchar_t));
+}
+
+static bool value_exists(HKEY key, const wchar_t* name) {
+    return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// Windows tiles the wallpaper from desktop point (0, 0) and never stretches it.
+static void set_tiled_desktop_values() {
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                      &key) != ERROR_SUCCESS)
+        return;
+    set_unless_equal(key, L"TileWallpaper", L"1");
+    set_unless_equal(key, L"WallpaperStyle", L"0");
+    // The origins are only corrected where a system keeps them, never created.
+    if (value_exists(key, L"WallpaperOriginX")) set_unless_equal(key, L"WallpaperOriginX", L"0");
+    if (value_exists(key, L"WallpaperOriginY")) set_unless_equal(key, L"WallpaperOriginY", L"0");
+    RegCloseKey(key);
+}
+
+// save_wp.bmp beside the settings store: its folder is everything before the
+// last backslash (none: the current folder).
+static void wallpaper_file_path(WideString* path) {
+    const wchar_t* store = text_of(&settingsPath);
+    const wchar_t* slash = wcsrchr(store, L'\\');
+    assign(path, L"");
+    if (slash) append(path, store, (uint32_t)(slash - store));
+    path_append(path, L"save_wp.bmp", 11);
+}
+
+int32_t apply_wallpaper(bool sameImageAllMonitors) {
+    if (!load_image(&monitorImagePaths[0])) return 0;
+    uint8_t* pixels = nullptr;
+    int32_t result = compose_wallpaper(sameImageAllMonitors, &pixels);
+    if (result == 0) return 0;
+
+    if (monitor_count <= 1 || rotate_to_desktop_origin(&pixels)) {
+        const BITMAPINFOHEADER& info = currentImageInfo.bmiHeader;
+        BmpWriter writer;
+        bmp_writer_setup(&writer, desktop_width, desktop_height, info.biBitCount, info.biXPelsPerMeter,
+                         info.biYPelsPerMeter);
+        WideString path = {};
+        wallpaper_file_path(&path);
+        if (write_bmp_file(&writer, text_of(&path), currentImageInfo.bmiColors, pixels)) {
+            set_tiled_desktop_values();
+            SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
+                                  SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+        }
+        free_wide_string(&path);
+    }
+    DeleteObject(composedBitmap);
+    composedBitmap = nullptr;
+    return result;
+}

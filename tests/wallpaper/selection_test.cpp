@@ -1,0 +1,255 @@
+// Choosing the next image from stored lists, and the change record it leaves.
+#include "wallpaper_fixture.h"
+
+#include "render/dates.h"
+#include "wallpaper/selection.h"
+#include "image/image_loader.h"
+
+using namespace wallpaper_test;
+
+namespace {
+
+enum { SLOT_START_DELAY = 5, SLOT_RANDOM = 22, SLOT_SAME_IMAGE = 31, SLOT_FIXED_LIST = 33, SLOT_CURRENT_LIST = 36,
+       SLOT_STEP = 37, SLOT_YEAR = 38, SLOT_MONTH = 39, SLOT_DAY = 40, SLOT_POSITIONS = 93, SLOT_COUNTS = 101,
+       SLOT_ENTRIES = 109 };
+
+struct ScheduledCase {
+    const char* name;
+    int monitors;             // side by side, 64 x 48 each
+    int list;                 // the one list with entries
+    int images;               // entries of that list (all stored)
+    std::vector<int> missing; // entries whose file does not exist
+    int storedCount;          // the stored count; 0: the number of entries
+    int currentList;
+    int currentIndex;
+    int step;
+    bool fixedList;
+    bool randomOrder;
+    // expected
+    bool changes;
+    std::vector<int> shown;   // entry per monitor
+    int recordedIndex;
+    int recordedStep;
+};
+
+class ScheduledChange : public WallpaperTest, public ::testing::WithParamInterface<ScheduledCase> {};
+
+TEST_P(ScheduledChange, ChoosesAndRecords) {
+    const ScheduledCase& c = GetParam();
+    std::vector<RECT> monitors;
+    for (int m = 0; m < c.monitors; ++m) monitors.push_back({64 * m, 0, 64 * (m + 1), 48});
+    set_monitors(monitors);
+
+    std::vector<std::wstring> entries = make_images(c.images, c.missing);
+    int count = c.storedCount ? c.storedCount : c.images;
+    std::vector<StoredInt> ints = {{SLOT_CURRENT_LIST, c.currentList},
+                                   {SLOT_STEP, c.step},
+                                   {SLOT_FIXED_LIST, c.fixedList},
+                                   {SLOT_RANDOM, c.randomOrder},
+                                   {SLOT_POSITIONS + (uint32_t)c.list, c.currentIndex},
+                                   {SLOT_START_DELAY, 7}};
+    if (c.images) ints.push_back({SLOT_COUNTS + (uint32_t)c.list, count});
+    std::vector<StoredBlob> blobs;
+    if (c.images) blobs.push_back({SLOT_ENTRIES + (uint32_t)c.list, stored_list(entries)});
+    write_store(ints, blobs);
+    load_store();
+    calendarEnabled = false;  // the pixels checked are the images' own
+    today = SYSTEMTIME{2026, 3, 0, 14};
+
+    int32_t counts[LIST_COUNT] = {};
+    counts[c.list] = c.images ? count : 0;
+    run_scheduled_change(counts, c.step);
+
+    if (!c.changes) {
+        EXPECT_EQ(0u, monitorImagePaths[0].length);
+        EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
+        EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+        return;
+    }
+    for (int m = 0; m < c.monitors; ++m)
+        EXPECT_EQ(entries[c.shown[m]], path_of(monitorImagePaths[m])) << "monitor " << m;
+    EXPECT_EQ(c.list, stored_int(SLOT_CURRENT_LIST));
+    EXPECT_EQ(c.recordedIndex, stored_int(SLOT_POSITIONS + c.list));
+    EXPECT_EQ(c.recordedStep, stored_int(SLOT_STEP));
+    EXPECT_EQ(2026, stored_int(SLOT_YEAR));
+    EXPECT_EQ(3, stored_int(SLOT_MONTH));
+    EXPECT_EQ(14, stored_int(SLOT_DAY));
+    // The record is a partial save: everything else stays.
+    EXPECT_EQ(7, stored_int(SLOT_START_DELAY));
+    EXPECT_EQ(count, stored_int(SLOT_COUNTS + c.list));
+    SettingsReader* reader = open_settings_reader();
+    std::vector<wchar_t> blob = stored_list(entries);
+    std::vector<wchar_t> read(blob.size());
+    EXPECT_EQ(blob.size() * 2, read_blob_slot(reader, SLOT_ENTRIES + c.list, read.data(), (uint32_t)blob.size() * 2));
+    EXPECT_EQ(blob, read);
+    close_settings_reader(reader);
+
+    // The wallpaper file holds each monitor's image side by side.
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    ASSERT_EQ(64 * c.monitors, wallpaper.width);
+    for (int m = 0; m < c.monitors; ++m)
+        EXPECT_EQ(colour_of(c.shown[m]), wallpaper.at(64 * m + 32, 24)) << "monitor " << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScheduledChange,
+    ::testing::Values(
+        ScheduledCase{"index_4_of_5_wraps_to_0", 1, 0, 5, {}, 0, 0, 4, 1, true, false, true, {0}, 0, 1},
+        ScheduledCase{"two_monitors_step_2", 2, 0, 10, {}, 0, 7, 2, 2, false, false, true, {4, 5}, 4, 2},
+        ScheduledCase{"missing_entry_then_step_1", 1, 0, 8, {4}, 0, 0, 2, 2, true, false, true, {5}, 5, 1},
+        ScheduledCase{"only_list_3_in_last_pass", 1, 3, 4, {}, 0, 3, -1, 1, false, false, true, {0}, 0, 1},
+        ScheduledCase{"fixed_list_empty", 1, 2, 0, {}, 0, 2, -1, 1, true, false, false, {}, 0, 0},
+        ScheduledCase{"random_with_one_entry", 1, 5, 1, {}, 0, 5, 0, 1, true, true, true, {0}, 0, 1},
+        ScheduledCase{"second_monitor_skips_missing", 2, 1, 4, {3}, 0, 1, 1, 1, true, false, true, {2, 0}, 2, 2}),
+    [](const ::testing::TestParamInfo<ScheduledCase>& info) { return std::string(info.param.name); });
+
+// Each counted entry has room for 520 bytes: a blob longer than count x 520 is
+// not read, even when its first entry exists.
+TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
+    std::vector<std::wstring> entries = make_images(1);
+    entries.push_back(folder + L"\\" + std::wstring(600, L'x') + L".bmp");
+    size_t bytes = stored_list(entries).size() * 2;
+    ASSERT_GT(bytes, 2u * 520);
+    ASSERT_LE(bytes, 3u * 520);
+    write_store({{SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    load_store();
+    currentList = 0;
+    EXPECT_FALSE(fill_monitor_paths_from_store(0, 2));
+    EXPECT_TRUE(fill_monitor_paths_from_store(0, 3));
+    EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+}
+
+TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
+    std::vector<std::wstring> entries = make_images(2);
+    write_store({{SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    load_store();
+    currentList = 0;
+    EXPECT_FALSE(fill_monitor_paths_from_store(-1, 2));
+    EXPECT_FALSE(fill_monitor_paths_from_store(2, 2));
+    // A count larger than the stored strings: the positions past them are empty.
+    EXPECT_FALSE(fill_monitor_paths_from_store(3, 5));
+    EXPECT_TRUE(fill_monitor_paths_from_store(1, 5));
+}
+
+TEST_F(WallpaperTest, StoreWithListNumberOutOfRangeUsesList0) {
+    std::vector<std::wstring> entries = make_images(2);
+    write_store({{SLOT_CURRENT_LIST, 1000}, {SLOT_FIXED_LIST, 1}, {SLOT_COUNTS, 2}},
+                {{SLOT_ENTRIES, stored_list(entries)}});
+    load_store();
+    int32_t counts[LIST_COUNT] = {2};
+    run_scheduled_change(counts, 1);
+    EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+}
+
+struct DayCase {
+    const char* name;
+    bool recorded;
+    SYSTEMTIME recordedDate;
+    SYSTEMTIME today;
+    bool newDay;
+};
+
+class NewDay : public WallpaperTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(NewDay, ComparesTheRecordedDateWithToday) {
+    const DayCase& c = GetParam();
+    if (c.recorded)
+        write_store({{SLOT_YEAR, c.recordedDate.wYear}, {SLOT_MONTH, c.recordedDate.wMonth}, {SLOT_DAY, c.recordedDate.wDay}}, {});
+    today = c.today;
+    SettingsReader* reader = open_settings_reader();
+    EXPECT_EQ(c.newDay, is_new_day(reader));
+    close_settings_reader(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewDay,
+    ::testing::Values(DayCase{"no_store", false, {}, {2026, 5, 0, 4}, true},
+                      DayCase{"same_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 4}, false},
+                      DayCase{"next_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 5}, true},
+                      DayCase{"new_year", true, {2025, 12, 0, 31}, {2026, 1, 0, 1}, true},
+                      DayCase{"same_day_other_month", true, {2026, 4, 0, 4}, {2026, 5, 0, 4}, true}),
+    [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WallpaperTest, DateWithOnlyTheYearRecordedIsANewDay) {
+    write_store({{SLOT_YEAR, 2026}}, {});
+    today = SYSTEMTIME{2026, 1, 0, 1};
+    SettingsReader* reader = open_settings_reader();
+    EXPECT_TRUE(is_new_day(reader));
+    close_settings_reader(reader);
+}
+
+// The in-memory lists: further monitors take the next existing entries; one
+// that finds none keeps its empty path.
+TEST_F(WallpaperTest, FurtherMonitorsFromTheShownList) {
+    std::vector<std::wstring> entries = make_images(4, {1, 3});
+    set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}, {128, 0, 192, 48}});
+    load_store();
+    shownList = 2;
+    ImageList* list = &imageLists[2];
+    for (const std::wstring& e : entries) {
+        WideString s = {};
+        assign(&s, e.c_str());
+        add_entry(list, &s);
+        free_wide_string(&s);
+    }
+    fill_monitor_paths_from_list(0);
+    EXPECT_EQ(entries[2], path_of(monitorImagePaths[1]));
+    EXPECT_EQ(entries[0], path_of(monitorImagePaths[2]));
+
+    for (WideString& path : monitorImagePaths) free_wide_string(&path);
+    free_list(list);
+    WideString s = {};
+    assign(&s, entries[1].c_str());
+    add_entry(list, &s);
+    free_wide_string(&s);
+    fill_monitor_paths_from_list(0);
+    EXPECT_EQ(0u, monitorImagePaths[1].length);
+    EXPECT_EQ(0u, monitorImagePaths[2].length);
+    free_list(list);
+}
+
+TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
+    std::vector<std::wstring> entries = make_images(3);
+    set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
+    write_store({{SLOT_CURRENT_LIST, 0}}, {});
+    load_store();
+    shownList = 1;
+    ImageList* list = &imageLists[1];
+    for (const std::wstring& e : entries) {
+        WideString s = {};
+        assign(&s, e.c_str());
+        add_entry(list, &s);
+        free_wide_string(&s);
+    }
+    list->caretIndex = 2;
+    calendarEnabled = false;
+    assign(&previewImagePath, entries[2].c_str());
+    dayTypes[1][1] = DAY_HOLIDAY;
+
+    apply_selected_entry();
+
+    EXPECT_EQ(1, currentList);
+    EXPECT_EQ(2, list->currentIndex);
+    EXPECT_EQ(1, stored_int(SLOT_CURRENT_LIST));
+    EXPECT_EQ(2, stored_int(SLOT_POSITIONS + 1));
+    EXPECT_EQ(2, stored_int(SLOT_STEP));
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    ASSERT_EQ(128, wallpaper.width);
+    EXPECT_EQ(colour_of(2), wallpaper.at(32, 24));
+    EXPECT_EQ(colour_of(0), wallpaper.at(96, 24));
+    for (const WideString& path : monitorImagePaths) EXPECT_EQ(0u, path.length);
+    EXPECT_EQ(DAY_WEEKDAY, dayTypes[1][1]);
+    free_list(list);
+    free_wide_string(&previewImagePath);
+}
+
+TEST_F(WallpaperTest, NothingSelectedChangesNothing) {
+    write_store({}, {});
+    load_store();
+    free_wide_string(&previewImagePath);
+    apply_selected_entry();
+    EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
+    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+}
+
+}  // namespace
