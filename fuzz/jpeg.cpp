@@ -1,0 +1,33 @@
+// Fuzz target: the JPEG decoder on arbitrary bytes.
+#include <stddef.h>
+#include <stdint.h>
+#include "app/heap.h"
+#include "image/image_record.h"
+
+// The library fills every row of a truncated image, so a frame header that
+// declares a huge image costs time and memory in proportion to its size, not
+// to the input. Inputs with any frame-header-like bytes declaring more than a
+// megapixel are left out.
+static bool declares_large_frame(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 9 <= size; i++) {
+        if (data[i] != 0xFF || (data[i + 1] & 0xF0) != 0xC0) continue;
+        uint8_t kind = data[i + 1] & 0x0F;
+        if (kind == 4 || kind == 8 || kind == 12) continue;  // DHT, JPG, DAC
+        uint32_t height = data[i + 5] << 8 | data[i + 6], width = data[i + 7] << 8 | data[i + 8];
+        if ((uint64_t)width * height > (1u << 20)) return true;
+    }
+    return false;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || declares_large_frame(data, size)) return 0;
+    DecoderContext ctx = {};
+    ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
+    if (!ctx.image) return 0;
+    ctx.base = ctx.cursor = data;
+    ctx.end = data + size;
+    ImageRecord* record = decode_jpeg_body(&ctx);
+    if (record) pixels_free(record->pixels);
+    heap_free(ctx.image);
+    return 0;
+}
