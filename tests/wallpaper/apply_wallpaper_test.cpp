@@ -1,0 +1,165 @@
+// Applying the wallpaper: the file beside the store, the desktop values in the
+// registry and the layout of the written bitmap.
+#include "wallpaper_fixture.h"
+
+#include "wallpaper/apply_wallpaper.h"
+#include "wallpaper/selection.h"
+
+using namespace wallpaper_test;
+
+namespace {
+
+const wchar_t DESKTOP_KEY[] = L"Control Panel\\Desktop";
+
+struct RegValue {
+    bool exists = false;
+    DWORD type = 0;
+    std::vector<uint8_t> bytes;
+    std::wstring text() const {
+        std::wstring s((const wchar_t*)bytes.data(), bytes.size() / 2);
+        while (!s.empty() && s.back() == 0) s.pop_back();
+        return s;
+    }
+};
+
+RegValue desktop_value(const wchar_t* name) {
+    RegValue value;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return value;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+        value.exists = true;
+        value.bytes.resize(size);
+        RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size);
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+// Plants a REG_SZ value of exactly these characters (no terminator unless given),
+// or removes it when text is null.
+void plant_desktop_value(const wchar_t* name, const wchar_t* text, size_t characters) {
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                             &key, nullptr));
+    if (text)
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)(characters * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(key, name);
+    RegCloseKey(key);
+}
+
+class ApplyWallpaper : public WallpaperTest {
+protected:
+    void SetUp() override {
+        WallpaperTest::SetUp();
+        write_store({}, {});
+        load_store();
+        calendarEnabled = false;
+    }
+};
+
+TEST_F(ApplyWallpaper, SetsTiledDesktopValuesThatDiffer) {
+    make_images(1);
+    plant_desktop_value(L"TileWallpaper", L"0", 2);
+    plant_desktop_value(L"WallpaperStyle", L"2", 2);
+    plant_desktop_value(L"WallpaperOriginX", L"100", 4);
+    plant_desktop_value(L"WallpaperOriginY", nullptr, 0);
+    assign(&monitorImagePaths[0], image(0).c_str());
+
+    EXPECT_EQ(1, apply_wallpaper(false));
+
+    EXPECT_EQ(L"1", desktop_value(L"TileWallpaper").text());
+    EXPECT_EQ(REG_SZ, desktop_value(L"TileWallpaper").type);
+    EXPECT_EQ(L"0", desktop_value(L"WallpaperStyle").text());
+    EXPECT_EQ(L"0", desktop_value(L"WallpaperOriginX").text());
+    EXPECT_FALSE(desktop_value(L"WallpaperOriginY").exists);
+    EXPECT_TRUE(equals_ascii_nocase(wallpaper_file().c_str(), desktop_value(L"Wallpaper").text().c_str()))
+        << desktop_value(L"Wallpaper").text().c_str();
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    EXPECT_EQ(64, wallpaper.width);
+    EXPECT_EQ(48, wallpaper.height);
+    EXPECT_EQ(colour_of(0), wallpaper.at(32, 24));
+    EXPECT_EQ(backgroundColour & 0xFFFFFF, wallpaper.at(0, 0));
+}
+
+// Values that already read as wanted are left alone: the planted forms without
+// terminator would become 4 bytes long if they were written again. (The
+// registry adds a terminator itself when the character after the given ones
+// is 0, so the planted texts carry another character there.)
+TEST_F(ApplyWallpaper, LeavesDesktopValuesThatAlreadyMatch) {
+    make_images(1);
+    plant_desktop_value(L"TileWallpaper", L"1x", 1);
+    plant_desktop_value(L"WallpaperStyle", L"0x", 1);
+    plant_desktop_value(L"WallpaperOriginX", L"0x", 1);
+    plant_desktop_value(L"WallpaperOriginY", L"7x", 1);
+    assign(&monitorImagePaths[0], image(0).c_str());
+
+    EXPECT_EQ(1, apply_wallpaper(true));
+
+    EXPECT_EQ(2u, desktop_value(L"TileWallpaper").bytes.size());
+    EXPECT_EQ(2u, desktop_value(L"WallpaperStyle").bytes.size());
+    EXPECT_EQ(2u, desktop_value(L"WallpaperOriginX").bytes.size());
+    EXPECT_EQ(L"0", desktop_value(L"WallpaperOriginY").text());
+}
+
+// The wallpaper is tiled from desktop point (0, 0): with a monitor left of the
+// primary, the bitmap starts with the primary's first column.
+TEST_F(ApplyWallpaper, BitmapStartsAtThePrimaryMonitor) {
+    set_monitors({{0, 0, 64, 48}, {-32, 0, 0, 48}});
+    ASSERT_TRUE(write_solid_bmp(image(0), 64, 48, RGB(200, 10, 10)));
+    ASSERT_TRUE(write_solid_bmp(image(1), 32, 48, RGB(10, 10, 200)));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    assign(&monitorImagePaths[1], image(1).c_str());
+
+    EXPECT_EQ(2, apply_wallpaper(false));
+
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    ASSERT_EQ(96, wallpaper.width);
+    for (int y : {0, 47}) {
+        EXPECT_EQ(RGB(200, 10, 10), wallpaper.at(0, y));
+        EXPECT_EQ(RGB(200, 10, 10), wallpaper.at(63, y));
+        EXPECT_EQ(RGB(10, 10, 200), wallpaper.at(64, y));
+        EXPECT_EQ(RGB(10, 10, 200), wallpaper.at(95, y));
+    }
+}
+
+TEST_F(ApplyWallpaper, UnreadableImageAppliesNothing) {
+    HANDLE file = CreateFileW(image(0).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "not an image at all", 19, &written, nullptr);
+    CloseHandle(file);
+    assign(&monitorImagePaths[0], image(0).c_str());
+    EXPECT_EQ(0, apply_wallpaper(true));
+    EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
+}
+
+// When save_wp.bmp cannot be written (here: another handle holds it without
+// sharing) the desktop keeps what it shows, and the scheduled change still
+// counts as made.
+TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopButRecordsTheChange) {
+    std::vector<std::wstring> entries = make_images(2);
+    write_store({{33, 1}, {101, 2}, {93, 0}}, {{109, stored_list(entries)}});
+    load_store();
+    HANDLE file = CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, "keep", 4, &written, nullptr);
+    plant_desktop_value(L"TileWallpaper", L"0", 2);
+    plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
+    today = SYSTEMTIME{2026, 7, 0, 9};
+
+    int32_t counts[LIST_COUNT] = {2};
+    run_scheduled_change(counts, 1);
+
+    EXPECT_EQ(L"0", desktop_value(L"TileWallpaper").text());
+    EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
+    EXPECT_EQ(1, stored_int(93));
+    EXPECT_EQ(2026, stored_int(38));
+    EXPECT_EQ(9, stored_int(40));
+    CloseHandle(file);
+    Bitmap unchanged = read_bmp(wallpaper_file());
+    EXPECT_EQ(0, unchanged.width);
+}
+
+}  // namespace
