@@ -1,0 +1,28 @@
+// The calendar overlay drawn onto the composed wallpaper.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+// Size of the calendar box, set by compute_calendar_rect on every composition.
+extern int calendarWidth, calendarHeight;
+
+// State handed from month to month while drawing.
+struct CalendarCursor {
+    HDC dc;
+    int year, month;
+    int today;         // day to frame, 0 = none
+    int x;             // offset of day 1's column from the calendar's left edge
+    int y;             // top of the month's title line, bitmap coordinates
+    int cellW, cellH;
+};
+
+// The calendar font for this device context, at calFontSize points.
+HFONT create_calendar_font(HDC dc);
+// Height of the calendar for the text extent (cx, cy) of "30".
+int calendar_height(int cx, int cy);
+// Top-left corner in composed-bitmap coordinates; sets calendarWidth and calendarHeight.
+POINT compute_calendar_rect();
+// Darkens the calendar box in the composed bitmap's pixels (calDimming).
+void dim_calendar_background(uint8_t* bits, int left, int top);
+void draw_calendar(HDC dc, int left, int top);
+void draw_month(CalendarCursor* cursor, int left);

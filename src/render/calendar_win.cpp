@@ -1,0 +1,156 @@
+#include "render/calendar.h"
+#include "app/fonts.h"
+#include "app/monitors.h"
+#include "app/settings.h"
+#include "render/calendar_layout.h"
+#include "render/holidays.h"
+
+int calendarWidth, calendarHeight;
+
+static CalendarDate local_date() {
+    return CalendarDate{today.wYear, today.wMonth, today.wDay, today.wDayOfWeek};
+}
+
+HFONT create_calendar_font(HDC dc) {
+    int height = calendar_font_height(GetDeviceCaps(dc, LOGPIXELSY), calFontSize);
+    return create_font(text_of(&calFontFace), height, calFontWeight, calFontItalic);
+}
+
+static SIZE measure_thirty(HDC dc) {
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, L"30", 2, &size);
+    return size;
+}
+
+int calendar_height(int cx, int cy) {
+    int cellW = cx + calColumnGap, cellH = cy + calRowGap;
+    CalendarStart start = calendar_start(local_date(), calStartPreviousMonth);
+    int x0 = first_day_offset(start.w1, cellW, calMondayFirst);
+    return calendar_layout_height(cellW, cellH, x0, start.year, start.month, calMonths);
+}
+
+POINT compute_calendar_rect() {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = create_calendar_font(dc);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE extent = measure_thirty(dc);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    DeleteDC(dc);
+    calendarWidth = calendar_width(extent.cx, calColumnGap);
+    calendarHeight = calendar_height(extent.cx, extent.cy);
+
+    const RECT& work = workAreaRects[0];
+    CalendarPlacement p = {calPosition, calOffsetX, calOffsetY, calX, calY,
+                           work.left, work.top, work.right, work.bottom,
+                           calendarWidth, calendarHeight,
+                           desktop_origin_x, desktop_origin_y, desktop_width, desktop_height};
+    int left, top;
+    calendar_position(p, &left, &top);
+    return POINT{left, top};
+}
+
+void dim_calendar_background(uint8_t* bits, int left, int top) {
+    dim_box(bits, desktop_width, desktop_height, left, top, calendarWidth, calendarHeight, calDimming);
+}
+
+// Text centred in the rectangle and clipped to it.
+static void draw_centred(HDC dc, RECT r, const wchar_t* text, int length, int textHeight) {
+    ExtTextOutW(dc, (r.left + r.right) >> 1, (r.top + r.bottom - textHeight) >> 1, ETO_CLIPPED, &r,
+                text, (UINT)length, nullptr);
+}
+
+static RECT shifted(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right + d, r.bottom + d}; }
+
+static RECT rect_of(const DayCell& c) { return RECT{c.left, c.top, c.right, c.bottom}; }
+
+static COLORREF day_colour(int month, int day) {
+    switch (dayTypes[month][day]) {
+    case DAY_SATURDAY: return calSaturdayColour;
+    case DAY_HOLIDAY: return calHolidayColour;
+    case DAY_SUNDAY: return calSundayColour;
+    default: return calWeekdayColour;
+    }
+}
+
+static void draw_today_frame(HDC dc, const DayCell& c) {
+    int oldMode = calTodayFrameInvert ? SetROP2(dc, R2_NOT) : 0;
+    SetDCPenColor(dc, calTodayColour);
+    // An italic number leans past the cell's right edge: the frame takes the full cell.
+    RoundRect(dc, c.left, c.top, calFontItalic ? c.right : c.right - 1, c.bottom, 9, 9);
+    if (calTodayFrameInvert) SetROP2(dc, oldMode);
+}
+
+void draw_month(CalendarCursor* cursor, int left) {
+    HDC dc = cursor->dc;
+    int cellW = cursor->cellW, cellH = cursor->cellH;
+    wchar_t title[32];
+    int titleLength = format_month_title(title, cursor->year, cursor->month, calShowYear, calYearAfterMonth,
+                                         calMonthNames, calShortMonthNames);
+
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, 0);
+    SetTextAlign(dc, TA_CENTER | TA_TOP);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    int textHeight = metrics.tmHeight;
+
+    RECT titleRect = {left, cursor->y, left + 7 * cellW, cursor->y + cellH};
+    if (calShadow) {
+        SetTextColor(dc, calShadowColour);
+        draw_centred(dc, shifted(titleRect, 1), title, titleLength, textHeight);
+    }
+    SetTextColor(dc, calTitleColour);
+    draw_centred(dc, titleRect, title, titleLength, textHeight);
+
+    int days = days_in_month(cursor->year, cursor->month);
+    wchar_t number[12];
+    DayCell firstCell = first_day_cell(left, cursor->x, cursor->y, cellW, cellH);
+    if (calShadow) {
+        SetTextColor(dc, calShadowColour);
+        DayCell cell = firstCell;
+        for (int n = 1; n <= days; ++n) {
+            draw_centred(dc, shifted(rect_of(cell), 1), number, (int)format_int(number, n), textHeight);
+            advance_day_cell(&cell, left, cellW, cellH);
+        }
+    }
+    DayCell cell = firstCell;
+    for (int n = 1; n <= days; ++n) {
+        if (calTodayFrame && n == cursor->today) draw_today_frame(dc, cell);
+        SetTextColor(dc, day_colour(cursor->month, n));
+        draw_centred(dc, rect_of(cell), number, (int)format_int(number, n), textHeight);
+        advance_day_cell(&cell, left, cellW, cellH);
+    }
+    cursor->x = cell.left;
+    cursor->y = cell.top;
+}
+
+void draw_calendar(HDC dc, int left, int top) {
+    HFONT font = create_calendar_font(dc);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE extent = measure_thirty(dc);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+
+    CalendarDate date = local_date();
+    CalendarStart start = calendar_start(date, calStartPreviousMonth);
+    int cellW = extent.cx + calColumnGap, cellH = extent.cy + calRowGap;
+    fill_day_types(start.w1, start.year, start.month);
+    CalendarCursor cursor = {dc, start.year, start.month, start.today,
+                             first_day_offset(start.w1, cellW, calMondayFirst), top, cellW, cellH};
+    draw_month(&cursor, left);
+
+    for (int shown = 1; shown < calMonths; ++shown) {
+        next_month(&cursor.year, &cursor.month);
+        // With the previous month first, the second month is the current one.
+        cursor.today = (shown == 1 && calStartPreviousMonth) ? date.day : 0;
+        next_month_origin(cursor.x, cursor.y, left, cellH, &cursor.x, &cursor.y);
+        fill_day_types(first_weekday(cursor.year, cursor.month), cursor.year, cursor.month);
+        draw_month(&cursor, left);
+    }
+
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+}

@@ -1,0 +1,70 @@
+#include <windows.h>
+#include <shellapi.h>
+#include "render/holidays.h"
+#include "app/app_state.h"
+#include "app/error_box.h"
+#include "app/settings.h"
+
+void holiday_file_path(WideString* path) {
+    assign_copy(path, &settingsPath);
+    strip_file_name(path);
+    path_append(path, L"Holiday.txt", 11);
+}
+
+static bool file_exists(const wchar_t* path) {
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void mark_file_holidays(int year, int month) {
+    WideString path = {};
+    holiday_file_path(&path);
+    if (file_exists(text_of(&path))) {
+        wchar_t section[12], key[12];
+        format_int(section, month);
+        int days = days_in_month(year, month);
+        for (int d = 1; d <= days; ++d) {
+            format_int(key, d);
+            if (GetPrivateProfileIntW(section, key, 0, text_of(&path)) == 1) dayTypes[month][d] = DAY_HOLIDAY;
+        }
+    }
+    free_wide_string(&path);
+}
+
+void fill_day_types(int w1, int year, int month) {
+    mark_saturdays(w1, month);
+    if (builtinHolidays) mark_builtin_holidays(w1, year, month);
+    if (holidayFile) mark_file_holidays(year, month);
+    mark_sundays(w1, month);
+}
+
+void write_holiday_template(const wchar_t* path) {
+    wchar_t section[12], key[12];
+    for (int month = 1; month <= 12; ++month) {
+        format_int(section, month);
+        int days = days_in_month(2000, month);  // a leap year: February gets its 29th
+        for (int d = 1; d <= days; ++d) {
+            format_int(key, d);
+            WritePrivateProfileStringW(section, key, L"0", path);
+        }
+    }
+    WritePrivateProfileStringW(L"1", L"1", L"1", path);
+}
+
+void open_holiday_file() {
+    WideString path = {};
+    holiday_file_path(&path);
+    if (!file_exists(text_of(&path))) write_holiday_template(text_of(&path));
+
+    WideString quoted = {};
+    assign(&quoted, L"\"");
+    append_copy(&quoted, &path);
+    append_text(&quoted, L"\"");
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpFile = text_of(&quoted);
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) show_error_message(30002);
+    free_wide_string(&quoted);
+    free_wide_string(&path);
+}

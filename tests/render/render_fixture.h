@@ -1,0 +1,147 @@
+// Shared set-up of the rendering tests: every setting they change is put back
+// after each test, monitor layouts are fed straight into the monitor table,
+// and images are made in code.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <stdint.h>
+#include <functional>
+#include <initializer_list>
+#include "app/app_state.h"
+#include "app/heap.h"
+#include "app/monitors.h"
+#include "app/settings.h"
+#include "image/image_loader.h"
+#include "render/compose.h"
+#include "render/dates.h"
+
+struct RenderSettings {
+    bool calendarEnabled, enlargeSmall, shrinkLarge, enlargeKeepAspect, enlargeFit, shrinkKeepAspect, shrinkFit,
+        tile, useWorkArea, calTodayFrameInvert, calFontItalic, calShowYear, calYearAfterMonth, calMonthNames,
+        calShortMonthNames, calStartPreviousMonth, calMondayFirst, builtinHolidays, holidayFile, calShadow,
+        calTodayFrame;
+    COLORREF backgroundColour, calTitleColour, calWeekdayColour, calSaturdayColour, calSundayColour,
+        calHolidayColour, calShadowColour, calTodayColour;
+    int calFontSize, calFontWeight, calMonths, calPosition, calX, calY, calOffsetX, calOffsetY, calColumnGap,
+        calRowGap, calDimming;
+    SYSTEMTIME today;
+};
+
+#define RENDER_SETTINGS(X)                                                                                  \
+    X(calendarEnabled) X(enlargeSmall) X(shrinkLarge) X(enlargeKeepAspect) X(enlargeFit) X(shrinkKeepAspect) \
+    X(shrinkFit) X(tile) X(useWorkArea) X(calTodayFrameInvert) X(calFontItalic) X(calShowYear)             \
+    X(calYearAfterMonth) X(calMonthNames) X(calShortMonthNames) X(calStartPreviousMonth) X(calMondayFirst)  \
+    X(builtinHolidays) X(holidayFile) X(calShadow) X(calTodayFrame) X(backgroundColour) X(calTitleColour)    \
+    X(calWeekdayColour) X(calSaturdayColour) X(calSundayColour) X(calHolidayColour) X(calShadowColour)      \
+    X(calTodayColour) X(calFontSize) X(calFontWeight) X(calMonths) X(calPosition) X(calX) X(calY)           \
+    X(calOffsetX) X(calOffsetY) X(calColumnGap) X(calRowGap) X(calDimming) X(today)
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#define SAVE(name) saved.name = ::name;
+        RENDER_SETTINGS(SAVE)
+#undef SAVE
+        memset(dayTypes, 0, sizeof dayTypes);
+        set_date(2015, 3, 14);
+    }
+    void TearDown() override {
+#define RESTORE(name) ::name = saved.name;
+        RENDER_SETTINGS(RESTORE)
+#undef RESTORE
+        pixels_free(currentImagePixels);
+        currentImagePixels = nullptr;
+        if (composedBitmap) DeleteObject(composedBitmap);
+        composedBitmap = nullptr;
+        for (WideString& path : monitorImagePaths) free_wide_string(&path);
+        memset(dayTypes, 0, sizeof dayTypes);
+    }
+
+    static void set_date(int year, int month, int day) {
+        today = SYSTEMTIME{};
+        today.wYear = (WORD)year;
+        today.wMonth = (WORD)month;
+        today.wDay = (WORD)day;
+        // weekday from the first of the month
+        today.wDayOfWeek = (WORD)((first_weekday(year, month) + day - 1) % 7);
+    }
+
+    RenderSettings saved;
+};
+
+// Monitors as {left, top, right, bottom}; the work areas equal the monitors
+// unless given.
+inline void set_monitors(std::initializer_list<RECT> monitors, std::initializer_list<RECT> workAreas = {}) {
+    clear_monitor_table();
+    const RECT* work = workAreas.begin();
+    for (const RECT& m : monitors) {
+        add_monitor(&m, work != workAreas.end() ? work : &m);
+        if (work != workAreas.end()) ++work;
+    }
+    update_desktop_box();
+}
+
+// A 24-bit image as the current image; colour(x, y) in top-down coordinates
+// gives 0x00BBGGRR.
+inline void set_current_image(int w, int h, const std::function<COLORREF(int, int)>& colour) {
+    pixels_free(currentImagePixels);
+    currentImageInfo = BitmapInfo256{};
+    BITMAPINFOHEADER& header = currentImageInfo.bmiHeader;
+    header.biSize = sizeof header;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    size_t stride = ((size_t)w * 3 + 3) & ~(size_t)3;
+    currentImagePixels = (uint8_t*)pixels_alloc(stride * h + 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = colour(x, y);
+            uint8_t* px = currentImagePixels + (size_t)(h - 1 - y) * stride + (size_t)x * 3;
+            px[0] = GetBValue(c);
+            px[1] = GetGValue(c);
+            px[2] = GetRValue(c);
+        }
+}
+
+inline void set_solid_image(int w, int h, COLORREF c) {
+    set_current_image(w, h, [c](int, int) { return c; });
+}
+
+// Pixel (x, y), top-down, of a bottom-up 24-bit bitmap, as 0x00BBGGRR.
+inline COLORREF pixel_at(const uint8_t* bits, int width, int height, int x, int y) {
+    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    const uint8_t* px = bits + (size_t)(height - 1 - y) * stride + (size_t)x * 3;
+    return RGB(px[2], px[1], px[0]);
+}
+
+inline COLORREF desktop_pixel(const uint8_t* bits, int x, int y) {
+    return pixel_at(bits, desktop_width, desktop_height, x, y);
+}
+
+// A fresh folder under the temporary folder, removed with its files by the destructor.
+struct TempFolder {
+    wchar_t path[MAX_PATH];
+    TempFolder() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        static int serial;
+        wsprintfW(path, L"%sdorvex_render_%lu_%d", base, GetCurrentProcessId(), ++serial);
+        CreateDirectoryW(path, nullptr);
+    }
+    ~TempFolder() {
+        wchar_t pattern[MAX_PATH], file[MAX_PATH];
+        wsprintfW(pattern, L"%s\\*", path);
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(pattern, &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                wsprintfW(file, L"%s\\%s", path, found.cFileName);
+                DeleteFileW(file);
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(path);
+    }
+    void file(const wchar_t* name, wchar_t* out) const { wsprintfW(out, L"%s\\%s", path, name); }
+};
