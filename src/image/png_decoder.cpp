@@ -290,7 +290,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
     uint32_t count = 1;
     const uint8_t* p = first->next;
     while (ctx->end - p >= 8 && read_be32(p + 4) == TYPE_IDAT) {
-        Chunk chunk;
+        Chunk chunk = {};
         if (read_chunk(ctx, p, &chunk) != IMG_STATUS_OK || !crc_matches(chunk))
             return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
         total += chunk.length;
@@ -306,7 +306,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
         if (!joined) return fail(ctx, IMG_STATUS_NO_MEMORY);
         uint8_t* to = joined;
         for (const uint8_t* q = first->start; q != p;) {
-            Chunk chunk;
+            Chunk chunk = {};
             read_chunk(ctx, q, &chunk);  // checked above
             memcpy(to, chunk.data, chunk.length);
             to += chunk.length;
@@ -325,7 +325,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
 
 bool run_chunk_loop(PngDecoderContext* ctx) {
     for (;;) {
-        Chunk chunk;
+        Chunk chunk = {};
         uint32_t status = read_chunk(ctx, ctx->cursor, &chunk);
         if (status != IMG_STATUS_OK) return fail(ctx, status);
         switch (chunk.type) {
