@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <random>
+#include <string>
 #include "core/bmp_fixture.h"
 #include "core/decode_in_memory.h"
 #include "image/image_record.h"
@@ -257,4 +260,36 @@ TEST(BmpDecoder, RefusalsCarryTheirStatus) {
     std::vector<uint8_t> offset = build_bmp(palette(24));
     fixture_put_u32(offset, 10, (uint32_t)offset.size() + 1);
     EXPECT_EQ(decode(offset).status, IMG_STATUS_SHORT_DATA);
+}
+
+// The fuzzer's seeds are the fixtures above in small sizes; setting
+// DORVEX_BMP_SEED_DIR writes them there (fuzz/corpus/bmp holds a copy).
+TEST(BmpDecoder, SeedFixturesDecode) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
+        BmpFixture f;
+        f.bits = bits;
+        f.width = 5;
+        f.height = 3;
+        if (bits <= 8) f.table.assign(1u << bits, 0x405060);
+        for (int i = 0; i < 15; ++i) f.pixels.push_back((uint32_t)(i * 0x1F3D5B7) & (bits >= 24 ? 0xFFFFFFFF : (1u << bits) - 1));
+        seeds.emplace_back("depth" + std::to_string(bits) + ".bmp", build_bmp(f));
+        if (bits == 16 || bits == 32) {
+            f.compression = 3;
+            f.masks = bits == 16 ? std::vector<uint32_t>{0xF800, 0x07E0, 0x001F}
+                                 : std::vector<uint32_t>{0x3FF00000, 0x000FFC00, 0x000003FF};
+            seeds.emplace_back("masks" + std::to_string(bits) + ".bmp", build_bmp(f));
+        }
+    }
+    const char* dir = getenv("DORVEX_BMP_SEED_DIR");
+    for (const auto& seed : seeds) {
+        Decoded d = decode(seed.second);
+        EXPECT_NE(d.record, nullptr) << seed.first;
+        free_decoded(d.record);
+        if (!dir) continue;
+        FILE* out = fopen((std::string(dir) + "/" + seed.first).c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(seed.second.data(), 1, seed.second.size(), out);
+        fclose(out);
+    }
 }

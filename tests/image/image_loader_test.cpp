@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include "app/heap.h"
+#include "app/settings.h"
+#include "core/bmp_fixture.h"
+#include "image/image_loader.h"
+#include "image/temp_folder.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values) out.push_back((uint8_t)v);
+    return out;
+}
+
+void put_be32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put_be32(out, (uint32_t)data.size());
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_be32(out, (uint32_t)crc32(0, out.data() + start, (uInt)(out.size() - start)));
+}
+
+// A 1 x 1 RGB PNG of the given colour.
+std::vector<uint8_t> one_pixel_png(uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> out = bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
+    std::vector<uint8_t> ihdr;
+    put_be32(ihdr, 1);
+    put_be32(ihdr, 1);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    png_chunk(out, "IHDR", ihdr);
+    uint8_t raw[4] = {0, r, g, b};
+    uLongf size = compressBound(sizeof raw);
+    std::vector<uint8_t> idat(size);
+    compress(idat.data(), &size, raw, sizeof raw);
+    idat.resize(size);
+    png_chunk(out, "IDAT", idat);
+    png_chunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> palette_bmp_1x1(uint8_t index, uint32_t colour) {
+    BmpFixture f;
+    f.bits = 8;
+    f.table.assign(256, 0);
+    f.table[index] = colour;
+    f.pixels = {index};
+    return build_bmp(f);
+}
+
+bool load(const std::wstring& path) {
+    WideString s = {};
+    assign(&s, path.c_str());
+    bool loaded = load_image(&s);
+    free_wide_string(&s);
+    return loaded;
+}
+
+void drop_current_image() {
+    pixels_free(currentImagePixels);
+    currentImagePixels = nullptr;
+}
+
+}  // namespace
+
+TEST(ImageLoader, SignatureDecidesNotTheName) {
+    TempFolder dir;
+    struct Case { const wchar_t* name; std::vector<uint8_t> bytes; ImageFormat format; } cases[] = {
+        {L"bitmap.jpg", bytes_of({'B', 'M', 1, 2, 3, 4, 5, 6}), FMT_BMP},
+        {L"picture.bmp", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}), FMT_PNG},
+        {L"seven.png", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}), FMT_UNREADABLE},
+        {L"empty.bmp", {}, FMT_UNREADABLE},
+        {L"motorola.tif", bytes_of({'M', 'M', 0, 0x2A, 0, 0, 0, 8}), FMT_TIFF},
+        {L"swapped.tif", bytes_of({'M', 'M', 0x2A, 0, 0, 0, 0, 8}), FMT_OTHER},
+        {L"intel.tif", bytes_of({'I', 'I', 0x2A, 0x77, 8, 0, 0, 0}), FMT_TIFF},
+        {L"anim.gif", bytes_of({'G', 'I', 'F', '8', '7', 'a', 1, 0}), FMT_GIF},
+        {L"photo.jpg", bytes_of({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'}), FMT_JPEG},
+        {L"text.bmp", bytes_of({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o'}), FMT_OTHER},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detect_image_type(dir.write(c.name, c.bytes).c_str()), c.format) << c.name;
+    EXPECT_EQ(detect_image_type(dir.name(L"missing.bmp").c_str()), FMT_UNREADABLE);
+}
+
+TEST(ImageLoader, LoadsAndPublishesByFormat) {
+    TempFolder dir;
+    drop_current_image();
+
+    // An 8-bit BMP named .jpg: header and palette published.
+    ASSERT_TRUE(load(dir.write(L"palette.jpg", palette_bmp_1x1(9, 0x112233))));
+    EXPECT_EQ(currentImageInfo.bmiHeader.biBitCount, 8);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 1);
+    ASSERT_NE(currentImagePixels, nullptr);
+    EXPECT_EQ(currentImagePixels[0], 9);
+    EXPECT_EQ(currentImageInfo.bmiColors[9].rgbRed, 0x11);
+
+    // Widening the 1 x 1 8-bit image: a 4-byte row with the palette colour.
+    ASSERT_TRUE(ensure_current_image_24bit());
+    EXPECT_EQ(currentImageInfo.bmiHeader.biBitCount, 24);
+    EXPECT_EQ(currentImagePixels[0], 0x33);
+    EXPECT_EQ(currentImagePixels[1], 0x22);
+    EXPECT_EQ(currentImagePixels[2], 0x11);
+    EXPECT_EQ(currentImagePixels[3], 0);
+    EXPECT_TRUE(ensure_current_image_24bit());  // already 24 bits
+    drop_current_image();
+
+    // A PNG named .bmp goes to the PNG decoder; a 24-bit image leaves the
+    // palette part of the current image as it was.
+    ASSERT_TRUE(load(dir.write(L"really_png.bmp", one_pixel_png(200, 100, 50))));
+    EXPECT_EQ(currentImageInfo.bmiHeader.biBitCount, 24);
+    EXPECT_EQ(currentImagePixels[0], 50);
+    EXPECT_EQ(currentImagePixels[1], 100);
+    EXPECT_EQ(currentImagePixels[2], 200);
+    EXPECT_EQ(currentImageInfo.bmiColors[9].rgbRed, 0x11);
+    drop_current_image();
+}
+
+TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
+    TempFolder dir;
+    drop_current_image();
+    ASSERT_TRUE(load(dir.write(L"kept.bmp", palette_bmp_1x1(3, 0xABCDEF))));
+    uint8_t* kept = currentImagePixels;
+    BitmapInfo256 keptInfo = currentImageInfo;
+
+    BmpFixture topDown;
+    topDown.height = -1;
+    const struct { const wchar_t* name; std::vector<uint8_t> bytes; } cases[] = {
+        {L"seven.bmp", bytes_of({'B', 'M', 0, 0, 0, 0, 0})},
+        {L"empty.bmp", {}},
+        {L"signature_only.png", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0})},
+        {L"top_down.bmp", build_bmp(topDown)},
+        {L"other.xyz", bytes_of({'R', 'I', 'F', 'F', 1, 2, 3, 4, 5, 6})},
+    };
+    assign(&pluginFolder, L"");
+    for (const auto& c : cases) {
+        EXPECT_FALSE(load(dir.write(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(currentImagePixels, kept) << c.name;
+        EXPECT_EQ(memcmp(&currentImageInfo, &keptInfo, sizeof keptInfo), 0) << c.name;
+    }
+    EXPECT_FALSE(load(dir.name(L"missing.bmp")));
+    // A plug-in folder that exists: the fallback is asked and finds nothing.
+    assign(&pluginFolder, dir.path.c_str());
+    EXPECT_FALSE(load(dir.write(L"other2.xyz", bytes_of({'R', 'I', 'F', 'F', 1, 2, 3, 4}))));
+    assign(&pluginFolder, L"");
+    EXPECT_EQ(currentImagePixels, kept);
+    drop_current_image();
+}
+
+TEST(ImageLoader, OpeningRefusesEmptyFiles) {
+    TempFolder dir;
+    DecoderContext ctx = {};
+    ctx.file = INVALID_HANDLE_VALUE;
+    EXPECT_EQ(open_and_map_image_file(&ctx, dir.write(L"empty.bmp", {}).c_str()), 0u);
+    EXPECT_EQ(ctx.status, IMG_STATUS_SHORT_DATA);
+    EXPECT_EQ(ctx.file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ctx.view, nullptr);
+
+    std::vector<uint8_t> bytes = palette_bmp_1x1(1, 0);
+    ImageRecord* record = decode_bmp(&ctx, dir.write(L"one.bmp", bytes).c_str());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->fileSize, bytes.size());
+    EXPECT_NE(record->lastWriteTime.dwHighDateTime, 0u);
+    EXPECT_EQ(ctx.file, INVALID_HANDLE_VALUE);  // closed again
+    pixels_free(record->pixels);
+    heap_free(record);
+}
