@@ -2,5 +2,5 @@
 #include "app/startup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    return run_program_main(instance, showCommand);
+    return dorvex_main(instance, showCommand);
 }

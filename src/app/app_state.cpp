@@ -7,3 +7,4 @@ int osClass;
 WideString settingsPath;
 HMODULE languageModuleHandle;
 HFONT uiFont;
+HWND mainWindow;

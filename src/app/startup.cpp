@@ -1,4 +1,133 @@
-#pragma once
-#include <windows.h>
-int run_program_main(HINSTANCE instance, int showCommand);
-int run_program_main(HINSTANCE, int){return 0;}
+// The program's entry and exit: process-wide resources, the checks that decide
+// whether Dorvex may run, the settings location, the language module, the
+// single-instance handover, then the headless modes or the interactive start.
+#include "app/startup.h"
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/heap.h"
+#include "app/language.h"
+#include "app/monitors.h"
+#include "app/os_version.h"
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include <objbase.h>
+#include <shlobj.h>
+
+// The only texts the executable carries itself: without a language module
+// there is nothing else to show them with.
+static const wchar_t ERROR_CANNOT_RUN[] = L"Failed to execute file.";      // error A
+static const wchar_t ERROR_NO_LANGUAGE[] = L"Language file not found.";    // error B
+
+static void show_startup_error(const wchar_t* text) {
+    MessageBoxW(nullptr, text, L"Error", MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+static bool is_directory(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+static bool is_file(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool locate_settings() {
+    module_path(&settingsPath);
+    strip_extension(&settingsPath);
+    // The program runs only under its own name, whatever the case of the letters.
+    const wchar_t* path = text_of(&settingsPath);
+    const wchar_t* name = wcsrchr(path, L'\\');
+    if (!equals_ascii_nocase(name ? name + 1 : path, L"Dorvex")) return false;
+    strip_file_name(&settingsPath);
+    SetCurrentDirectoryW(text_of(&settingsPath));
+
+    static const wchar_t STORE_NAME[] = L"Dorvex.ini";
+    path_append(&settingsPath, STORE_NAME, 10);
+    // A store beside the executable keeps everything in that folder.
+    if (is_file(text_of(&settingsPath))) return true;
+
+    // Without an application-data folder the path stays empty, and "Dorvex"
+    // lands in the current directory, the executable's folder.
+    special_folder(&settingsPath, CSIDL_APPDATA);
+    path_append(&settingsPath, L"Dorvex", 6);
+    if (!is_directory(text_of(&settingsPath)) && !CreateDirectoryW(text_of(&settingsPath), nullptr)) return false;
+    path_append(&settingsPath, STORE_NAME, 10);
+    return true;
+}
+
+// A window of the main class means an interactive instance runs already: it
+// is brought to the front instead of starting a second one.
+static bool hand_over_to_running_instance() {
+    HWND running = FindWindowW(MAIN_WINDOW_CLASS, nullptr);
+    if (!running) return false;
+    if (IsIconic(running)) ShowWindowAsync(running, SW_RESTORE);
+    SetForegroundWindow(running);
+    return true;
+}
+
+static bool is_starter_edition() { return osClass == 3 && GetSystemMetrics(SM_STARTER) != 0; }
+
+bool start_instance(int showCommand) {
+    if (osClass == 0 || is_starter_edition() || !locate_settings()) {
+        show_startup_error(ERROR_CANNOT_RUN);
+        return false;
+    }
+    // A missing or unreadable store is a first start: the reader then holds
+    // nothing and every setting keeps its default.
+    SettingsReader* reader = open_settings_reader();
+    if (!reader) {
+        show_startup_error(ERROR_CANNOT_RUN);
+        return false;
+    }
+    read_string_slot(reader, 0, &languageModule);
+    if (!load_language_module(&languageModule)) {
+        close_settings_reader(reader);
+        show_startup_error(ERROR_NO_LANGUAGE);
+        return false;
+    }
+    if (hand_over_to_running_instance()) {
+        close_settings_reader(reader);
+        free_language_module();
+        return false;
+    }
+
+    enumerate_monitors();
+    load_settings(reader);
+    if (run_command_line(reader)) {  // headless: the reader is closed there
+        free_language_module();
+        return false;
+    }
+    // The interactive start (main window and message loop) is not part of the
+    // program yet: the run ends here.
+    close_settings_reader(reader);
+    free_language_module();
+    return false;
+}
+
+static int run_message_loop() {
+    MSG message = {};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return (int)(uint32_t)message.wParam;
+}
+
+int dorvex_main(HINSTANCE instance, int showCommand) {
+    if (!create_private_heap()) return 0;
+    moduleInstance = instance;
+    osClass = current_os_class();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    int exitCode = 0;
+    if (start_instance(showCommand)) {
+        exitCode = run_message_loop();
+        free_language_module();
+    }
+
+    destroy_private_heap();
+    CoUninitialize();
+    if (uiFont) DeleteObject(uiFont);
+    return exitCode;
+}

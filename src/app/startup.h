@@ -1,3 +1,13 @@
+// Start-up and shutdown of the program.
 #pragma once
 #include <windows.h>
-int run_program_main(HINSTANCE instance, int showCommand);
+
+// The whole run of the process; returns its exit code.
+int dorvex_main(HINSTANCE instance, int showCommand);
+// True when the message loop must run; false when the process is to end
+// (headless change done, handed over to a running instance, or an error that
+// has been reported already).
+bool start_instance(int showCommand);
+// Fills settingsPath and makes the executable's folder the current directory;
+// false when the program must not run.
+bool locate_settings();

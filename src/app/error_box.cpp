@@ -1,0 +1,13 @@
+// The shared error box.
+#include "app/error_box.h"
+#include "app/app_state.h"
+#include "app/language.h"
+
+void show_error_message(UINT textId) {
+    wchar_t title[TEXT_BUFFER], text[TEXT_BUFFER];
+    load_text_buffer(30000, title);
+    load_text_buffer(textId, text);
+    // A wait cursor may still be showing from the operation that failed.
+    SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));
+    MessageBoxW(mainWindow, text, title, MB_ICONERROR | MB_SETFOREGROUND);
+}

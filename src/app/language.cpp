@@ -1,0 +1,170 @@
+// Loading the language resource module, listing the installed ones, and
+// reading texts and dialog templates from it.
+#include "app/language.h"
+#include "app/app_state.h"
+#include "app/heap.h"
+#include "app/settings.h"
+#include <string.h>
+
+// Loaded as an image resource only: no code of the library ever runs.
+static const DWORD DATA_ONLY = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+
+bool has_language_marker(HMODULE module) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), (LPCWSTR)RT_RCDATA);
+    if (!found || SizeofResource(module, found) < 7) return false;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    return bytes && memcmp(bytes, "Dorvex\0", 7) == 0;
+}
+
+// The library name.dll from the executable's folder. A name is a plain file
+// name: one that reaches into another folder is not loaded.
+static HMODULE load_module_named(const wchar_t* name) {
+    if (!name[0] || wcspbrk(name, L"\\/:")) return nullptr;
+    WideString path = {};
+    module_path(&path);
+    strip_file_name(&path);
+    path_append(&path, name, (uint32_t)wcslen(name));
+    append_text(&path, L".dll");
+    HMODULE module = path.length ? LoadLibraryExW(path.data, nullptr, DATA_ONLY) : nullptr;
+    free_wide_string(&path);
+    return module;
+}
+
+void free_language_module() {
+    if (languageModuleHandle) FreeLibrary(languageModuleHandle);
+    languageModuleHandle = nullptr;
+}
+
+bool load_language_module(WideString* name) {
+    if (name->length == 0) assign(name, GetUserDefaultUILanguage() == 0x0411 ? L"Japanese" : L"English");
+    HMODULE module = load_module_named(text_of(name));
+    if (!module) {
+        static const wchar_t* const fallbacks[] = {L"English", L"Japanese"};
+        for (const wchar_t* fallback : fallbacks) {
+            module = load_module_named(fallback);
+            if (module) {
+                assign(name, fallback);
+                break;
+            }
+        }
+    }
+    if (!module) return false;
+    if (!has_language_marker(module)) {
+        FreeLibrary(module);
+        return false;
+    }
+    free_language_module();
+    languageModuleHandle = module;
+    return true;
+}
+
+int enumerate_language_modules(HWND combo) {
+    WideString pattern = {};
+    module_path(&pattern);
+    if (pattern.length == 0) return -1;
+    file_name_to_pattern(&pattern);
+    int current = -1;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(text_of(&pattern), &found);
+    free_wide_string(&pattern);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        WideString name = {};
+        assign(&name, found.cFileName);
+        strip_extension(&name);
+        if (name.length == 0) {
+            free_wide_string(&name);
+            continue;
+        }
+        if (equals_ascii_nocase(name.data, text_of(&languageModule))) {
+            LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data);
+            if (index >= 0) current = (int)index;
+        } else {
+            HMODULE module = load_module_named(name.data);
+            if (module) {
+                if (has_language_marker(module)) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data);
+                FreeLibrary(module);
+            }
+        }
+        free_wide_string(&name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return current;
+}
+
+static uint16_t u16_at(const uint8_t* bytes, uint32_t offset) {
+    uint16_t value;
+    memcpy(&value, bytes + offset, 2);
+    return value;
+}
+
+// Skips a text (up to and including its NUL); false when it runs past the end.
+static bool skip_text(const uint8_t* bytes, uint32_t size, uint32_t* offset) {
+    for (;;) {
+        if (*offset + 2 > size) return false;
+        uint16_t c = u16_at(bytes, *offset);
+        *offset += 2;
+        if (c == 0) return true;
+    }
+}
+
+// Skips a menu or class field: none (0), an ordinal (0xFFFF, id) or a text.
+static bool skip_name_or_ordinal(const uint8_t* bytes, uint32_t size, uint32_t* offset) {
+    if (*offset + 2 > size) return false;
+    uint16_t first = u16_at(bytes, *offset);
+    if (first == 0) {
+        *offset += 2;
+        return true;
+    }
+    if (first == 0xFFFF) {
+        *offset += 4;
+        return *offset <= size;
+    }
+    return skip_text(bytes, size, offset);
+}
+
+void* copy_dialog_template(const void* resource, uint32_t size, uint16_t pointSize) {
+    const uint8_t* bytes = (const uint8_t*)resource;
+    const uint32_t FIXED_PART = 26;  // version .. cy of DLGTEMPLATEEX
+    if (!bytes || size < FIXED_PART) return nullptr;
+    if (u16_at(bytes, 0) != 1 || u16_at(bytes, 2) != 0xFFFF) return nullptr;
+    uint32_t style;
+    memcpy(&style, bytes + 12, 4);
+    if (!(style & DS_SETFONT)) return nullptr;
+    uint32_t offset = FIXED_PART;
+    if (!skip_name_or_ordinal(bytes, size, &offset) || !skip_name_or_ordinal(bytes, size, &offset) ||
+        !skip_text(bytes, size, &offset) || offset + 2 > size)
+        return nullptr;
+    uint8_t* copy = (uint8_t*)heap_alloc(size);
+    if (!copy) return nullptr;
+    memcpy(copy, bytes, size);
+    memcpy(copy + offset, &pointSize, 2);
+    return copy;
+}
+
+void* load_dialog_template(UINT id) {
+    HMODULE module = languageModuleHandle;
+    HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(id), (LPCWSTR)RT_DIALOG) : nullptr;
+    if (!found) return nullptr;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    return copy_dialog_template(bytes, SizeofResource(module, found), largeDialogFont ? 11 : 9);
+}
+
+uint32_t load_text_buffer(UINT id, wchar_t* buffer) {
+    int n = languageModuleHandle ? LoadStringW(languageModuleHandle, id, buffer, TEXT_BUFFER - 1) : 0;
+    if (n < 0) n = 0;
+    buffer[n] = 0;
+    return (uint32_t)n;
+}
+
+void load_text(UINT id, WideString* out) {
+    if (out->data) {
+        out->length = 0;
+        out->data[0] = 0;
+    }
+    if (!reserve(out, TEXT_BUFFER - 1)) return;
+    out->length = load_text_buffer(id, out->data);
+}

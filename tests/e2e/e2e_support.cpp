@@ -1,0 +1,252 @@
+#include "e2e/e2e_support.h"
+#include <shlobj.h>
+#include <vector>
+
+namespace e2e {
+
+std::wstring output_folder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n < MAX_PATH ? n : 0);
+    size_t cut = folder.find_last_of(L'\\');
+    return cut == std::wstring::npos ? L"." : folder.substr(0, cut);
+}
+
+TempFolder::TempFolder() {
+    static LONG counter;
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    std::wstring base(temp, n);
+    if (!base.empty() && base.back() == L'\\') base.pop_back();
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::wstring candidate = base + L"\\dorvex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(InterlockedIncrement(&counter));
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+            path = candidate;
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    if (!path.empty()) remove_tree(path);
+}
+
+bool copy_from_output(const std::wstring& name, const TempFolder& folder, const std::wstring& newName) {
+    std::wstring from = output_folder() + L"\\" + name;
+    return CopyFileW(from.c_str(), folder.file(newName.empty() ? name : newName).c_str(), FALSE) != FALSE;
+}
+
+bool make_app_folder(const TempFolder& folder, const std::wstring& exeName, bool withLanguage) {
+    if (folder.path.empty() || !copy_from_output(L"Dorvex.exe", folder, exeName)) return false;
+    return !withLanguage || copy_from_output(L"English.dll", folder);
+}
+
+static bool read_file(const std::wstring& path, std::string* bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000;
+    if (ok) {
+        bytes->resize((size_t)size.QuadPart);
+        DWORD got = 0;
+        ok = bytes->empty() || (ReadFile(f, &(*bytes)[0], (DWORD)bytes->size(), &got, nullptr) && got == bytes->size());
+    }
+    CloseHandle(f);
+    return ok;
+}
+
+bool write_file(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = bytes.empty() || (WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+                                written == bytes.size());
+    CloseHandle(f);
+    return ok;
+}
+
+bool copy_file_replacing(const std::wstring& from, const std::wstring& to, const std::string& find,
+                         const std::string& replace) {
+    std::string bytes;
+    if (find.empty() || find.size() != replace.size() || !read_file(from, &bytes)) return false;
+    for (size_t at = bytes.find(find); at != std::string::npos; at = bytes.find(find, at + find.size()))
+        bytes.replace(at, find.size(), replace);
+    return write_file(to, bytes);
+}
+
+bool file_exists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directory_exists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool remove_tree(const std::wstring& path) {
+    if (!directory_exists(path)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileW(path.c_str()) != FALSE;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") remove_tree(path + L"\\" + name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+std::wstring app_data_folder() {
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK) return L"";
+    return path;
+}
+
+Child::~Child() {
+    if (process) {
+        if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+    }
+    if (output) CloseHandle(output);
+}
+
+bool start(Child* child, const std::wstring& program, const std::wstring& arguments, const std::wstring& folder,
+           bool captureOutput) {
+    HANDLE writeEnd = nullptr;
+    if (captureOutput) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (!CreatePipe(&child->output, &writeEnd, &inherit, 0)) return false;
+        SetHandleInformation(child->output, HANDLE_FLAG_INHERIT, 0);
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    if (captureOutput) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
+    }
+    std::wstring commandLine = quoted(program);
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    PROCESS_INFORMATION info = {};
+    BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, captureOutput, 0, nullptr,
+                                  folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    if (writeEnd) CloseHandle(writeEnd);
+    if (!started) return false;
+    CloseHandle(info.hThread);
+    child->process = info.hProcess;
+    child->pid = info.dwProcessId;
+    return true;
+}
+
+static void drain(Child* child) {
+    if (!child->output) return;
+    DWORD available = 0;
+    while (PeekNamedPipe(child->output, nullptr, 0, nullptr, &available, nullptr) && available) {
+        char buffer[4096];
+        DWORD got = 0;
+        if (!ReadFile(child->output, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr) ||
+            !got)
+            return;
+        child->captured.append(buffer, got);
+    }
+}
+
+bool wait(Child* child, DWORD timeoutMs, DWORD* exitCode) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        drain(child);
+        DWORD state = WaitForSingleObject(child->process, 20);
+        if (state == WAIT_OBJECT_0) break;
+        if (state != WAIT_TIMEOUT || GetTickCount64() >= deadline) {
+            TerminateProcess(child->process, 1);
+            WaitForSingleObject(child->process, 5000);
+            drain(child);
+            return false;
+        }
+    }
+    drain(child);
+    DWORD code = 0;
+    GetExitCodeProcess(child->process, &code);
+    if (exitCode) *exitCode = code;
+    return true;
+}
+
+RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
+              const std::wstring& folder) {
+    RunResult result;
+    Child child;
+    if (!start(&child, program, arguments, folder, true)) return result;
+    result.finished = wait(&child, timeoutMs, &result.exitCode);
+    result.output = child.captured;
+    return result;
+}
+
+RunResult run_winwatch(const std::wstring& arguments, DWORD timeoutMs) {
+    return run(output_folder() + L"\\winwatch.exe", arguments, timeoutMs);
+}
+
+std::map<std::string, std::string> parse_facts(const std::string& output) {
+    std::map<std::string, std::string> facts;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t equals = line.find('=');
+        if (equals != std::string::npos) facts.emplace(line.substr(0, equals), line.substr(equals + 1));
+        start = end + 1;
+    }
+    return facts;
+}
+
+std::string describe_windows(DWORD pid) {
+    return run_winwatch(L"wait --pid " + std::to_wstring(pid) + L" --timeout 300", 15000).output;
+}
+
+struct WindowSearch {
+    const wchar_t* className;
+    DWORD pid;
+    HWND found;
+};
+
+static BOOL CALLBACK match_window(HWND window, LPARAM param) {
+    WindowSearch* search = (WindowSearch*)param;
+    if (!IsWindowVisible(window)) return TRUE;
+    if (search->pid) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid != search->pid) return TRUE;
+    }
+    wchar_t name[256];
+    if (search->className && (!GetClassNameW(window, name, 256) || lstrcmpiW(name, search->className) != 0))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND wait_for_window(const wchar_t* className, DWORD pid, DWORD timeoutMs) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        WindowSearch search = {className, pid, nullptr};
+        EnumWindows(match_window, (LPARAM)&search);
+        if (search.found || GetTickCount64() >= deadline) return search.found;
+        Sleep(25);
+    }
+}
+
+std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+}  // namespace e2e

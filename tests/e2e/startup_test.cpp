@@ -1,0 +1,179 @@
+// Dorvex.exe started from a temporary copy of the output folder: the name
+// check, where the settings live, the language module and the handover to a
+// running instance.
+#include <gtest/gtest.h>
+#include "e2e/e2e_support.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD RUN_TIMEOUT = 30000;
+
+struct Outcome {
+    bool exited = false;
+    DWORD exitCode = 0;
+    bool boxShown = false;
+    std::string title, message, report;
+};
+
+// Runs the program and answers the first window it shows (pressing OK), so
+// that an unexpected box never blocks the test.
+Outcome run_app(const TempFolder& folder, const std::wstring& exeName, const std::wstring& arguments = L"") {
+    Outcome outcome;
+    Child app;
+    if (!start(&app, folder.file(exeName), arguments, folder.path)) return outcome;
+    ULONGLONG deadline = GetTickCount64() + RUN_TIMEOUT;
+    while (GetTickCount64() < deadline) {
+        if (WaitForSingleObject(app.process, 50) == WAIT_OBJECT_0) break;
+        if (!outcome.boxShown && wait_for_window(nullptr, app.pid, 0)) {
+            RunResult watch = run_winwatch(L"wait --pid " + std::to_wstring(app.pid) + L" --press OK --timeout 5000",
+                                           15000);
+            auto facts = parse_facts(watch.output);
+            outcome.boxShown = true;
+            outcome.title = facts["title"];
+            outcome.message = facts["message"];
+            outcome.report = watch.output;
+        }
+    }
+    if (!wait(&app, 1000, &outcome.exitCode)) {
+        outcome.report += "still running; windows:\n" + describe_windows(app.pid);
+        return outcome;
+    }
+    outcome.exited = true;
+    return outcome;
+}
+
+void expect_clean_run(const Outcome& o) {
+    EXPECT_TRUE(o.exited) << o.report;
+    EXPECT_EQ(o.exitCode, 0u);
+    EXPECT_FALSE(o.boxShown) << o.report;
+}
+
+void expect_error_box(const Outcome& o, const char* message) {
+    EXPECT_TRUE(o.boxShown);
+    EXPECT_EQ(o.title, "Error") << o.report;
+    EXPECT_EQ(o.message, message) << o.report;
+    EXPECT_TRUE(o.exited) << o.report;
+    EXPECT_EQ(o.exitCode, 0u);
+}
+
+// The application-data "Dorvex" folder is moved aside for the test and the
+// previous state put back afterwards, so the test sees whether the program
+// creates it.
+struct AppDataFolderAside {
+    std::wstring folder, aside;
+    bool existed = false;
+    AppDataFolderAside() {
+        std::wstring appData = app_data_folder();
+        if (appData.empty()) return;
+        folder = appData + L"\\Dorvex";
+        aside = appData + L"\\Dorvex.e2e-" + std::to_wstring(GetCurrentProcessId());
+        existed = directory_exists(folder);
+        if (existed && !MoveFileW(folder.c_str(), aside.c_str())) folder.clear();
+    }
+    ~AppDataFolderAside() {
+        if (folder.empty()) return;
+        remove_tree(folder);
+        if (existed) MoveFileW(aside.c_str(), folder.c_str());
+    }
+};
+
+TEST(Startup, RunsOnlyUnderItsOwnName) {
+    struct Case {
+        const wchar_t* exeName;
+        bool runs;
+    } cases[] = {{L"DORVEX.EXE", true}, {L"dorvex.exe", true}, {L"Dorvex2.exe", false}, {L"Dorvex.x.exe", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exeName);
+        TempFolder folder;
+        ASSERT_TRUE(make_app_folder(folder, c.exeName, true));
+        ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));  // keeps the run inside the folder
+        Outcome o = run_app(folder, c.exeName);
+        if (c.runs) {
+            expect_clean_run(o);
+        } else {
+            expect_error_box(o, "Failed to execute file.");
+        }
+    }
+}
+
+TEST(Startup, StoreBesideTheExecutableKeepsAppDataUntouched) {
+    AppDataFolderAside aside;
+    ASSERT_FALSE(aside.folder.empty());
+    ASSERT_FALSE(directory_exists(aside.folder));
+    TempFolder folder;
+    ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+    ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+    expect_clean_run(run_app(folder, L"Dorvex.exe"));
+    EXPECT_FALSE(directory_exists(aside.folder));
+}
+
+TEST(Startup, WithoutAStoreBesideItTheAppDataFolderIsCreated) {
+    AppDataFolderAside aside;
+    ASSERT_FALSE(aside.folder.empty());
+    ASSERT_FALSE(directory_exists(aside.folder));
+    TempFolder folder;
+    ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+    expect_clean_run(run_app(folder, L"Dorvex.exe"));
+    EXPECT_TRUE(directory_exists(aside.folder));
+    EXPECT_FALSE(file_exists(folder.file(L"Dorvex.ini")));
+}
+
+TEST(Startup, LanguageModules) {
+    // English.dll with its marker spoilt: a library that loads but is no module.
+    struct Case {
+        const char* name;
+        bool english, spoiltEnglish, japanese;
+        bool runs;
+    } cases[] = {
+        {"none", false, false, false, false},
+        {"English without marker", false, true, false, false},
+        {"English without marker, Japanese fine", false, true, true, false},  // no fallback after a refusal
+        {"only Japanese", false, false, true, true},                          // fallback when English is missing
+        {"English", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", c.english));
+        ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+        std::wstring english = output_folder() + L"\\English.dll";
+        if (c.spoiltEnglish) {
+            ASSERT_TRUE(copy_file_replacing(english, folder.file(L"English.dll"), std::string("Dorvex\0", 7),
+                                            std::string("Dorvez\0", 7)));
+        }
+        if (c.japanese) {
+            ASSERT_TRUE(copy_from_output(L"English.dll", folder, L"Japanese.dll"));
+        }
+        Outcome o = run_app(folder, L"Dorvex.exe");
+        if (c.runs) {
+            expect_clean_run(o);
+        } else {
+            expect_error_box(o, "Language file not found.");
+        }
+    }
+}
+
+TEST(Startup, SecondStartRestoresTheRunningWindowAndExits) {
+    Child host;
+    ASSERT_TRUE(start(&host, output_folder() + L"\\winwatch.exe",
+                      L"host --class Dorvex_main_class --minimized --until-restored --timeout 20000", L"", true));
+    ASSERT_NE(wait_for_window(L"Dorvex_main_class", host.pid, 10000), nullptr);
+
+    TempFolder folder;
+    ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+    ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+    // A headless switch changes nothing while an interactive instance runs.
+    expect_clean_run(run_app(folder, L"Dorvex.exe", L"/s"));
+    EXPECT_FALSE(file_exists(folder.file(L"save_wp.bmp")));
+
+    DWORD exitCode = 1;
+    EXPECT_TRUE(wait(&host, 25000, &exitCode)) << host.captured;
+    auto facts = parse_facts(host.captured);
+    EXPECT_EQ(facts["restored"], "1") << host.captured;
+    EXPECT_EQ(facts["foreground"], "1") << host.captured;
+    EXPECT_EQ(exitCode, 0u) << host.captured;
+}
+
+}  // namespace
