@@ -126,6 +126,47 @@ inline void set_monitors(const std::vector<RECT>& monitors) {
     update_desktop_box();
 }
 
+// The desktop values under HKEY_CURRENT_USER\Control Panel\Desktop.
+inline const wchar_t DESKTOP_KEY[] = L"Control Panel\\Desktop";
+
+struct RegValue {
+    bool exists = false;
+    DWORD type = 0;
+    std::vector<uint8_t> bytes;
+    std::wstring text() const {
+        std::wstring s((const wchar_t*)bytes.data(), bytes.size() / 2);
+        while (!s.empty() && s.back() == 0) s.pop_back();
+        return s;
+    }
+};
+
+inline RegValue desktop_value(const wchar_t* name) {
+    RegValue value;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return value;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+        value.exists = true;
+        value.bytes.resize(size);
+        RegQueryValueExW(key, name, nullptr, &value.type, value.bytes.data(), &size);
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+// Plants a REG_SZ value of exactly these characters (no terminator unless given),
+// or removes it when text is null.
+inline void plant_desktop_value(const wchar_t* name, const wchar_t* text, size_t characters) {
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                             &key, nullptr));
+    if (text)
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)(characters * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(key, name);
+    RegCloseKey(key);
+}
+
 inline std::wstring path_of(const WideString& s) { return text_of(&s); }
 
 // Every test starts from a store in a fresh folder and the settings loaded

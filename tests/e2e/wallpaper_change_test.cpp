@@ -1,0 +1,249 @@
+// Headless wallpaper changes: Dorvex.exe runs from a portable folder with a
+// store made by dorvexini; the test reads back save_wp.bmp, the desktop values
+// of the registry and the store.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_support.h"
+#include "wallpaper/wallpaper_fixture.h"
+
+using namespace e2e;
+using namespace wallpaper_test;
+
+namespace {
+
+const DWORD RUN_TIMEOUT = 30000;
+const int WIDTH = 1920, HEIGHT = 1080;  // the test display: one monitor
+const COLORREF COLOURS[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(30, 60, 190)};
+
+enum { SLOT_START_DELAY = 5, SLOT_ONCE_PER_DAY = 32, SLOT_CURRENT_LIST = 36, SLOT_STEP = 37, SLOT_YEAR = 38,
+       SLOT_MONTH = 39, SLOT_DAY = 40, SLOT_POSITION_0 = 93, SLOT_COUNT_0 = 101, SLOT_ENTRIES_0 = 109 };
+
+SYSTEMTIME local_today() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return now;
+}
+
+SYSTEMTIME yesterday() {
+    SYSTEMTIME now = local_today();
+    FILETIME t;
+    SystemTimeToFileTime(&now, &t);
+    ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
+    v.QuadPart -= 24ull * 3600 * 10000000;
+    t = FILETIME{v.LowPart, v.HighPart};
+    SYSTEMTIME day;
+    FileTimeToSystemTime(&t, &day);
+    return day;
+}
+
+struct TimedRun {
+    RunResult result;
+    ULONGLONG elapsedMs = 0;
+};
+
+// A portable Dorvex folder with three full-screen images of their own colour.
+class HeadlessChange : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::vector<std::wstring> images;
+
+    void SetUp() override {
+        ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+        for (int k = 0; k < 3; ++k) {
+            images.push_back(folder.file(L"img" + std::to_wstring(k) + L".bmp"));
+            ASSERT_TRUE(write_solid_bmp(images.back(), WIDTH, HEIGHT, COLOURS[k]));
+        }
+        assign(&settingsPath, store().c_str());  // for reading the store back here
+    }
+
+    std::wstring store() const { return folder.file(L"Dorvex.ini"); }
+    std::wstring wallpaper() const { return folder.file(L"save_wp.bmp"); }
+
+    // A new store holding the slots, made with the dump tool's counterpart.
+    void make_store(const std::wstring& assignments) {
+        RunResult made = run(output_folder() + L"\\dorvexini.exe", L"make " + e2e::quoted(store()) + L" " + assignments,
+                             RUN_TIMEOUT);
+        ASSERT_TRUE(made.finished);
+        ASSERT_EQ(0u, made.exitCode) << made.output;
+    }
+
+    // List 0 holds the three images and the last change used its entry at
+    // position. "/s" moves on to the next list first, so it finds list 0 when
+    // the current list is 7; "/d" stays on the current list, 0.
+    void make_list_store(int currentList, int position, const std::wstring& more = L"") {
+        std::wstring entries = images[0] + L"|" + images[1] + L"|" + images[2];
+        make_store(L"36=" + std::to_wstring(currentList) + L" 93=" + std::to_wstring(position) + L" 101=3 " + e2e::quoted(L"109=l:" + entries) + L" " + more);
+    }
+
+    static std::wstring date_slots(const SYSTEMTIME& day) {
+        return L"38=" + std::to_wstring(day.wYear) + L" 39=" + std::to_wstring(day.wMonth) + L" 40=" +
+               std::to_wstring(day.wDay);
+    }
+
+    TimedRun run_dorvex(const std::wstring& arguments) {
+        TimedRun r;
+        ULONGLONG start = GetTickCount64();
+        r.result = run(folder.file(L"Dorvex.exe"), arguments, RUN_TIMEOUT, folder.path);
+        r.elapsedMs = GetTickCount64() - start;
+        return r;
+    }
+
+    void expect_headless_run(const TimedRun& r) {
+        EXPECT_TRUE(r.result.finished);
+        EXPECT_EQ(0u, r.result.exitCode);
+    }
+
+    // save_wp.bmp shows the image of colour k on the whole screen, with the
+    // calendar drawn in one corner region.
+    void expect_wallpaper_shows(int k) {
+        Bitmap shown = read_bmp(wallpaper());
+        ASSERT_EQ(WIDTH, shown.width);
+        ASSERT_EQ(HEIGHT, shown.height);
+        int differing = 0, left = WIDTH, right = -1, top = HEIGHT, bottom = -1;
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                if (shown.at(x, y) != COLOURS[k]) {
+                    ++differing;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(differing, 200) << "no calendar drawn";
+        EXPECT_LT(right - left, WIDTH / 3) << "calendar from x " << left << " to " << right;
+        EXPECT_LT(bottom - top, HEIGHT / 2) << "calendar from y " << top << " to " << bottom;
+    }
+
+    void expect_desktop_shows_wallpaper_file() {
+        EXPECT_EQ(L"1", desktop_value(L"TileWallpaper").text());
+        EXPECT_EQ(L"0", desktop_value(L"WallpaperStyle").text());
+        EXPECT_TRUE(equals_ascii_nocase(wallpaper().c_str(), desktop_value(L"Wallpaper").text().c_str()))
+            << desktop_value(L"Wallpaper").text().c_str();
+    }
+};
+
+TEST_F(HeadlessChange, ScheduledChangeShowsTheNextEntryAndRecordsIt) {
+    make_list_store(7, 0);
+    plant_desktop_value(L"TileWallpaper", L"0", 2);
+    plant_desktop_value(L"WallpaperStyle", L"2", 2);
+    SYSTEMTIME day = local_today();
+
+    expect_headless_run(run_dorvex(L"/s /z"));
+    expect_wallpaper_shows(1);
+    expect_desktop_shows_wallpaper_file();
+    EXPECT_EQ(0, stored_int(SLOT_CURRENT_LIST));
+    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(1, stored_int(SLOT_STEP));
+    EXPECT_EQ(day.wYear, stored_int(SLOT_YEAR));
+    EXPECT_EQ(day.wMonth, stored_int(SLOT_MONTH));
+    EXPECT_EQ(day.wDay, stored_int(SLOT_DAY));
+    EXPECT_EQ(3, stored_int(SLOT_COUNT_0));
+
+    // The desktop values are right now; planted without terminator they show
+    // whether the next change writes them again.
+    plant_desktop_value(L"TileWallpaper", L"1x", 1);
+    plant_desktop_value(L"WallpaperStyle", L"0x", 1);
+    expect_headless_run(run_dorvex(L"/s /z"));
+    expect_wallpaper_shows(2);
+    EXPECT_EQ(2, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(2u, desktop_value(L"TileWallpaper").bytes.size());
+    EXPECT_EQ(2u, desktop_value(L"WallpaperStyle").bytes.size());
+
+    expect_headless_run(run_dorvex(L"/s /z"));  // past the last entry: the first again
+    expect_wallpaper_shows(0);
+    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+}
+
+TEST_F(HeadlessChange, OncePerDayDoesNothingAfterTodaysChangeAndDoesNotWait) {
+    make_list_store(7, 0, L"32=1 5=60 " + date_slots(local_today()));
+    TimedRun r = run_dorvex(L"/s");
+    expect_headless_run(r);
+    EXPECT_FALSE(file_exists(wallpaper()));
+    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+
+    // A change recorded yesterday: the first run of the day changes.
+    make_list_store(7, 0, L"32=1 " + date_slots(yesterday()));
+    expect_headless_run(run_dorvex(L"/s"));
+    expect_wallpaper_shows(1);
+}
+
+TEST_F(HeadlessChange, StartDelayWaitsUnlessTheSecondArgumentBeginsWithZ) {
+    make_list_store(7, 0, L"5=2");
+    TimedRun waited = run_dorvex(L"/s");
+    expect_headless_run(waited);
+    EXPECT_GE(waited.elapsedMs, 2000u);
+    expect_wallpaper_shows(1);
+
+    make_list_store(7, 0, L"5=60");
+    TimedRun quick = run_dorvex(L"/s /zebra");  // the run would time out if it waited
+    expect_headless_run(quick);
+    expect_wallpaper_shows(1);
+}
+
+TEST_F(HeadlessChange, DateRefreshRedrawsOnANewDayWithoutRecording) {
+    SYSTEMTIME before = yesterday();
+    make_list_store(0, 1, date_slots(before));
+    expect_headless_run(run_dorvex(L"/d /z"));
+    expect_wallpaper_shows(1);
+    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
+
+    // Nothing was recorded, so the same day redraws again.
+    ASSERT_TRUE(DeleteFileW(wallpaper().c_str()));
+    expect_headless_run(run_dorvex(L"/d /z"));
+    expect_wallpaper_shows(1);
+    EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
+}
+
+TEST_F(HeadlessChange, DateRefreshDoesNothingOnTheDayOfTheLastChangeOrWithoutAPosition) {
+    make_list_store(0, 1, date_slots(local_today()));
+    expect_headless_run(run_dorvex(L"/d /z"));
+    EXPECT_FALSE(file_exists(wallpaper()));
+
+    make_list_store(0, -1, date_slots(yesterday()));
+    expect_headless_run(run_dorvex(L"/d /z"));
+    EXPECT_FALSE(file_exists(wallpaper()));
+
+    // After a scheduled change the same day's "/d" has nothing to do.
+    make_list_store(0, 0);
+    expect_headless_run(run_dorvex(L"/s /z"));
+    ASSERT_TRUE(DeleteFileW(wallpaper().c_str()));
+    expect_headless_run(run_dorvex(L"/d /z"));
+    EXPECT_FALSE(file_exists(wallpaper()));
+}
+
+TEST_F(HeadlessChange, ImagePathIsAppliedAndRecordsNothing) {
+    make_list_store(7, 0);
+    expect_headless_run(run_dorvex(e2e::quoted(images[2])));
+    expect_wallpaper_shows(2);
+    expect_desktop_shows_wallpaper_file();
+    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+}
+
+// Anything else starts the interactive program; whatever it shows, it does
+// not change the wallpaper by itself.
+TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
+    make_list_store(7, 0);
+    for (const wchar_t* arguments : {L"/S", L"/x", L"/z", L"/D /z", L"no_such_image.bmp"}) {
+        SCOPED_TRACE(testing::Message() << arguments);
+        run(folder.file(L"Dorvex.exe"), arguments, 5000, folder.path);  // ended after 5 s if still running
+        EXPECT_FALSE(file_exists(wallpaper()));
+        EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+        EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+    }
+}
+
+// save_wp.bmp held open elsewhere: the desktop keeps its wallpaper, the change
+// is recorded all the same.
+TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChange) {
+    make_list_store(7, 0);
+    plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
+    HANDLE held = CreateFileW(wallpaper().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    expect_headless_run(run_dorvex(L"/s /z"));
+    CloseHandle(held);
+    EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
+    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(local_today().wDay, stored_int(SLOT_DAY));
+}
+
+}  // namespace
