@@ -1,0 +1,199 @@
+// Test support for the settings store: stores built byte by byte, a parser of
+// written stores, and a temporary settings path.
+#pragma once
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "app/app_state.h"
+#include "app/settings_format.h"
+#include "app/settings_store.h"
+#include "app/wide_string.h"
+
+namespace store_test {
+
+inline void put_u32(std::vector<uint8_t>* bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) (*bytes)[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+inline uint32_t get_u32(const std::vector<uint8_t>& bytes, size_t at) {
+    return (uint32_t)bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | (uint32_t)bytes[at + 3] << 24;
+}
+
+inline std::vector<uint8_t> utf16_bytes(const std::wstring& text) {
+    std::vector<uint8_t> bytes;
+    for (wchar_t c : text) {
+        bytes.push_back((uint8_t)c);
+        bytes.push_back((uint8_t)(c >> 8));
+    }
+    return bytes;
+}
+
+inline std::vector<uint8_t> list_bytes(const std::vector<std::wstring>& strings) {
+    std::vector<uint8_t> bytes;
+    for (const std::wstring& s : strings) {
+        std::vector<uint8_t> b = utf16_bytes(s + L'\0');
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+}
+
+// A store image: header, one entry per counted slot, blobs in the order added.
+struct StoreBuilder {
+    uint16_t count;
+    uint16_t version;
+    std::vector<SlotEntry> entries;
+    std::vector<uint8_t> blobs;
+
+    explicit StoreBuilder(uint16_t count = STORE_SLOTS, uint16_t version = STORE_VERSION)
+        : count(count), version(version), entries(count, SlotEntry{0, 0}) {}
+
+    uint32_t header_size() const { return 4 + 8u * count; }
+    StoreBuilder& entry(uint32_t slot, uint32_t kind, uint32_t value) {
+        entries.at(slot) = SlotEntry{kind, value};
+        return *this;
+    }
+    StoreBuilder& integer(uint32_t slot, int32_t value) { return entry(slot, 1, (uint32_t)value); }
+    StoreBuilder& blob(uint32_t slot, const std::vector<uint8_t>& bytes) {
+        entry(slot, header_size() + (uint32_t)blobs.size(), (uint32_t)bytes.size());
+        blobs.insert(blobs.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    StoreBuilder& string(uint32_t slot, const std::wstring& text) { return blob(slot, utf16_bytes(text)); }
+    StoreBuilder& list(uint32_t slot, const std::vector<std::wstring>& strings) {
+        return blob(slot, list_bytes(strings));
+    }
+    StoreBuilder& padding(size_t n, uint8_t fill = 0xEE) {
+        blobs.insert(blobs.end(), n, fill);
+        return *this;
+    }
+    std::vector<uint8_t> bytes() const {
+        std::vector<uint8_t> out(header_size());
+        out[0] = (uint8_t)count;
+        out[1] = (uint8_t)(count >> 8);
+        out[2] = (uint8_t)version;
+        out[3] = (uint8_t)(version >> 8);
+        for (uint32_t i = 0; i < count; i++) {
+            put_u32(&out, 4 + 8 * i, entries[i].kind);
+            put_u32(&out, 8 + 8 * i, entries[i].value);
+        }
+        out.insert(out.end(), blobs.begin(), blobs.end());
+        return out;
+    }
+};
+
+// A written store, looked at slot by slot.
+struct ParsedStore {
+    std::vector<uint8_t> file;
+    uint32_t count() const { return file.size() >= 2 ? (uint32_t)(file[0] | file[1] << 8) : 0; }
+    uint32_t kind(uint32_t slot) const { return get_u32(file, 4 + 8 * slot); }
+    uint32_t value(uint32_t slot) const { return get_u32(file, 8 + 8 * slot); }
+    bool is_empty(uint32_t slot) const { return kind(slot) == 0 && value(slot) == 0; }
+    bool has_int(uint32_t slot, int32_t v) const { return kind(slot) == 1 && value(slot) == (uint32_t)v; }
+    std::vector<uint8_t> blob(uint32_t slot) const {
+        if (kind(slot) < 2) return {};
+        return std::vector<uint8_t>(file.begin() + kind(slot), file.begin() + kind(slot) + value(slot));
+    }
+    std::wstring string(uint32_t slot) const {
+        std::vector<uint8_t> b = blob(slot);
+        std::wstring s;
+        for (size_t i = 0; i + 1 < b.size(); i += 2) s += (wchar_t)(b[i] | b[i + 1] << 8);
+        return s;
+    }
+    std::vector<std::wstring> list(uint32_t slot) const {
+        std::vector<std::wstring> strings;
+        std::wstring all = string(slot);
+        size_t start = 0;
+        for (size_t i = 0; i < all.size(); i++) {
+            if (all[i]) continue;
+            strings.push_back(all.substr(start, i - start));
+            start = i + 1;
+        }
+        if (start < all.size()) strings.push_back(all.substr(start));
+        return strings;
+    }
+};
+
+// A store as the writer leaves it: 132 slots, every blob inside the blob
+// area, the blobs back to back from offset 1060 to the end of the file.
+inline ::testing::AssertionResult is_clean_store(const std::vector<uint8_t>& file) {
+    if (file.size() < STORE_HEADER_SIZE) return ::testing::AssertionFailure() << "shorter than header and table";
+    ParsedStore store{file};
+    if (store.count() != STORE_SLOTS) return ::testing::AssertionFailure() << "count " << store.count();
+    std::vector<std::pair<uint32_t, uint32_t>> blobs;
+    for (uint32_t i = 0; i < STORE_SLOTS; i++) {
+        if (store.kind(i) == 0 && store.value(i) != 0)
+            return ::testing::AssertionFailure() << "empty slot " << i << " with a value";
+        if (store.kind(i) < 2) continue;
+        if (store.kind(i) < STORE_HEADER_SIZE || (uint64_t)store.kind(i) + store.value(i) > file.size())
+            return ::testing::AssertionFailure() << "slot " << i << " outside the blob area";
+        if (store.value(i)) blobs.push_back({store.kind(i), store.value(i)});
+    }
+    std::sort(blobs.begin(), blobs.end());
+    uint64_t next = STORE_HEADER_SIZE;
+    for (auto& b : blobs) {
+        if (b.first != next) return ::testing::AssertionFailure() << "gap or overlap at " << b.first;
+        next += b.second;
+    }
+    if (next != file.size()) return ::testing::AssertionFailure() << "bytes after the last blob";
+    return ::testing::AssertionSuccess();
+}
+
+inline std::wstring temp_folder() {
+    wchar_t buffer[MAX_PATH];
+    DWORD n = GetTempPathW(MAX_PATH, buffer);
+    return std::wstring(buffer, n);
+}
+
+inline std::wstring unique_temp_path(const wchar_t* stem, const wchar_t* extension) {
+    static int counter = 0;
+    return temp_folder() + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) +
+           extension;
+}
+
+inline void write_file(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    if (!bytes.empty()) WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+inline std::vector<uint8_t> read_file(const std::wstring& path) {
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    LARGE_INTEGER size;
+    GetFileSizeEx(file, &size);
+    bytes.resize((size_t)size.QuadPart);
+    DWORD got = 0;
+    if (!bytes.empty()) ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+inline bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Points settingsPath at a fresh temporary file for each test.
+class StoreTest : public ::testing::Test {
+protected:
+    std::wstring path;
+    void SetUp() override {
+        path = unique_temp_path(L"dorvex_store_", L".ini");
+        assign(&settingsPath, path.c_str());
+        DeleteFileW(path.c_str());
+    }
+    void TearDown() override {
+        DeleteFileW(path.c_str());
+        DeleteFileW((path + L".tmp").c_str());
+    }
+    void store(const std::vector<uint8_t>& bytes) { write_file(path, bytes); }
+    ParsedStore stored() { return ParsedStore{read_file(path)}; }
+};
+
+}  // namespace store_test

@@ -1,0 +1,168 @@
+// The image lists: appending, growth, freeing, and the fill from the store.
+#include "app/store_support.h"
+#include "app/settings.h"
+#include "wallpaper/image_lists.h"
+
+using namespace store_test;
+
+namespace {
+
+WideString wide(const std::wstring& s) {
+    WideString w = {};
+    assign(&w, s.c_str());
+    return w;
+}
+
+bool add(ImageList* list, const std::wstring& path) {
+    WideString w = wide(path);
+    bool added = add_entry(list, &w);
+    free_wide_string(&w);
+    return added;
+}
+
+std::vector<std::wstring> entries(const ImageList& list) {
+    std::vector<std::wstring> result;
+    for (int i = 0; i < list.count; i++) result.push_back(text_of(list.items[i]));
+    return result;
+}
+
+}  // namespace
+
+TEST(ImageLists, DuplicatesIgnoringAsciiCaseAreNotAdded) {
+    ImageList list = {};
+    EXPECT_TRUE(add(&list, L"C:\\Pics\\a.jpg"));
+    EXPECT_FALSE(add(&list, L"c:\\PICS\\A.JPG"));
+    EXPECT_FALSE(add(&list, L"C:\\Pics\\a.jpg"));
+    EXPECT_FALSE(add(&list, L""));
+    EXPECT_TRUE(add(&list, L"C:\\Pics\\a.jpg2"));
+    EXPECT_TRUE(add(&list, L"C:\\Pics\\\u00C4.jpg"));
+    EXPECT_TRUE(add(&list, L"C:\\Pics\\\u00E4.jpg"));  // only ASCII letters fold
+    EXPECT_EQ(list.count, 4);
+    EXPECT_EQ(list.capacity, 128);
+    free_list(&list);
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.capacity, 0);
+    EXPECT_EQ(list.items, nullptr);
+}
+
+TEST(ImageLists, ItemsGrowBy128Pointers) {
+    ImageList list = {};
+    for (int i = 0; i < 128; i++) ASSERT_TRUE(add(&list, L"C:\\" + std::to_wstring(i)));
+    EXPECT_EQ(list.capacity, 128);
+    ASSERT_TRUE(add(&list, L"C:\\128"));
+    EXPECT_EQ(list.capacity, 256);
+    EXPECT_EQ(list.count, 129);
+    EXPECT_EQ(std::wstring(text_of(list.items[0])), L"C:\\0");
+    EXPECT_EQ(std::wstring(text_of(list.items[128])), L"C:\\128");
+    EXPECT_EQ(list.items[129], nullptr);  // the grown part is zero-filled
+    free_list(&list);
+}
+
+class ImageListsFromStore : public StoreTest {
+protected:
+    std::wstring folder;
+    std::vector<std::wstring> present;  // existing image files a, b, c, d
+    void SetUp() override {
+        StoreTest::SetUp();
+        folder = unique_temp_path(L"dorvex_lists_", L"");
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.jpg"}) {
+            present.push_back(folder + L"\\" + name);
+            write_file(present.back(), {1});
+        }
+    }
+    void TearDown() override {
+        for (ImageList& list : imageLists) free_list(&list);
+        for (const std::wstring& p : present) DeleteFileW(p.c_str());
+        RemoveDirectoryW(folder.c_str());
+        StoreTest::TearDown();
+    }
+    std::wstring missing(int i) { return folder + L"\\gone" + std::to_wstring(i) + L".jpg"; }
+    void fill(const std::vector<uint8_t>& bytes) {
+        store(bytes);
+        SettingsReader* reader = open_settings_reader();
+        load_settings(reader);
+        load_lists(reader);
+        close_settings_reader(reader);
+    }
+};
+
+TEST_F(ImageListsFromStore, MissingFilesAreDroppedAndTheCurrentIndexFollowsItsImage) {
+    const std::wstring& a = present[0];
+    const std::wstring& b = present[1];
+    const std::wstring& c = present[2];
+    const std::wstring& d = present[3];
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> stored;
+        int32_t count, position;
+        std::vector<std::wstring> kept;
+        int32_t current;
+    } cases[] = {
+        {"all present", {a, b, c}, 3, 1, {a, b, c}, 1},
+        {"missing before the current entry", {missing(0), a, missing(1), b, c}, 5, 3, {a, b, c}, 1},
+        {"missing after it", {a, b, missing(0), c}, 4, 1, {a, b, c}, 1},
+        {"current entry itself missing", {a, missing(0), b}, 3, 1, {a, b}, 1},
+        {"index at the surviving count becomes 0", {a, b, missing(0)}, 3, 2, {a, b}, 0},
+        {"index beyond the count becomes 0", {a, b}, 2, 9, {a, b}, 0},
+        {"no position", {a, b}, 2, -1, {a, b}, -1},
+        {"stored duplicates are kept", {a, a, d}, 3, 2, {a, a, d}, 2},
+        {"count below the stored paths", {a, b, c, d}, 2, 0, {a, b}, 0},
+        {"count above the stored paths", {a, b}, 6, 1, {a, b}, 1},
+    };
+    for (const Case& k : cases) {
+        fill(StoreBuilder().integer(101 + 3, k.count).integer(93 + 3, k.position).list(109 + 3, k.stored).bytes());
+        EXPECT_EQ(entries(imageLists[3]), k.kept) << k.what;
+        EXPECT_EQ(imageLists[3].currentIndex, k.current) << k.what;
+        EXPECT_EQ(imageLists[3].caretIndex, k.current) << k.what;
+        EXPECT_EQ(imageLists[0].count, 0) << k.what;
+    }
+}
+
+TEST_F(ImageListsFromStore, BlobLargerThanCountRoomOrFileIsNotRead) {
+    std::vector<std::wstring> paths = {present[0], present[1]};
+    uint32_t bytes = (uint32_t)list_bytes(paths).size();
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> store;
+        int32_t count;
+    } cases[] = {
+        {"fits", StoreBuilder().integer(101, 2).list(109, paths).bytes(), 2},
+        {"longer than count x 520", StoreBuilder().integer(101, 1).list(109, paths).bytes(),
+         bytes <= 520 ? 1 : 0},
+        {"no count", StoreBuilder().list(109, paths).bytes(), 0},
+        {"negative count", StoreBuilder().integer(101, -4).list(109, paths).bytes(), 0},
+        {"past the end of the file", StoreBuilder().integer(101, 2).entry(109, 1060, 400).padding(100).bytes(), 0},
+        {"integer instead of a list", StoreBuilder().integer(101, 2).integer(109, 5).bytes(), 0},
+    };
+    for (const Case& c : cases) {
+        fill(c.store);
+        EXPECT_EQ(imageLists[0].count, c.count) << c.what;
+    }
+}
+
+TEST_F(ImageListsFromStore, LastPathFillingTheWholeRoomStaysInside) {
+    // One counted entry of exactly 260 characters without a terminator.
+    std::wstring longName(260, L'x');
+    fill(StoreBuilder().integer(101, 1).integer(93, 0).string(109, longName).bytes());
+    EXPECT_EQ(imageLists[0].count, 0);
+    EXPECT_EQ(imageLists[0].currentIndex, 0);
+}
+
+TEST_F(ImageListsFromStore, SavedListsComeBackInOrder) {
+    fill(StoreBuilder().bytes());
+    for (const std::wstring& p : present) add(&imageLists[7], p);
+    imageLists[7].currentIndex = 2;
+    assign(&imageLists[7].caption, L"Last");
+    ASSERT_TRUE(save_settings());
+    ParsedStore s = stored();
+    EXPECT_EQ(s.list(116), present);
+    EXPECT_TRUE(s.has_int(108, 4));
+    EXPECT_TRUE(s.has_int(100, 2));
+    EXPECT_EQ(s.string(92), L"Last");
+    for (ImageList& list : imageLists) free_list(&list);
+    fill(s.file);
+    EXPECT_EQ(entries(imageLists[7]), present);
+    EXPECT_EQ(imageLists[7].currentIndex, 2);
+    EXPECT_EQ(std::wstring(text_of(&imageLists[7].caption)), L"Last");
+}

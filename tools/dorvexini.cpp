@@ -1,0 +1,394 @@
+// dorvexini: shows what a Dorvex.ini settings store holds, and writes stores.
+// Run without arguments for the usage text.
+#include <windows.h>
+#include <shellapi.h>
+#include <stdint.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "app/app_state.h"
+#include "app/settings_format.h"
+#include "app/settings_store.h"
+
+static const char USAGE[] =
+    "usage:\n"
+    "  dorvexini dump PATH\n"
+    "      Prints every slot of the store: number, setting name, kind and value.\n"
+    "      Integers are shown signed and in hex, strings and string lists as text\n"
+    "      (UTF-8), other blobs as length and hex bytes. Lines starting with \"!!\"\n"
+    "      name what Dorvex's reader would not accept (the setting then takes its\n"
+    "      default). Exit code 0: clean store, 2: something flagged, 1: error.\n"
+    "  dorvexini set PATH SLOT=VALUE...\n"
+    "      Writes the given slots into the store (created if missing) the way\n"
+    "      Dorvex saves: every other slot keeps its value, blobs included.\n"
+    "  dorvexini make PATH SLOT=VALUE...\n"
+    "      Writes a new store that holds only the given slots.\n"
+    "\n"
+    "  SLOT   a slot number 0-131 or a setting name as dump prints it,\n"
+    "         e.g. calFontSize, listNames[2], minImageSizes[1].width\n"
+    "  VALUE  -12, 7, 0x00FF00   integer slot (decimal or 0x hex, 32 bits)\n"
+    "         s:TEXT             string\n"
+    "         l:A|B|C            string list, strings separated by |\n"
+    "         x:0A1B2C           blob of raw bytes in hex\n"
+    "         empty              empty slot (also s: and l: with nothing after)\n"
+    "         e:KIND,VALUE       the table entry exactly as given (integers as\n"
+    "                            above), written into the finished store: for\n"
+    "                            making stores with bad entries\n"
+    "  Assignments are applied in order; blobs are stored in that order.\n"
+    "  Example: dorvexini set Dorvex.ini startDelay=5 uiFontFace=s:Tahoma\n";
+
+// ---------------------------------------------------------------- output
+
+static HANDLE standardOutput;
+
+static void out_bytes(const char* text, size_t n) {
+    DWORD written;
+    WriteFile(standardOutput, text, (DWORD)n, &written, nullptr);
+}
+
+static void out(const std::string& text) { out_bytes(text.data(), text.size()); }
+
+static std::string utf8_of(const wchar_t* text, size_t n) {
+    if (n == 0) return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, (int)n, nullptr, 0, nullptr, nullptr);
+    std::string result((size_t)size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, (int)n, &result[0], size, nullptr, nullptr);
+    return result;
+}
+
+static std::string format(const char* pattern, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+// A string in quotes; control characters as \uXXXX so every line stays one line.
+static std::string quoted(const wchar_t* text, size_t n) {
+    std::string result = "\"";
+    size_t start = 0;
+    for (size_t i = 0; i <= n; i++) {
+        if (i < n && text[i] >= 0x20) continue;
+        result += utf8_of(text + start, i - start);
+        if (i < n) result += format("\\u%04X", (unsigned)text[i]);
+        start = i + 1;
+    }
+    return result + "\"";
+}
+
+// ---------------------------------------------------------------- dump
+
+static const char* kind_name(SlotKind kind) {
+    switch (kind) {
+    case SLOT_KIND_INT: return "int";
+    case SLOT_KIND_BOOL: return "bool";
+    case SLOT_KIND_COLOUR: return "colour";
+    case SLOT_KIND_STRING: return "string";
+    case SLOT_KIND_LIST: return "list";
+    default: return "unused";
+    }
+}
+
+static uint32_t u32_at(const uint8_t* p) { return (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+
+static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;  // a store is never near 1 GiB
+    if (ok) {
+        bytes->resize((size_t)size.QuadPart);
+        DWORD got = 0;
+        ok = bytes->empty() || (ReadFile(file, bytes->data(), (DWORD)bytes->size(), &got, nullptr) && got == bytes->size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+struct DumpState {
+    const std::vector<uint8_t>* file;
+    uint32_t headerSize;     // 4 + 8 x stored count
+    uint32_t blobAreaSize;   // as the reader computes it (with the count lowered to 132)
+    int flags;
+};
+
+static void flag(DumpState* state, const std::string& text) {
+    out("      !! " + text + "\n");
+    state->flags++;
+}
+
+static void dump_strings(const uint8_t* blob, uint32_t length, bool list) {
+    std::vector<wchar_t> text(length / 2);
+    memcpy(text.data(), blob, text.size() * 2);
+    if (!list) {
+        out("      " + quoted(text.data(), text.size()) + "\n");
+        return;
+    }
+    size_t start = 0, index = 0;
+    for (size_t i = 0; i <= text.size(); i++) {
+        if (i < text.size() && text[i] != 0) continue;
+        if (i == text.size() && start == i) break;  // the last string was terminated
+        out(format("      [%zu] ", index++) + quoted(text.data() + start, i - start) + "\n");
+        start = i + 1;
+    }
+}
+
+static void dump_hex(const uint8_t* blob, uint32_t length) {
+    for (uint32_t i = 0; i < length; i += 32) {
+        std::string line = "      ";
+        for (uint32_t j = i; j < length && j < i + 32; j++) line += format("%02X", blob[j]);
+        out(line + "\n");
+    }
+}
+
+static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t value, uint32_t storedCount) {
+    const std::vector<uint8_t>& file = *state->file;
+    SlotKind expected = index < STORE_SLOTS ? settingSlots[index].kind : SLOT_KIND_UNUSED;
+    const char* name = index < STORE_SLOTS ? settingSlots[index].name : "(beyond the table)";
+    std::string head = format("%3u %-24s %-6s ", index, name, kind_name(expected));
+    if (kind == STORE_KIND_EMPTY) {
+        out(head + (value ? format("empty (value 0x%08X)\n", value) : "empty\n"));
+    } else if (kind == STORE_KIND_INT) {
+        out(head + format("int %d (0x%08X)\n", (int32_t)value, value));
+    } else {
+        out(head + format("blob %u bytes at %u\n", value, kind));
+    }
+    if (index >= STORE_SLOTS) {
+        flag(state, "beyond slot 131: the reader ignores it and a save drops it");
+        return;
+    }
+    if (kind == STORE_KIND_EMPTY) return;
+    if (kind == STORE_KIND_INT) {
+        if (is_blob_kind(expected)) flag(state, "kind mismatch: integer in a blob slot (the default applies)");
+        return;
+    }
+    if (is_integer_kind(expected)) flag(state, "kind mismatch: blob in an integer slot (the default applies)");
+    if (value > state->blobAreaSize) {
+        flag(state, "blob longer than the blob area (the default applies)");
+        return;
+    }
+    if ((uint64_t)kind + value > file.size()) {
+        flag(state, "blob reaches past the end of the file (the default applies)");
+        return;
+    }
+    if (kind < state->headerSize) flag(state, "blob starts inside the slot table, outside the blob area");
+    const uint8_t* blob = file.data() + kind;
+    if (expected == SLOT_KIND_STRING || expected == SLOT_KIND_LIST) {
+        if (value % 2) flag(state, "odd length: the last byte is ignored");
+        dump_strings(blob, value, expected == SLOT_KIND_LIST);
+        if (expected == SLOT_KIND_LIST && index >= 109 && index <= 116 && storedCount > index - 8) {
+            // listEntries[i] is read only up to listCounts[i] x 520 bytes.
+            const uint8_t* countEntry = file.data() + 4 + 8 * (index - 8);
+            int32_t count = u32_at(countEntry) == STORE_KIND_INT ? (int32_t)u32_at(countEntry + 4) : 0;
+            if (count <= 0 || (uint64_t)value > (uint64_t)count * 520)
+                flag(state, "longer than listCounts x 520 bytes: the list is not read");
+        }
+    } else {
+        dump_hex(blob, value);
+    }
+}
+
+static int dump_store(const wchar_t* path) {
+    std::vector<uint8_t> file;
+    if (!read_whole_file(path, &file)) {
+        fprintf(stderr, "dorvexini: cannot read the file\n");
+        return 1;
+    }
+    DumpState state = {&file, 0, 0, 0};
+    out(format("file size %zu bytes\n", file.size()));
+    if (file.size() < 4) {
+        out("      !! no header: the reader loads nothing, every setting takes its default\n");
+        return 2;
+    }
+    uint32_t storedCount = file[0] | file[1] << 8;
+    uint32_t readCount = storedCount < STORE_SLOTS ? storedCount : (uint32_t)STORE_SLOTS;
+    state.headerSize = 4 + 8 * storedCount;
+    out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, file[2] | file[3] << 8,
+               state.headerSize));
+    if (storedCount != STORE_SLOTS) {
+        out(format("      !! slot count is not 132: the reader uses %u slots, the rest take their defaults\n",
+                   readCount));
+        state.flags++;
+    }
+    if (file.size() < 4 + 8 * (size_t)readCount) {
+        out("      !! slot table truncated: the reader loads nothing, every setting takes its default\n");
+        return 2;
+    }
+    state.blobAreaSize = (uint32_t)(file.size() - 4 - 8 * readCount);
+    for (uint32_t i = 0; i < storedCount && 4 + 8 * (size_t)i + 8 <= file.size(); i++) {
+        const uint8_t* entry = file.data() + 4 + 8 * i;
+        dump_slot(&state, i, u32_at(entry), u32_at(entry + 4), storedCount);
+    }
+    for (uint32_t i = storedCount; i < STORE_SLOTS; i++)
+        out(format("%3u %-24s %-6s not stored\n", i, settingSlots[i].name, kind_name(settingSlots[i].kind)));
+    return state.flags ? 2 : 0;
+}
+
+// ---------------------------------------------------------------- set / make
+
+static bool parse_u32(const wchar_t* text, uint32_t* value) {
+    bool negative = *text == L'-';
+    if (negative) text++;
+    unsigned base = 10;
+    if (text[0] == L'0' && (text[1] == L'x' || text[1] == L'X')) {
+        base = 16;
+        text += 2;
+    }
+    if (!*text) return false;
+    uint64_t v = 0;
+    for (; *text; text++) {
+        unsigned digit;
+        if (*text >= L'0' && *text <= L'9') digit = *text - L'0';
+        else if (base == 16 && *text >= L'a' && *text <= L'f') digit = *text - L'a' + 10;
+        else if (base == 16 && *text >= L'A' && *text <= L'F') digit = *text - L'A' + 10;
+        else return false;
+        if (digit >= base) return false;
+        v = v * base + digit;
+        if (v > 0xFFFFFFFFull) return false;
+    }
+    if (negative && v > 0x80000000ull) return false;
+    *value = negative ? (uint32_t)(0 - v) : (uint32_t)v;
+    return true;
+}
+
+static bool parse_slot(const std::wstring& text, uint32_t* slot) {
+    uint32_t number;
+    if (parse_u32(text.c_str(), &number) && text[0] != L'-') {
+        *slot = number;
+        return number < STORE_SLOTS;
+    }
+    for (uint32_t i = 0; i < STORE_SLOTS; i++) {
+        const char* name = settingSlots[i].name;
+        size_t n = strlen(name);
+        if (n != text.size()) continue;
+        size_t k = 0;
+        while (k < n && (wchar_t)name[k] == text[k]) k++;
+        if (k == n) {
+            *slot = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+struct RawEntry {
+    uint32_t slot, kind, value;
+};
+
+static bool hex_bytes(const wchar_t* text, std::vector<uint8_t>* bytes) {
+    size_t n = wcslen(text);
+    if (n % 2) return false;
+    for (size_t i = 0; i < n; i += 2) {
+        wchar_t pair[3] = {text[i], text[i + 1], 0};
+        uint32_t byte;
+        if (pair[0] == L'-' || !parse_u32((std::wstring(L"0x") + pair).c_str(), &byte)) return false;
+        bytes->push_back((uint8_t)byte);
+    }
+    return true;
+}
+
+// Applies one SLOT=VALUE through the writer; e: entries are collected for later.
+static bool apply_assignment(SettingsWriter* writer, const wchar_t* assignment, std::vector<RawEntry>* raw) {
+    std::wstring text = assignment;
+    size_t equals = text.find(L'=');
+    uint32_t slot;
+    if (equals == std::wstring::npos || !parse_slot(text.substr(0, equals), &slot)) return false;
+    std::wstring value = text.substr(equals + 1);
+    std::wstring rest = value.size() >= 2 ? value.substr(2) : std::wstring();
+    if (value == L"empty") {
+        write_blob_slot(writer, slot, nullptr, 0);
+    } else if (value.compare(0, 2, L"s:") == 0) {
+        write_blob_slot(writer, slot, rest.data(), (uint32_t)(2 * rest.size()));
+    } else if (value.compare(0, 2, L"l:") == 0) {
+        std::wstring joined;
+        size_t start = 0;
+        while (start <= rest.size()) {
+            size_t bar = rest.find(L'|', start);
+            if (bar == std::wstring::npos) bar = rest.size();
+            if (bar > start) joined += rest.substr(start, bar - start) + L'\0';
+            start = bar + 1;
+        }
+        write_blob_slot(writer, slot, joined.data(), (uint32_t)(2 * joined.size()));
+    } else if (value.compare(0, 2, L"x:") == 0) {
+        std::vector<uint8_t> bytes;
+        if (!hex_bytes(rest.c_str(), &bytes)) return false;
+        write_blob_slot(writer, slot, bytes.data(), (uint32_t)bytes.size());
+    } else if (value.compare(0, 2, L"e:") == 0) {
+        size_t comma = rest.find(L',');
+        RawEntry entry = {slot, 0, 0};
+        if (comma == std::wstring::npos || !parse_u32(rest.substr(0, comma).c_str(), &entry.kind) ||
+            !parse_u32(rest.substr(comma + 1).c_str(), &entry.value))
+            return false;
+        raw->push_back(entry);
+    } else {
+        uint32_t number;
+        if (!parse_u32(value.c_str(), &number)) return false;
+        write_int_slot(writer, slot, (int32_t)number);
+    }
+    return true;
+}
+
+static bool patch_entries(const wchar_t* path, const std::vector<RawEntry>& raw) {
+    if (raw.empty()) return true;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    for (const RawEntry& entry : raw) {
+        uint32_t bytes[2] = {entry.kind, entry.value};
+        LARGE_INTEGER pos;
+        pos.QuadPart = 4 + 8 * (LONGLONG)entry.slot;
+        DWORD written = 0;
+        ok = ok && SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) &&
+             WriteFile(file, bytes, 8, &written, nullptr) && written == 8;
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+static int write_store(const wchar_t* path, bool fresh, int count, wchar_t** assignments) {
+    // The writer works on the process's settings path.
+    assign(&settingsPath, path);
+    if (fresh && !DeleteFileW(path) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        fprintf(stderr, "dorvexini: cannot replace the file\n");
+        return 1;
+    }
+    SettingsWriter writer;
+    open_settings_writer(&writer);
+    if (!writer.ready) {
+        close_settings_writer(&writer);
+        fprintf(stderr, "dorvexini: cannot open the store for writing\n");
+        return 1;
+    }
+    std::vector<RawEntry> raw;
+    for (int i = 0; i < count; i++) {
+        if (!apply_assignment(&writer, assignments[i], &raw)) {
+            fprintf(stderr, "dorvexini: bad assignment: %s\n", utf8_of(assignments[i], wcslen(assignments[i])).c_str());
+            writer.ready = false;  // nothing is written
+            close_settings_writer(&writer);
+            return 1;
+        }
+    }
+    close_settings_writer(&writer);
+    if (!writer.saved || !patch_entries(path, raw)) {
+        fprintf(stderr, "dorvexini: the store could not be written\n");
+        return 1;
+    }
+    return 0;
+}
+
+int main() {
+    standardOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv && argc == 3 && wcscmp(argv[1], L"dump") == 0) return dump_store(argv[2]);
+    if (argv && argc >= 3 && (wcscmp(argv[1], L"set") == 0 || wcscmp(argv[1], L"make") == 0))
+        return write_store(argv[2], argv[1][0] == L'm', argc - 3, argv + 3);
+    fputs(USAGE, stderr);
+    return 1;
+}
