@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include "app/heap.h"
+#include "image/bmp_writer.h"
+#include "image/image_loader.h"
+#include "image/temp_folder.h"
+
+namespace {
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+TEST(BmpWriterFile, WritesAndReplaces) {
+    TempFolder dir;
+    std::wstring path = dir.write(L"save_wp.bmp", std::vector<uint8_t>(5000, 0xEE));  // an older, larger file
+    uint8_t pixels[24 + 4];
+    for (int i = 0; i < 28; ++i) pixels[i] = (uint8_t)(i * 7);
+    BmpWriter w;
+    bmp_writer_setup(&w, 3, 2, 24, 2835, 2835);
+    ASSERT_TRUE(write_bmp_file(&w, path.c_str(), nullptr, pixels));
+    EXPECT_EQ(w.status, IMG_STATUS_OK);
+    std::vector<uint8_t> bytes = read_whole_file(path);
+    ASSERT_EQ(bytes.size(), 78u);
+    EXPECT_EQ(memcmp(bytes.data() + 54, pixels, 24), 0);
+
+    // What was written loads back as the current image.
+    WideString s = {};
+    assign(&s, path.c_str());
+    ASSERT_TRUE(load_image(&s));
+    free_wide_string(&s);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 3);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biHeight, 2);
+    EXPECT_EQ(memcmp(currentImagePixels, pixels, 24), 0);
+    pixels_free(currentImagePixels);
+    currentImagePixels = nullptr;
+}
+
+TEST(BmpWriterFile, FailuresReturnFalse) {
+    TempFolder dir;
+    uint8_t pixels[8] = {};
+    BmpWriter w;
+    bmp_writer_setup(&w, 1, 1, 24, 0, 0);
+
+    // No folder to create the file in.
+    EXPECT_FALSE(write_bmp_file(&w, (dir.path + L"\\no_such_folder\\save_wp.bmp").c_str(), nullptr, pixels));
+    EXPECT_EQ(w.status, IMG_STATUS_CREATE_FAILED);
+
+    // Nothing to write: an empty file remains.
+    BmpWriter empty;
+    bmp_writer_setup(&empty, 0, 4, 24, 0, 0);
+    std::wstring nothing = dir.name(L"nothing.bmp");
+    EXPECT_FALSE(write_bmp_file(&empty, nothing.c_str(), nullptr, pixels));
+    EXPECT_EQ(empty.status, IMG_STATUS_NO_MEMORY);
+    EXPECT_TRUE(exists(nothing));
+    EXPECT_EQ(read_whole_file(nothing).size(), 0u);
+}
+
+TEST(BmpWriterFile, ShortWriteDeletesThePartialFile) {
+    // The pixel rows end in a page that cannot be read, so the system refuses
+    // the pixel write after the headers are already in the file, as it would
+    // on a full disk.
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    uint32_t page = info.dwPageSize;
+    uint8_t* pages = (uint8_t*)VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_NE(pages, nullptr);
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+
+    TempFolder dir;
+    std::wstring path = dir.write(L"save_wp.bmp", std::vector<uint8_t>(100, 1));
+    BmpWriter w;
+    bmp_writer_setup(&w, (int32_t)page / 4, 8, 24, 0, 0);  // 6 pages of rows from a 1-page buffer
+    EXPECT_FALSE(write_bmp_file(&w, path.c_str(), nullptr, pages));
+    EXPECT_EQ(w.status, IMG_STATUS_WRITE_FAILED);
+    EXPECT_FALSE(exists(path));
+    VirtualFree(pages, 0, MEM_RELEASE);
+}
