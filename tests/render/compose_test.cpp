@@ -1,0 +1,302 @@
+#include "render/render_fixture.h"
+#include <vector>
+#include "image/bmp_writer.h"
+#include "render/calendar.h"
+
+namespace {
+
+const COLORREF BACKGROUND = RGB(0x20, 0x40, 0x80);
+const COLORREF RED = RGB(255, 0, 0), GREEN = RGB(0, 255, 0), WHITE = RGB(255, 255, 255);
+
+// Every pixel tells where it came from: blue and green hold the low bits of
+// x and y, red the high bits of both.
+COLORREF position_code(int x, int y) { return RGB((x >> 8) | ((y >> 8) << 4), y & 255, x & 255); }
+
+// Writes an image made in code as a 24-bit BMP file.
+void write_image_file(const wchar_t* path, int w, int h, COLORREF colour) {
+    set_solid_image(w, h, colour);
+    BmpWriter writer;
+    bmp_writer_setup(&writer, w, h, 24, 0, 0);
+    ASSERT_TRUE(write_bmp_file(&writer, path, currentImageInfo.bmiColors, currentImagePixels));
+    pixels_free(currentImagePixels);
+    currentImagePixels = nullptr;
+}
+
+// Closes every message box this process shows while it exists and counts them.
+struct MessageBoxCloser {
+    HANDLE thread;
+    volatile LONG stop = 0, closed = 0;
+    MessageBoxCloser() { thread = CreateThread(nullptr, 0, run, this, 0, nullptr); }
+    ~MessageBoxCloser() {
+        InterlockedExchange(&stop, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    static BOOL CALLBACK close_box(HWND window, LPARAM param) {
+        DWORD process;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[16];
+        if (process == GetCurrentProcessId() && GetClassNameW(window, cls, 16) && !lstrcmpW(cls, L"#32770") &&
+            IsWindowVisible(window)) {
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+            InterlockedIncrement(&((MessageBoxCloser*)param)->closed);
+            Sleep(200);  // let the box go before looking again
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI run(void* param) {
+        MessageBoxCloser* self = (MessageBoxCloser*)param;
+        while (!self->stop) {
+            EnumWindows(close_box, (LPARAM)self);
+            Sleep(20);
+        }
+        return 0;
+    }
+};
+
+class Composition : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        calendarEnabled = false;
+        tile = useWorkArea = false;
+        enlargeSmall = false;
+        enlargeKeepAspect = shrinkKeepAspect = true;
+        enlargeFit = shrinkFit = false;
+        shrinkLarge = true;
+        backgroundColour = BACKGROUND;
+    }
+
+    // Counts the pixels of [left, right) x [top, bottom) that differ from colour.
+    int mismatches(int left, int top, int right, int bottom, COLORREF colour) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += desktop_pixel(bits, x, y) != colour;
+        return n;
+    }
+
+    uint8_t* bits = nullptr;
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(Composition, SmallImageEnlargedToFitWithBars) {
+    set_monitors({{0, 0, 1920, 1080}});
+    enlargeSmall = enlargeFit = true;
+    set_solid_image(100, 100, RED);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    ASSERT_TRUE(composedBitmap);
+    EXPECT_EQ(mismatches(0, 0, 420, 1080, BACKGROUND), 0);
+    EXPECT_EQ(mismatches(420, 0, 1500, 1080, RED), 0);
+    EXPECT_EQ(mismatches(1500, 0, 1920, 1080, BACKGROUND), 0);
+    // The enlarged size stays in the record; the pixels are gone.
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 1080);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biHeight, 1080);
+    EXPECT_EQ(currentImagePixels, nullptr);
+}
+
+TEST_F(Composition, SmallImageEnlargedToFillIsCroppedInTheMiddle) {
+    set_monitors({{0, 0, 1920, 1080}});
+    enlargeSmall = true;
+    // The top quarter red: enlarged to 1920 x 1920 it ends at row 480, and
+    // the source rectangle (0, 420, 1920, 1080) puts that at row 60.
+    set_current_image(100, 100, [](int, int y) { return y < 25 ? RED : GREEN; });
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 1920);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biHeight, 1920);
+    EXPECT_EQ(mismatches(0, 0, 1920, 40, RED), 0);
+    EXPECT_EQ(mismatches(0, 80, 1920, 1080, GREEN), 0);
+}
+
+TEST_F(Composition, ImageAsWideAsTheMonitorTakesTheLargePath) {
+    set_monitors({{0, 0, 1920, 1080}});
+    enlargeSmall = true;  // not applied: the image is not smaller in both directions
+    shrinkLarge = false;
+    set_solid_image(1920, 600, RED);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    EXPECT_EQ(mismatches(0, 0, 1920, 240, BACKGROUND), 0);
+    EXPECT_EQ(mismatches(0, 240, 1920, 840, RED), 0);
+    EXPECT_EQ(mismatches(0, 840, 1920, 1080, BACKGROUND), 0);
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 1920);
+}
+
+TEST_F(Composition, LargeImageWithoutShrinkingIsCroppedPixelForPixel) {
+    set_monitors({{0, 0, 1920, 1080}});
+    shrinkLarge = false;
+    set_current_image(2000, 1200, position_code);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    int wrong = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 1920; ++x) wrong += desktop_pixel(bits, x, y) != position_code(x + 40, y + 60);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Composition, SmallImageWithoutEnlargingIsCentred) {
+    set_monitors({{0, 0, 1024, 768}});
+    set_current_image(101, 99, position_code);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    int wrong = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            int ix = x - 461, iy = y - 334;  // (1024 - 101) >> 1, (768 - 99) >> 1
+            bool inside = ix >= 0 && ix < 101 && iy >= 0 && iy < 99;
+            wrong += desktop_pixel(bits, x, y) != (inside ? position_code(ix, iy) : BACKGROUND);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Composition, TilingCoversTheDesktopFromItsCorner) {
+    set_monitors({{0, 0, 1024, 768}});
+    tile = true;
+    set_current_image(300, 200, position_code);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    int wrong = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) wrong += desktop_pixel(bits, x, y) != position_code(x % 300, y % 200);
+    EXPECT_EQ(wrong, 0);  // 4 x 4 tiles, the last column and row clipped
+}
+
+TEST_F(Composition, SameImageServesTheNextMonitorAsEnlarged) {
+    // A 1920 x 1080 monitor and a 1280 x 1024 one to its right.
+    set_monitors({{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}});
+    enlargeSmall = enlargeFit = true;
+    set_solid_image(100, 100, RED);
+    ASSERT_EQ(compose_wallpaper(true, &bits), 1);
+    EXPECT_EQ(mismatches(0, 0, 420, 1080, BACKGROUND), 0);
+    EXPECT_EQ(mismatches(420, 0, 1500, 1080, RED), 0);
+    // The 1080 x 1080 image is higher than the second monitor: reduced to
+    // fill it, no bars (the 100 x 100 original would have been fitted with bars).
+    EXPECT_EQ(mismatches(1920, 0, 3200, 1024, RED), 0);
+    // Below the lower monitor no monitor covers the desktop.
+    EXPECT_EQ(mismatches(1920, 1024, 3200, 1080, RGB(0, 0, 0)), 0);
+}
+
+TEST_F(Composition, EachMonitorLoadsItsOwnImage) {
+    set_monitors({{0, 0, 800, 600}, {800, 100, 1440, 580}});
+    wchar_t second[MAX_PATH];
+    folder.file(L"second.bmp", second);
+    write_image_file(second, 640, 480, GREEN);
+    assign(&monitorImagePaths[1], second);
+    set_solid_image(800, 600, RED);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 2);
+    EXPECT_EQ(mismatches(0, 0, 800, 600, RED), 0);
+    EXPECT_EQ(mismatches(800, 100, 1440, 580, GREEN), 0);
+    EXPECT_EQ(mismatches(800, 0, 1440, 100, RGB(0, 0, 0)), 0);
+    EXPECT_EQ(mismatches(800, 580, 1440, 600, RGB(0, 0, 0)), 0);
+}
+
+TEST_F(Composition, WorkAreaPlacementLeavesTheRestBlack) {
+    set_monitors({{0, 0, 800, 600}}, {{0, 0, 800, 560}});
+    useWorkArea = true;
+    shrinkKeepAspect = false;
+    set_solid_image(1600, 1200, RED);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    EXPECT_EQ(mismatches(0, 0, 800, 560, RED), 0);
+    EXPECT_EQ(mismatches(0, 560, 800, 600, RGB(0, 0, 0)), 0);
+}
+
+TEST_F(Composition, FailingLaterMonitorLeavesTheRestBlackWithoutCalendar) {
+    set_monitors({{0, 0, 640, 480}, {640, 0, 1280, 480}, {1280, 0, 1920, 480}});
+    calendarEnabled = true;
+    calDimming = 3;
+    calPosition = 4;
+    wchar_t missing[MAX_PATH], third[MAX_PATH];
+    folder.file(L"missing.bmp", missing);
+    folder.file(L"third.bmp", third);
+    write_image_file(third, 640, 480, GREEN);
+    assign(&monitorImagePaths[1], missing);
+    assign(&monitorImagePaths[2], third);
+    set_solid_image(640, 480, RED);
+    MessageBoxCloser closer;
+    EXPECT_EQ(compose_wallpaper(false, &bits), 1);
+    ASSERT_TRUE(composedBitmap);
+    EXPECT_EQ(mismatches(0, 0, 640, 480, RED), 0);  // no calendar, no dimming
+    EXPECT_EQ(mismatches(640, 0, 1920, 480, RGB(0, 0, 0)), 0);
+    EXPECT_EQ(currentImagePixels, nullptr);
+    EXPECT_EQ(closer.closed, 0);  // no message
+}
+
+TEST_F(Composition, CalendarDimsItsBoxOnTheWallpaper) {
+    set_monitors({{0, 0, 1920, 1080}}, {{0, 0, 1920, 1040}});
+    calendarEnabled = true;
+    calDimming = 3;
+    calPosition = 3;
+    calOffsetX = calOffsetY = 0;
+    set_solid_image(1920, 1080, WHITE);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    int left = 1920 - calendarWidth, top = 1040 - calendarHeight;
+    // The bottom line of the box holds no text: only the dimming shows there.
+    EXPECT_EQ(mismatches(left, top + calendarHeight - 1, 1920, top + calendarHeight, RGB(127, 127, 127)), 0);
+    EXPECT_EQ(mismatches(0, 0, left, 1080, WHITE), 0);
+    EXPECT_EQ(mismatches(left, 1040, 1920, 1080, WHITE), 0);
+    EXPECT_EQ(mismatches(left, 0, 1920, top, WHITE), 0);
+    EXPECT_GT(mismatches(left, top, 1920, top + calendarHeight, RGB(127, 127, 127)), 100);  // the text
+}
+
+TEST_F(Composition, ConversionFailureShowsTheErrorAndReturnsZero) {
+    set_monitors({{0, 0, 640, 480}});
+    set_solid_image(8, 8, RED);
+    currentImageInfo.bmiHeader.biBitCount = 8;
+    pixels_free(currentImagePixels);
+    currentImagePixels = nullptr;  // nothing to widen
+    MessageBoxCloser closer;
+    EXPECT_EQ(compose_wallpaper(false, &bits), 0);
+    EXPECT_EQ(composedBitmap, nullptr);
+    EXPECT_EQ(closer.closed, 1);
+}
+
+TEST_F(Composition, RotationMovesThePrimaryMonitorToTheCorner) {
+    // Monitor 0 at 0..1920, a second one to its left at -1280..0.
+    set_monitors({{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}});
+    wchar_t second[MAX_PATH];
+    folder.file(L"second.bmp", second);
+    write_image_file(second, 1280, 1024, GREEN);
+    assign(&monitorImagePaths[1], second);
+    set_current_image(1920, 1080, position_code);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 2);
+    ASSERT_EQ(desktop_pixel(bits, 1280, 0), position_code(0, 0));
+    ASSERT_EQ(desktop_pixel(bits, 1279, 0), GREEN);
+
+    size_t stride = ((size_t)desktop_width * 3 + 3) & ~(size_t)3;
+    std::vector<uint8_t> before(bits, bits + stride * desktop_height);
+    HBITMAP old = composedBitmap;
+    uint8_t* oldBits = bits;
+    ASSERT_TRUE(rotate_to_desktop_origin(&bits));
+    EXPECT_NE(composedBitmap, old);
+    EXPECT_NE(bits, oldBits);
+    EXPECT_EQ(GetObjectType(old), 0u);  // the old bitmap is deleted
+    int wrong = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 3200; ++x)
+            wrong += desktop_pixel(bits, x, y) != pixel_at(before.data(), 3200, 1080, (x + 1280) % 3200, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(desktop_pixel(bits, 0, 0), position_code(0, 0));
+    EXPECT_EQ(desktop_pixel(bits, 1919, 1079), position_code(1919, 1079));
+    EXPECT_EQ(desktop_pixel(bits, 1920, 0), GREEN);
+    EXPECT_EQ(desktop_pixel(bits, 3199, 1023), GREEN);
+    EXPECT_EQ(desktop_pixel(bits, 3199, 1024), RGB(0, 0, 0));
+}
+
+TEST_F(Composition, RotationWithAMonitorAbove) {
+    set_monitors({{0, 0, 800, 600}, {0, -480, 640, 0}});
+    tile = true;
+    set_current_image(800, 1080, position_code);
+    ASSERT_EQ(compose_wallpaper(false, &bits), 1);
+    ASSERT_TRUE(rotate_to_desktop_origin(&bits));
+    // Desktop point (0, 0) is row 480 of the tiled bitmap.
+    EXPECT_EQ(desktop_pixel(bits, 0, 0), position_code(0, 480));
+    EXPECT_EQ(desktop_pixel(bits, 799, 599), position_code(799, 1079));
+    EXPECT_EQ(desktop_pixel(bits, 5, 600), position_code(5, 0));  // wrapped round
+}
+
+TEST_F(Composition, OriginAtZeroLeavesTheBitmapAlone) {
+    set_monitors({{0, 0, 640, 480}, {640, 0, 1280, 480}});
+    set_solid_image(640, 480, RED);
+    ASSERT_EQ(compose_wallpaper(true, &bits), 1);
+    HBITMAP before = composedBitmap;
+    uint8_t* beforeBits = bits;
+    EXPECT_TRUE(rotate_to_desktop_origin(&bits));
+    EXPECT_EQ(composedBitmap, before);
+    EXPECT_EQ(bits, beforeBits);
+}
