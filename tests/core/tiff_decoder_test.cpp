@@ -28,7 +28,7 @@ struct TiffBuilder {
         for (uint32_t v : values) put(block, v, bytes);
         return add_block(block);
     }
-    // A SHORT of count 1 sits in the first two bytes of the value field.
+    // A TYPE_SHORT of count 1 sits in the first two bytes of the value field.
     void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
         for (Entry& e : entries)
             if (e.tag == tag) { e = {tag, type, count, value}; return; }
@@ -62,19 +62,19 @@ struct TiffBuilder {
     }
 };
 
-const uint16_t SHORT = 3, LONG = 4;
+const uint16_t TYPE_SHORT = 3, TYPE_LONG = 4;
 
 // An 8-bit gray image with its pixels in one strip.
 TiffBuilder gray_image(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels, bool littleEndian = true) {
     TiffBuilder b;
     b.littleEndian = littleEndian;
     uint32_t strip = b.add_block(pixels);
-    b.entry(256, LONG, 1, width);
-    b.entry(257, SHORT, 1, height);
-    b.entry(258, SHORT, 1, 8);
-    b.entry(262, SHORT, 1, 1);
-    b.entry(273, LONG, 1, strip);
-    b.entry(279, LONG, 1, (uint32_t)pixels.size());
+    b.entry(256, TYPE_LONG, 1, width);
+    b.entry(257, TYPE_SHORT, 1, height);
+    b.entry(258, TYPE_SHORT, 1, 8);
+    b.entry(262, TYPE_SHORT, 1, 1);
+    b.entry(273, TYPE_LONG, 1, strip);
+    b.entry(279, TYPE_LONG, 1, (uint32_t)pixels.size());
     return b;
 }
 
@@ -105,10 +105,10 @@ TEST(TiffDecoder, BilevelRowsUnpackFromTheHighBit) {
         for (uint32_t photometric : {0u, 1u}) {
             TiffBuilder b = gray_image(10, 2, {}, littleEndian);
             uint32_t strip = b.add_block({0xB1, 0x7F, 0x00, 0xC0});
-            b.entry(258, SHORT, 1, 1);
-            b.entry(262, SHORT, 1, photometric);
-            b.entry(273, LONG, 1, strip);
-            b.entry(279, LONG, 1, 4);
+            b.entry(258, TYPE_SHORT, 1, 1);
+            b.entry(262, TYPE_SHORT, 1, photometric);
+            b.entry(273, TYPE_LONG, 1, strip);
+            b.entry(279, TYPE_LONG, 1, 4);
             uint32_t status;
             ImageRecord* record = decode_tiff_bytes(b.build(), &status);
             ASSERT_NE(record, nullptr) << status;
@@ -138,7 +138,7 @@ TEST(TiffDecoder, StripDataShorterThanTheImageLeavesRowsZero) {
     free_decoded(record);
 }
 
-// Two SHORT strip values fit in the entry itself, where TIFF keeps them.
+// Two TYPE_SHORT strip values fit in the entry itself, where TIFF keeps them.
 TEST(TiffDecoder, ShortArraysInsideTheEntryAreRead) {
     std::vector<uint8_t> pixels = {10, 20, 30, 40, 50, 60};
     for (bool littleEndian : {true, false}) {
@@ -150,8 +150,8 @@ TEST(TiffDecoder, ShortArraysInsideTheEntryAreRead) {
         b.put(field, second, 2);
         uint32_t offsets = littleEndian ? (uint32_t)(field[0] | field[1] << 8 | field[2] << 16 | field[3] << 24)
                                         : (uint32_t)(field[0] << 24 | field[1] << 16 | field[2] << 8 | field[3]);
-        b.entry(273, SHORT, 2, offsets);
-        b.entry(279, LONG, 2, b.add_values({3, 3}, 4));
+        b.entry(273, TYPE_SHORT, 2, offsets);
+        b.entry(279, TYPE_LONG, 2, b.add_values({3, 3}, 4));
         uint32_t status;
         ImageRecord* record = decode_tiff_bytes(b.build(), &status);
         ASSERT_NE(record, nullptr) << status;
@@ -174,7 +174,7 @@ TEST(TiffDecoder, ResolutionNeedsBothValuesAndAKnownUnit) {
         TiffBuilder b = gray_image(1, 1, {7});
         b.entry(282, 5, 1, b.add_values({c.xNumerator, c.xDenominator}, 4));
         if (c.withY) b.entry(283, 5, 1, b.add_values({72, 1}, 4));
-        b.entry(296, SHORT, 1, c.unit);
+        b.entry(296, TYPE_SHORT, 1, c.unit);
         uint32_t status;
         ImageRecord* record = decode_tiff_bytes(b.build(), &status);
         ASSERT_NE(record, nullptr);
@@ -185,55 +185,55 @@ TEST(TiffDecoder, ResolutionNeedsBothValuesAndAKnownUnit) {
 
 TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
     struct Case { const char* name; void (*damage)(TiffBuilder&); uint32_t status; } cases[] = {
-        {"width 0", [](TiffBuilder& b) { b.entry(256, LONG, 1, 0); }, IMG_STATUS_BAD_FORMAT},
+        {"width 0", [](TiffBuilder& b) { b.entry(256, TYPE_LONG, 1, 0); }, IMG_STATUS_BAD_FORMAT},
         {"width of type BYTE", [](TiffBuilder& b) { b.entry(256, 1, 1, 4); }, IMG_STATUS_BAD_FORMAT},
-        {"width 2^31", [](TiffBuilder& b) { b.entry(256, LONG, 1, 0x80000000u); }, IMG_STATUS_BAD_PARAMETERS},
+        {"width 2^31", [](TiffBuilder& b) { b.entry(256, TYPE_LONG, 1, 0x80000000u); }, IMG_STATUS_BAD_PARAMETERS},
         {"no height", [](TiffBuilder& b) { b.remove(257); }, IMG_STATUS_BAD_PARAMETERS},
         {"no strip offsets", [](TiffBuilder& b) { b.remove(273); }, IMG_STATUS_BAD_FORMAT},
         {"no strip byte counts", [](TiffBuilder& b) { b.remove(279); }, IMG_STATUS_BAD_FORMAT},
-        {"unequal strip arrays", [](TiffBuilder& b) { b.entry(279, LONG, 2, b.add_values({4, 4}, 4)); },
+        {"unequal strip arrays", [](TiffBuilder& b) { b.entry(279, TYPE_LONG, 2, b.add_values({4, 4}, 4)); },
          IMG_STATUS_BAD_FORMAT},
         {"strip offsets twice", [](TiffBuilder& b) { b.entries.push_back(b.entries[4]); }, IMG_STATUS_BAD_FORMAT},
-        {"2^30 strips", [](TiffBuilder& b) { b.entry(273, LONG, 1u << 30, 8); }, IMG_STATUS_BAD_PARAMETERS},
-        {"strip array past the end", [](TiffBuilder& b) { b.entry(273, LONG, 1000, 8); }, IMG_STATUS_BAD_FORMAT},
-        {"strip array at 2^32 - 4", [](TiffBuilder& b) { b.entry(273, LONG, 2, 0xFFFFFFFCu); },
+        {"2^30 strips", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 1u << 30, 8); }, IMG_STATUS_BAD_PARAMETERS},
+        {"strip array past the end", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 1000, 8); }, IMG_STATUS_BAD_FORMAT},
+        {"strip array at 2^32 - 4", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 2, 0xFFFFFFFCu); },
          IMG_STATUS_BAD_FORMAT},
         {"strip array of type BYTE", [](TiffBuilder& b) { b.entry(273, 1, 1, 8); }, IMG_STATUS_BAD_FORMAT},
-        {"empty strip array", [](TiffBuilder& b) { b.entry(273, LONG, 0, 8); }, IMG_STATUS_BAD_FORMAT},
-        {"strip past the end", [](TiffBuilder& b) { b.entry(279, LONG, 1, 1000); }, IMG_STATUS_SHORT_DATA},
-        {"strip at 2^32 - 1", [](TiffBuilder& b) { b.entry(273, LONG, 1, 0xFFFFFFFFu); }, IMG_STATUS_SHORT_DATA},
+        {"empty strip array", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 0, 8); }, IMG_STATUS_BAD_FORMAT},
+        {"strip past the end", [](TiffBuilder& b) { b.entry(279, TYPE_LONG, 1, 1000); }, IMG_STATUS_SHORT_DATA},
+        {"strip at 2^32 - 1", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 1, 0xFFFFFFFFu); }, IMG_STATUS_SHORT_DATA},
         {"strips of 2^32 bytes",
          [](TiffBuilder& b) {
-             b.entry(273, LONG, 2, b.add_values({8, 8}, 4));
-             b.entry(279, LONG, 2, b.add_values({0x80000000u, 0x80000000u}, 4));
+             b.entry(273, TYPE_LONG, 2, b.add_values({8, 8}, 4));
+             b.entry(279, TYPE_LONG, 2, b.add_values({0x80000000u, 0x80000000u}, 4));
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"LZW", [](TiffBuilder& b) { b.entry(259, SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
+        {"LZW", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
         {"no photometric", [](TiffBuilder& b) { b.remove(262); }, IMG_STATUS_BAD_PARAMETERS},
-        {"CMYK", [](TiffBuilder& b) { b.entry(262, SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
-        {"2 bits", [](TiffBuilder& b) { b.entry(258, SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"16-bit gray", [](TiffBuilder& b) { b.entry(258, SHORT, 1, 16); }, IMG_STATUS_BAD_PARAMETERS},
-        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, SHORT, 2, 0x00080008); }, IMG_STATUS_BAD_PARAMETERS},
+        {"CMYK", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
+        {"2 bits", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"16-bit gray", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 16); }, IMG_STATUS_BAD_PARAMETERS},
+        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_BAD_PARAMETERS},
         {"RGB of mixed sizes",
          [](TiffBuilder& b) {
-             b.entry(262, SHORT, 1, 2);
-             b.entry(258, SHORT, 3, b.add_values({8, 8, 16}, 2));
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(258, TYPE_SHORT, 3, b.add_values({8, 8, 16}, 2));
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, SHORT, 3, 0xFFFFFFF0u); }, IMG_STATUS_BAD_FORMAT},
-        {"RGB with one sample", [](TiffBuilder& b) { b.entry(262, SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"separate planes", [](TiffBuilder& b) { b.entry(284, SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"palette without ColorMap", [](TiffBuilder& b) { b.entry(262, SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
+        {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 3, 0xFFFFFFF0u); }, IMG_STATUS_BAD_FORMAT},
+        {"RGB with one sample", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"separate planes", [](TiffBuilder& b) { b.entry(284, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"palette without ColorMap", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
         {"ColorMap past the end",
          [](TiffBuilder& b) {
-             b.entry(262, SHORT, 1, 3);
-             b.entry(320, SHORT, 768, 8);
+             b.entry(262, TYPE_SHORT, 1, 3);
+             b.entry(320, TYPE_SHORT, 768, 8);
          },
          IMG_STATUS_SHORT_DATA},
         {"70000 x 70000 pixels",
          [](TiffBuilder& b) {
-             b.entry(256, LONG, 1, 70000);
-             b.entry(257, LONG, 1, 70000);
+             b.entry(256, TYPE_LONG, 1, 70000);
+             b.entry(257, TYPE_LONG, 1, 70000);
          },
          IMG_STATUS_BAD_PARAMETERS},
     };
