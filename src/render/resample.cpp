@@ -50,8 +50,10 @@ EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
     return taps;
 }
 
+// The value lies in [0, 256), so the signed conversion (which vectorises)
+// truncates exactly as an unsigned one would.
 inline uint8_t blend(uint8_t far, uint8_t near, double f, double rest) {
-    return (uint8_t)(uint32_t)(far * f + near * rest + 0.5);
+    return (uint8_t)(int32_t)(far * f + near * rest + 0.5);
 }
 
 // The reduction: how one line of `length` source pixels maps to `newLength`
