@@ -17,23 +17,26 @@ struct Outcome {
     std::string title, message, report;
 };
 
-// Runs the program and answers the first window it shows (pressing OK), so
-// that an unexpected box never blocks the test.
+// Runs the program and answers the windows it shows: an error box is noted
+// and confirmed, a main window is closed, so that nothing blocks the test.
 Outcome run_app(const TempFolder& folder, const std::wstring& exeName, const std::wstring& arguments = L"") {
     Outcome outcome;
     Child app;
     if (!start(&app, folder.file(exeName), arguments, folder.path)) return outcome;
+    const std::wstring pid = std::to_wstring(app.pid);
     ULONGLONG deadline = GetTickCount64() + RUN_TIMEOUT;
     while (GetTickCount64() < deadline) {
         if (WaitForSingleObject(app.process, 50) == WAIT_OBJECT_0) break;
-        if (!outcome.boxShown && wait_for_window(nullptr, app.pid, 0)) {
-            RunResult watch = run_winwatch(L"wait --pid " + std::to_wstring(app.pid) + L" --press OK --timeout 5000",
-                                           15000);
+        if (wait_for_window(L"Dorvex_main_class", app.pid, 0)) {
+            outcome.report += run_winwatch(L"wait --class Dorvex_main_class --pid " + pid + L" --close --timeout 5000",
+                                           15000).output;
+        } else if (!outcome.boxShown && wait_for_window(L"#32770", app.pid, 0)) {
+            RunResult watch = run_winwatch(L"wait --class #32770 --pid " + pid + L" --press OK --timeout 5000", 15000);
             auto facts = parse_facts(watch.output);
             outcome.boxShown = true;
             outcome.title = facts["title"];
             outcome.message = facts["message"];
-            outcome.report = watch.output;
+            outcome.report += watch.output;
         }
     }
     if (!wait(&app, 1000, &outcome.exitCode)) {
