@@ -82,8 +82,7 @@ bool read_rows_in_place(j_decompress_ptr info, uint8_t* pixels, uint32_t stride)
 // Four components: red = C x K / 255, green = M x K / 255, blue = Y x K / 255,
 // with the inverted values Adobe's encoders store (K 255 = no black ink).
 bool read_rows_with_key(j_decompress_ptr info, uint8_t* pixels, uint32_t stride) {
-    static_assert(sizeof(uint8_t[256][256]) == 65536, "key table is 64 KiB");
-    uint8_t key[256][256];
+    uint8_t key[256][256];  // 64 KiB
     for (int i = 0; i < 256; i++)
         for (int j = 0; j < 256; j++) key[i][j] = (uint8_t)(i * j / 255);
 
