@@ -221,7 +221,9 @@ void open_settings_writer(SettingsWriter* writer) {
     writer->image[1] = (uint8_t)(STORE_SLOTS >> 8);
     writer->image[2] = (uint8_t)STORE_VERSION;
     writer->image[3] = (uint8_t)(STORE_VERSION >> 8);
-    for (uint32_t i = 0; i < STORE_SLOTS; i++) put_entry(writer, i, writer->slots[i].kind, writer->slots[i].value);
+    // An empty entry is written with value 0 whatever the old file held there.
+    for (uint32_t i = 0; i < STORE_SLOTS; i++)
+        put_entry(writer, i, writer->slots[i].kind, writer->slots[i].kind ? writer->slots[i].value : 0);
     writer->writePos = STORE_HEADER_SIZE;
     writer->ready = true;
 }
