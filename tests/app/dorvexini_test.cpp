@@ -1,0 +1,123 @@
+// The dorvexini tool: stores it makes are what the store writer makes, and
+// its dump names every slot and flags what the reader would not accept.
+#include "app/store_support.h"
+
+using namespace store_test;
+
+namespace {
+
+struct ToolRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output;
+};
+
+std::wstring tool_path() {
+    wchar_t buffer[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    std::wstring path(buffer, n);
+    return path.substr(0, path.rfind(L'\\') + 1) + L"dorvexini.exe";
+}
+
+ToolRun run_tool(const std::wstring& arguments) {
+    ToolRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring tool = tool_path();
+    std::wstring commandLine = L"\"" + tool + L"\" " + arguments;
+    PROCESS_INFORMATION process = {};
+    bool started = CreateProcessW(tool.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                  &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD got;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+class DorvexIni : public StoreTest {
+protected:
+    std::wstring quoted_path() { return L"\"" + path + L"\""; }
+};
+
+TEST_F(DorvexIni, MakeWritesTheStoreTheWriterWould) {
+    ToolRun made = run_tool(L"make " + quoted_path() +
+                        L" startDelay=-5 calTitleColour=0x00FF00 uiFontFace=s:Tahoma \"favouriteFolders=l:C:\\a|D:\\b\""
+                        L" 3=x:0102FF listNames[2]=s: 40=e:1,2024");
+    ASSERT_EQ(made.exitCode, 0u) << made.output;
+    StoreBuilder expected;
+    expected.integer(5, -5).integer(41, 0x00FF00).integer(40, 2024);
+    expected.string(128, L"Tahoma").list(21, {L"C:\\a", L"D:\\b"}).blob(3, {1, 2, 0xFF});
+    EXPECT_EQ(stored().file, expected.bytes());
+
+    ToolRun changed = run_tool(L"set " + quoted_path() + L" 5=7 uiFontFace=empty");
+    ASSERT_EQ(changed.exitCode, 0u) << changed.output;
+    ParsedStore s = stored();
+    EXPECT_TRUE(is_clean_store(s.file));
+    EXPECT_TRUE(s.has_int(5, 7));
+    EXPECT_TRUE(s.is_empty(128));
+    EXPECT_TRUE(s.has_int(41, 0x00FF00));
+    EXPECT_EQ(s.list(21), (std::vector<std::wstring>{L"C:\\a", L"D:\\b"}));
+
+    EXPECT_EQ(run_tool(L"set " + quoted_path() + L" noSuchSetting=1").exitCode, 1u);
+    EXPECT_EQ(run_tool(L"set " + quoted_path() + L" 132=1").exitCode, 1u);
+    EXPECT_EQ(run_tool(L"set " + quoted_path() + L" 5=12abc").exitCode, 1u);
+    EXPECT_TRUE(stored().has_int(5, 7));  // a bad assignment writes nothing
+}
+
+TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
+    store(StoreBuilder()
+              .integer(5, -12)
+              .integer(41, 0xC0FFFF)
+              .string(128, L"Caf\u00E9")
+              .list(21, {L"C:\\one", L"C:\\two"})
+              .blob(3, {0xAB, 0xCD})
+              .string(50, L"x")              // blob in an integer slot
+              .integer(49, 1)                // integer in a string slot
+              .entry(4, 5000, 10)            // past the end
+              .blob(0, {'A', 0, 'B'})        // odd length
+              .bytes());
+    ToolRun dump = run_tool(L"dump " + quoted_path());
+    EXPECT_EQ(dump.exitCode, 2u);
+    const std::string& out = dump.output;
+    EXPECT_TRUE(contains(out, "slot count 132")) << out;
+    EXPECT_TRUE(contains(out, "  5 startDelay")) << out;
+    EXPECT_TRUE(contains(out, "int -12 (0xFFFFFFF4)")) << out;
+    EXPECT_TRUE(contains(out, "int 12648447 (0x00C0FFFF)")) << out;
+    EXPECT_TRUE(contains(out, "\"Caf\xC3\xA9\"")) << out;  // UTF-8
+    EXPECT_TRUE(contains(out, "[1] \"C:\\two\"")) << out;
+    EXPECT_TRUE(contains(out, "ABCD")) << out;
+    EXPECT_TRUE(contains(out, "131 optionsPage")) << out;
+    EXPECT_TRUE(contains(out, "kind mismatch: blob in an integer slot")) << out;
+    EXPECT_TRUE(contains(out, "kind mismatch: integer in a blob slot")) << out;
+    EXPECT_TRUE(contains(out, "past the end of the file")) << out;
+    EXPECT_TRUE(contains(out, "odd length")) << out;
+
+    store(StoreBuilder().integer(5, 1).string(128, L"Face").bytes());
+    EXPECT_EQ(run_tool(L"dump " + quoted_path()).exitCode, 0u);
+    store(StoreBuilder(200).integer(150, 1).bytes());
+    ToolRun big = run_tool(L"dump " + quoted_path());
+    EXPECT_EQ(big.exitCode, 2u);
+    EXPECT_TRUE(contains(big.output, "beyond slot 131")) << big.output;
+    store({0x84, 0, 1});
+    EXPECT_TRUE(contains(run_tool(L"dump " + quoted_path()).output, "no header"));
+    EXPECT_EQ(run_tool(L"dump " + quoted_path() + L"x").exitCode, 1u);
+}
