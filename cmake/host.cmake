@@ -6,6 +6,7 @@ find_package(JPEG REQUIRED)
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(TIFF REQUIRED)
+find_package(benchmark REQUIRED)
 
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
@@ -30,7 +31,10 @@ endif()
 
 # Fuzz targets: fuzz/NAME.cpp; the test run gives each a bounded run from its
 # seed corpus (fuzz/corpus/NAME, if present).
-set(DORVEX_FUZZ_SECONDS 20 CACHE STRING "seconds of each bounded fuzz run")
+set(DORVEX_FUZZ_SECONDS 30 CACHE STRING "seconds of each bounded fuzz run")
+# A crash or sanitizer report fails the run and leaves its input here.
+set(FUZZ_CRASHES ${CMAKE_BINARY_DIR}/fuzz-crashes)
+file(MAKE_DIRECTORY ${FUZZ_CRASHES})
 file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*.cpp)
 foreach(src ${FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)
@@ -45,7 +49,7 @@ foreach(src ${FUZZ_SOURCES})
     endif()
     add_test(NAME fuzz_${name}
              COMMAND fuzz_${name} -max_total_time=${DORVEX_FUZZ_SECONDS} -rss_limit_mb=2048
-                     -timeout=10 ${corpus} ${seeds})
+                     -timeout=10 -artifact_prefix=${FUZZ_CRASHES}/${name}- ${corpus} ${seeds})
     set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600)
 endforeach()
 
@@ -58,7 +62,8 @@ foreach(src ${BENCH_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(${name} PRIVATE dorvex_core_bench PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG)
+    target_link_libraries(${name} PRIVATE dorvex_core_bench PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG
+                          benchmark::benchmark)
 endforeach()
 
 # Platform-free tools.
