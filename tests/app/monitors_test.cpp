@@ -60,3 +60,15 @@ TEST(Monitors, EnumerationCoversTheScreen) {
     EXPECT_EQ(monitorImagePaths[0].data, kept.data);  // the paths are not touched
     free_wide_string(&monitorImagePaths[0]);
 }
+
+TEST(Monitors, EnumerationRestoresTheThreadsDpiAwareness) {
+    typedef HANDLE(WINAPI * GetContext)();
+    typedef BOOL(WINAPI * SameContext)(HANDLE, HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    GetContext get = (GetContext)(void*)GetProcAddress(user32, "GetThreadDpiAwarenessContext");
+    SameContext same = (SameContext)(void*)GetProcAddress(user32, "AreDpiAwarenessContextsEqual");
+    if (!get || !same) GTEST_SKIP() << "no per-thread DPI awareness on this system";
+    HANDLE before = get();
+    enumerate_monitors();
+    EXPECT_TRUE(same(get(), before));
+}
