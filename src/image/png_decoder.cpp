@@ -249,7 +249,7 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
         uint32_t passWidth = (uint32_t)(((uint64_t)ctx->width + pass.xStep - pass.xStart - 1) / pass.xStep);
         uint32_t passHeight = (uint32_t)(((uint64_t)ctx->height + pass.yStep - pass.yStart - 1) / pass.yStep);
         if (passWidth == 0 || passHeight == 0) continue;
-        memset(rows, 0, (size_t)(2 * fullRow));
+        memset(rows, 0, (size_t)(2 * fullRow));  // the prior row of a pass's first row is zeros
         ctx->rowLength = (size_t)row_length(ctx, passWidth);
         ctx->lastBytePixels = ctx->bitDepth < 8 ? passWidth & (8 / ctx->bitDepth - 1) : 0;
         ctx->pixelStep = pass.xStep;
@@ -272,7 +272,12 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
                 streamEnded = true;
                 break;
             }
-            memcpy(ctx->priorRow + 1, ctx->currentRow + 1, ctx->rowLength - 1);
+            // The reconstructed row becomes the prior row. Swapping the buffers
+            // equals copying: the next inflate either fills the whole current
+            // row or the decode stops.
+            uint8_t* done = ctx->currentRow;
+            ctx->currentRow = ctx->priorRow;
+            ctx->priorRow = done;
         }
     }
     heap_free(rows);
@@ -291,8 +296,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
     const uint8_t* p = first->next;
     while (ctx->end - p >= 8 && read_be32(p + 4) == TYPE_IDAT) {
         Chunk chunk = {};
-        if (read_chunk(ctx, p, &chunk) != IMG_STATUS_OK || !crc_matches(chunk))
-            return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+        if (read_chunk(ctx, p, &chunk) != IMG_STATUS_OK) return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
         total += chunk.length;
         if (total > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
         ++count;
@@ -304,10 +308,16 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
     } else {
         joined = (uint8_t*)heap_alloc((size_t)total + 4);
         if (!joined) return fail(ctx, IMG_STATUS_NO_MEMORY);
-        uint8_t* to = joined;
-        for (const uint8_t* q = first->start; q != p;) {
+        memcpy(joined, first->data, first->length);
+        uint8_t* to = joined + first->length;
+        // Each further chunk's CRC is checked as it is copied, while its bytes are in the cache.
+        for (const uint8_t* q = first->next; q != p;) {
             Chunk chunk = {};
-            read_chunk(ctx, q, &chunk);  // checked above
+            read_chunk(ctx, q, &chunk);  // bounds checked above
+            if (!crc_matches(chunk)) {
+                heap_free(joined);
+                return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+            }
             memcpy(to, chunk.data, chunk.length);
             to += chunk.length;
             q = chunk.next;

@@ -44,8 +44,10 @@ struct ContextSamples {
 // One row of whole-byte pixels: Channels samples (gray, gray+alpha, RGB, RGBA),
 // the first byte of each reconstructed and converted as it comes. The left
 // neighbours a and c are carried in registers, zero for the first pixel.
-template <int Channels, typename Layout, typename Filter>
-void convert_row(PngDecoderContext* ctx, uint8_t* outStart) {
+// Adjacent is true for rows whose pixels lie side by side (pixelStep 1), which
+// lets the compiler treat the steps as constants.
+template <int Channels, typename Layout, typename Filter, bool Adjacent>
+void convert_pixels(PngDecoderContext* ctx, uint8_t* outStart) {
     constexpr bool colour = Channels >= 3;
     constexpr bool alpha = Channels == 2 || Channels == 4;
     uint8_t* __restrict row = ctx->currentRow + 1;
@@ -54,7 +56,8 @@ void convert_row(PngDecoderContext* ctx, uint8_t* outStart) {
     uint8_t* __restrict alphaOut = ctx->alphaCursor;
     const size_t length = ctx->rowLength - 1;
     const size_t sample = Layout::sample_bytes(ctx), bpp = Layout::filter_bpp(ctx, Channels);
-    const size_t outStep = colour ? ctx->byteStep : ctx->pixelStep, alphaStep = ctx->pixelStep;
+    const size_t pixelStep = Adjacent ? 1 : ctx->pixelStep;
+    const size_t outStep = colour ? (Adjacent ? 3 : ctx->byteStep) : pixelStep, alphaStep = pixelStep;
     uint8_t left[Channels] = {}, upLeft[Channels] = {};
     for (size_t i = 0; i < length; i += bpp) {
         uint8_t v[Channels];
@@ -80,6 +83,12 @@ void convert_row(PngDecoderContext* ctx, uint8_t* outStart) {
         }
     }
     if (alpha) ctx->alphaCursor = alphaOut;
+}
+
+template <int Channels, typename Layout, typename Filter>
+void convert_row(PngDecoderContext* ctx, uint8_t* out) {
+    if (ctx->pixelStep == 1) convert_pixels<Channels, Layout, Filter, true>(ctx, out);
+    else convert_pixels<Channels, Layout, Filter, false>(ctx, out);
 }
 
 // One row at bit depths 1, 2, 4: whole bytes reconstructed (filter distance 1),

@@ -1,0 +1,177 @@
+// PNG decoding speed: Dorvex's decoder beside libpng on the same files, both
+// producing the same bottom-up DIB (24-bit blue, green, red or 8-bit indices).
+// The images are 3840 x 2160, smooth photographic content with noise, written
+// by libpng with its default compression and adaptive filters.
+#include <png.h>
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <chrono>
+#include <cmath>
+#include <vector>
+#include "app/heap.h"
+#include "image/png_decoder.h"
+
+namespace {
+
+const int width = 3840, height = 2160, runs = 9;
+using Bytes = std::vector<uint8_t>;
+
+struct Case {
+    const char* name;
+    int depth, colorType;
+};
+
+// A smooth colour field (broad gradients and slow waves) with pixel noise, as
+// a photograph has; alpha is a soft vignette.
+double field(int x, int y, int channel) {
+    double u = x / (double)width, v = y / (double)height;
+    return 0.5 + 0.25 * std::sin(6.0 * u + 2.0 * channel) * std::cos(4.0 * v - channel) + 0.2 * (u - v) * (channel - 1);
+}
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+    Bytes* out = (Bytes*)png_get_io_ptr(png);
+    out->insert(out->end(), data, data + length);
+}
+
+Bytes make_file(const Case& c) {
+    const int channels = c.colorType == 2 ? 3 : c.colorType == 6 ? 4 : 1;
+    const int sampleBytes = c.depth / 8;
+    const double maxValue = c.depth == 16 ? 65535.0 : 255.0;
+    std::vector<Bytes> rows(height, Bytes((size_t)width * channels * sampleBytes));
+    uint32_t seed = 1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int ch = 0; ch < channels; ++ch) {
+                seed = seed * 1664525u + 1013904223u;
+                double noise = ((seed >> 24) / 255.0 - 0.5) * 0.03;
+                double value = ch == 3 ? 1.2 - 1.5 * std::hypot(x / (double)width - 0.5, y / (double)height - 0.5)
+                                       : field(x, y, c.colorType == 3 ? 1 : ch);
+                value = std::fmin(1.0, std::fmax(0.0, value + noise));
+                uint32_t sample = (uint32_t)std::lround(value * maxValue);
+                uint8_t* to = &rows[y][((size_t)x * channels + ch) * sampleBytes];
+                if (sampleBytes == 2) to[0] = (uint8_t)(sample >> 8), to[1] = (uint8_t)sample;
+                else to[0] = (uint8_t)sample;
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (Bytes& r : rows) pointers.push_back(r.data());
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        fprintf(stderr, "libpng could not write %s\n", c.name);
+        exit(1);
+    }
+    png_set_write_fn(png, &out, append_bytes, nullptr);
+    png_set_IHDR(png, info, width, height, c.depth, c.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (c.colorType == 3) {
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i)
+            palette[i] = png_color{(png_byte)i, (png_byte)(255 - i / 2), (png_byte)(i * i / 255)};
+        png_set_PLTE(png, info, palette, 256);
+    }
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Dorvex: the decoder body over the file's bytes, as the loader runs it on the mapped file.
+void decode_with_dorvex(const Bytes& file) {
+    PngDecoderContext ctx = {};
+    ctx.options = {true, false, 255, 255, 255};
+    ctx.status = IMG_STATUS_OK;
+    ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
+    ctx.base = ctx.cursor = file.data();
+    ctx.end = file.data() + file.size();
+    ImageRecord* record = decode_png_body(&ctx);
+    if (!record) {
+        fprintf(stderr, "Dorvex failed with status %u\n", ctx.status);
+        exit(1);
+    }
+    pixels_free(record->pixels);
+    heap_free(record);
+    release_png_context(&ctx);
+}
+
+struct ReadCursor {
+    const Bytes* bytes;
+    size_t at;
+};
+
+void read_bytes(png_structp png, png_bytep data, png_size_t length) {
+    ReadCursor* cursor = (ReadCursor*)png_get_io_ptr(png);
+    if (cursor->at + length > cursor->bytes->size()) png_error(png, "read past the end");
+    memcpy(data, cursor->bytes->data() + cursor->at, length);
+    cursor->at += length;
+}
+
+// libpng into the same layout: bottom-up rows padded to 4 bytes, blue, green,
+// red (16-bit stripped to 8, alpha composited on white) or palette indices.
+void decode_with_libpng(const Bytes& file) {
+    ReadCursor cursor = {&file, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    uint8_t* pixels = nullptr;
+    png_bytep* rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        fprintf(stderr, "libpng failed\n");
+        exit(1);
+    }
+    png_set_read_fn(png, &cursor, read_bytes);
+    png_read_info(png, info);
+    int colorType = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+    if (colorType & PNG_COLOR_MASK_ALPHA) {
+        png_color_16 white = {0, 255, 255, 255, 255};
+        png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    }
+    if (colorType & PNG_COLOR_MASK_COLOR && colorType != PNG_COLOR_TYPE_PALETTE) png_set_bgr(png);
+    png_read_update_info(png, info);
+    size_t rowBytes = png_get_rowbytes(png, info), stride = (rowBytes + 3) & ~(size_t)3;
+    pixels = (uint8_t*)pixels_alloc(stride * height + 4);
+    rows = (png_bytep*)malloc(sizeof(png_bytep) * height);
+    for (int y = 0; y < height; ++y) rows[y] = pixels + (size_t)(height - 1 - y) * stride;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    free(rows);
+    pixels_free(pixels);
+}
+
+double milliseconds_of(void (*decode)(const Bytes&), const Bytes& file) {
+    auto start = std::chrono::steady_clock::now();
+    decode(file);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Case cases[] = {
+        {"RGB 8-bit", 8, PNG_COLOR_TYPE_RGB},
+        {"RGBA 8-bit", 8, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"palette 8-bit", 8, PNG_COLOR_TYPE_PALETTE},
+        {"RGB 16-bit", 16, PNG_COLOR_TYPE_RGB},
+    };
+    printf("PNG decoding, %d x %d, best of %d runs\n", width, height, runs);
+    printf("%-14s %10s %12s %12s %8s\n", "image", "file MB", "Dorvex ms", "libpng ms", "ratio");
+    for (const Case& c : cases) {
+        if (argc > 1 && !strstr(c.name, argv[1])) continue;  // e.g. "palette"
+        Bytes file = make_file(c);
+        // Alternating runs, best of each: both decoders see the same machine load.
+        double dorvex = 1e30, libpng = 1e30;
+        for (int i = 0; i < runs; ++i) {
+            dorvex = std::fmin(dorvex, milliseconds_of(decode_with_dorvex, file));
+            libpng = std::fmin(libpng, milliseconds_of(decode_with_libpng, file));
+        }
+        printf("%-14s %10.1f %12.1f %12.1f %8.2f\n", c.name, file.size() / 1e6, dorvex, libpng, libpng / dorvex);
+    }
+    printf("ratio = libpng time / Dorvex time (above 1: Dorvex is faster)\n");
+    return 0;
+}
