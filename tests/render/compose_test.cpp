@@ -22,38 +22,6 @@ void write_image_file(const wchar_t* path, int w, int h, COLORREF colour) {
     currentImagePixels = nullptr;
 }
 
-// Closes every message box this process shows while it exists and counts them.
-struct MessageBoxCloser {
-    HANDLE thread;
-    volatile LONG stop = 0, closed = 0;
-    MessageBoxCloser() { thread = CreateThread(nullptr, 0, run, this, 0, nullptr); }
-    ~MessageBoxCloser() {
-        InterlockedExchange(&stop, 1);
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
-    static BOOL CALLBACK close_box(HWND window, LPARAM param) {
-        DWORD process;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t cls[16];
-        if (process == GetCurrentProcessId() && GetClassNameW(window, cls, 16) && !lstrcmpW(cls, L"#32770") &&
-            IsWindowVisible(window)) {
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-            InterlockedIncrement(&((MessageBoxCloser*)param)->closed);
-            Sleep(200);  // let the box go before looking again
-        }
-        return TRUE;
-    }
-    static DWORD WINAPI run(void* param) {
-        MessageBoxCloser* self = (MessageBoxCloser*)param;
-        while (!self->stop) {
-            EnumWindows(close_box, (LPARAM)self);
-            Sleep(20);
-        }
-        return 0;
-    }
-};
-
 class Composition : public RenderTest {
 protected:
     void SetUp() override {

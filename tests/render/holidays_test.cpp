@@ -159,3 +159,69 @@ TEST_F(Holidays, TemplateListsEveryDayOfALeapYear) {
     EXPECT_EQ(classify(2015, 1), january);
     EXPECT_EQ(classify(2016, 2), expected_classes(2016, 2, false));
 }
+
+namespace {
+
+// Points the association of .txt at a command that only records the file it
+// was given, for as long as it exists; the old association comes back after.
+struct RecordingTextAssociation {
+    wchar_t marker[MAX_PATH];
+    wchar_t previous[MAX_PATH] = {};
+    explicit RecordingTextAssociation(const TempFolder& folder) {
+        folder.file(L"opened.txt", marker);
+        LONG size = sizeof previous;
+        RegQueryValueW(HKEY_CLASSES_ROOT, L".txt", previous, &size);
+        wchar_t command[MAX_PATH * 2];
+        wsprintfW(command, L"cmd.exe /c echo %%1> \"%s\"", marker);
+        set(L".txt", L"DorvexHolidayTest");
+        set(L"DorvexHolidayTest\\shell\\open\\command", command);
+    }
+    ~RecordingTextAssociation() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"DorvexHolidayTest");
+        if (previous[0]) set(L".txt", previous);
+        else RegDeleteKeyW(HKEY_CLASSES_ROOT, L".txt");
+    }
+    static void set(const wchar_t* key, const wchar_t* value) {
+        HKEY k;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr)) return;
+        RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE*)value, (DWORD)(wcslen(value) + 1) * sizeof(wchar_t));
+        RegCloseKey(k);
+    }
+    // What the command was given, once it has run.
+    std::string opened() const {
+        for (int i = 0; i < 100; ++i) {
+            HANDLE file = CreateFileW(marker, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                char text[1024];
+                DWORD n = 0;
+                ReadFile(file, text, sizeof text, &n, nullptr);
+                CloseHandle(file);
+                if (n) return std::string(text, n);
+            }
+            Sleep(50);
+        }
+        return std::string();
+    }
+};
+
+}  // namespace
+
+TEST_F(Holidays, OpeningCreatesTheTemplateAndHandsItToTheShell) {
+    RecordingTextAssociation association(folder);
+    MessageBoxCloser closer;
+    open_holiday_file();
+    EXPECT_EQ(closer.closed, 0) << "the shell could not open the file";
+    std::string opened = association.opened();
+    EXPECT_NE(opened.find("Holiday.txt"), std::string::npos) << opened;
+    wchar_t value[8];
+    EXPECT_EQ(GetPrivateProfileStringW(L"1", L"1", L"", value, 8, holidayPath), 1u);
+    EXPECT_STREQ(value, L"1");
+    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"29", -1, holidayPath), 0u);
+    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"30", -1, holidayPath), (UINT)-1);
+
+    // An existing file is opened as it is.
+    write_holiday_file("[5]\r\n1=1\r\n");
+    open_holiday_file();
+    EXPECT_EQ(GetPrivateProfileIntW(L"1", L"1", -1, holidayPath), (UINT)-1);
+    EXPECT_EQ(GetPrivateProfileIntW(L"5", L"1", -1, holidayPath), 1u);
+}

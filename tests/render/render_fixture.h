@@ -145,3 +145,35 @@ struct TempFolder {
     }
     void file(const wchar_t* name, wchar_t* out) const { wsprintfW(out, L"%s\\%s", path, name); }
 };
+
+// Closes every message box this process shows while it exists and counts them.
+struct MessageBoxCloser {
+    HANDLE thread;
+    volatile LONG stop = 0, closed = 0;
+    MessageBoxCloser() { thread = CreateThread(nullptr, 0, run, this, 0, nullptr); }
+    ~MessageBoxCloser() {
+        InterlockedExchange(&stop, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    static BOOL CALLBACK close_box(HWND window, LPARAM param) {
+        DWORD process;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t cls[16];
+        if (process == GetCurrentProcessId() && GetClassNameW(window, cls, 16) && !lstrcmpW(cls, L"#32770") &&
+            IsWindowVisible(window)) {
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+            InterlockedIncrement(&((MessageBoxCloser*)param)->closed);
+            Sleep(200);  // let the box go before looking again
+        }
+        return TRUE;
+    }
+    static DWORD WINAPI run(void* param) {
+        MessageBoxCloser* self = (MessageBoxCloser*)param;
+        while (!self->stop) {
+            EnumWindows(close_box, (LPARAM)self);
+            Sleep(20);
+        }
+        return 0;
+    }
+};
