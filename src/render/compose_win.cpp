@@ -159,7 +159,7 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut) {
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
 
-    int count;
+    int count = 0;
     bool complete = true;
     if (tile) tile_image(dc);
     else count = draw_monitor_images(dc, sameImage, &complete);
