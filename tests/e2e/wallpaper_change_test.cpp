@@ -12,7 +12,6 @@ using namespace wallpaper_test;
 namespace {
 
 const DWORD RUN_TIMEOUT = 30000;
-const int WIDTH = 1920, HEIGHT = 1080;  // the test display: one monitor
 const COLORREF COLOURS[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(30, 60, 190)};
 
 enum { SLOT_START_DELAY = 5, SLOT_ONCE_PER_DAY = 32, SLOT_CURRENT_LIST = 36, SLOT_STEP = 37, SLOT_YEAR = 38,
@@ -46,6 +45,8 @@ class HeadlessChange : public ::testing::Test {
 protected:
     TempFolder folder;
     std::vector<std::wstring> images;
+    // The test display has one monitor; the images fill it.
+    const int WIDTH = GetSystemMetrics(SM_CXSCREEN), HEIGHT = GetSystemMetrics(SM_CYSCREEN);
 
     void SetUp() override {
         ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
