@@ -84,6 +84,33 @@ TEST_F(ApplyWallpaper, BitmapStartsAtThePrimaryMonitor) {
     }
 }
 
+// One monitor is never rotated, wherever it lies: the bitmap is its image as is.
+TEST_F(ApplyWallpaper, SingleMonitorOffTheOriginIsNotRotated) {
+    set_monitors({{100, 0, 164, 48}});
+    ASSERT_TRUE(write_pattern_bmp(image(0), 64, 48, [](int x, int) { return x < 32 ? RGB(250, 0, 0) : RGB(0, 0, 250); }));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    EXPECT_EQ(1, apply_wallpaper(false));
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    ASSERT_EQ(64, wallpaper.width);
+    EXPECT_EQ(RGB(250, 0, 0), wallpaper.at(0, 10));
+    EXPECT_EQ(RGB(250, 0, 0), wallpaper.at(31, 10));
+    EXPECT_EQ(RGB(0, 0, 250), wallpaper.at(32, 10));
+}
+
+// The same image for all monitors (as an image path on the command line
+// gives): monitor 0's image everywhere, one image consumed.
+TEST_F(ApplyWallpaper, SameImageOnEveryMonitor) {
+    set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
+    make_images(2);
+    assign(&monitorImagePaths[0], image(0).c_str());
+    assign(&monitorImagePaths[1], image(1).c_str());
+    EXPECT_EQ(1, apply_wallpaper(true));
+    Bitmap wallpaper = read_bmp(wallpaper_file());
+    ASSERT_EQ(128, wallpaper.width);
+    EXPECT_EQ(colour_of(0), wallpaper.at(32, 24));
+    EXPECT_EQ(colour_of(0), wallpaper.at(96, 24));
+}
+
 TEST_F(ApplyWallpaper, UnreadableImageAppliesNothing) {
     HANDLE file = CreateFileW(image(0).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;

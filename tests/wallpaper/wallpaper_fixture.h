@@ -29,20 +29,27 @@ inline std::wstring make_temp_folder() {
     return folder;
 }
 
-// A width x height 24-bit BMP of one colour (0x00BBGGRR).
-inline bool write_solid_bmp(const std::wstring& path, int width, int height, COLORREF colour) {
+// A width x height 24-bit BMP whose pixel (x, y), counted from the top, has
+// the colour colourAt(x, y) (0x00BBGGRR).
+template <typename ColourAt>
+bool write_pattern_bmp(const std::wstring& path, int width, int height, ColourAt colourAt) {
     BmpWriter writer;
     bmp_writer_setup(&writer, width, height, 24, 0, 0);
     std::vector<uint8_t> pixels(writer.imageSize + 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[(size_t)y * writer.stride + 3 * (size_t)x];
+            COLORREF colour = colourAt(x, y);
+            uint8_t* p = &pixels[(size_t)(height - 1 - y) * writer.stride + 3 * (size_t)x];
             p[0] = GetBValue(colour);
             p[1] = GetGValue(colour);
             p[2] = GetRValue(colour);
         }
     RGBQUAD palette[256] = {};
     return write_bmp_file(&writer, path.c_str(), palette, pixels.data());
+}
+
+inline bool write_solid_bmp(const std::wstring& path, int width, int height, COLORREF colour) {
+    return write_pattern_bmp(path, width, height, [colour](int, int) { return colour; });
 }
 
 // A decoded 24-bit BMP file, top row first for easy indexing.
