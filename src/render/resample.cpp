@@ -29,6 +29,8 @@ struct EnlargeTap {
     uint32_t far;    // i + 1, or i for the last source pixel
     double weight;   // f, the share of the far pixel
     double rest;     // 1 - f
+    uint32_t scale;  // f in fixed point, when exact
+    bool exact;      // fixed_blend gives the same bytes as the double-precision blend
 };
 
 EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
@@ -41,10 +43,14 @@ EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
         uint32_t i = (uint32_t)x;
         double f = x - i;
         if (i > (uint32_t)length - 1) i = (uint32_t)length - 1;  // never past the line
-        taps[k].near = i;
-        taps[k].far = i + 1 < (uint32_t)length ? i + 1 : i;
-        taps[k].weight = f;
-        taps[k].rest = 1 - f;
+        EnlargeTap& t = taps[k];
+        t.near = i;
+        t.far = i + 1 < (uint32_t)length ? i + 1 : i;
+        t.weight = f;
+        t.rest = 1 - f;
+        // A pixel blended with itself stays as it is in both forms.
+        t.exact = t.far == t.near || exact_blend_scale(t.weight, t.rest, &t.scale);
+        if (t.far == t.near) t.scale = 0;
         p = p + step;
     }
     return taps;
@@ -57,19 +63,81 @@ inline uint8_t blend(uint8_t far, uint8_t near, double f, double rest) {
 }
 
 // The reduction: how one line of `length` source pixels maps to `newLength`
-// output pixels. For each source pixel but the last: whether an output pixel is
-// complete after it and, if so, the share of it that carries over to the next.
+// output pixels. Output pixel m (all but the last) is complete after source
+// pixel completeAt[m], whose share carry[m] carries over to the next one.
+//
+// Two integer forms stand in for the double-precision steps where they give
+// the same result for every possible input, checked when the plan is made:
+// the carried part trunc(value * share + 0.5) as (value * scale + 2^23) >> 24
+// over all 256 values, per completion; the table lookup as
+// min((sum * scale + half) >> 23, 255) over every index of the table.
 struct ReducePlan {
-    uint8_t* table;      // weighted sum -> mean, tableLast + 1 entries
-    uint32_t tableLast;  // n + 1
-    uint8_t* completes;  // length - 1 flags
-    double* carry;       // length - 1 shares (used where completes is set)
+    uint8_t* table;        // weighted sum -> mean, tableLast + 1 entries
+    uint32_t tableLast;    // n + 1
+    uint32_t completions;  // output pixels completed before the last source pixel
+    uint32_t* completeAt;  // source index completing output pixel m
+    double* carry;         // the share carried over from it
+    uint32_t* carryScale;  // its fixed-point form, 0 when none is exact (carry then taken as double)
+    bool* carryExact;
+    uint32_t meanScale, meanHalf;
+    bool meanExact;        // the fixed-point mean equals the table everywhere
 };
+
+enum { CARRY_BITS = 24, MEAN_BITS = 23 };
 
 void free_plan(ReducePlan* plan) {
     heap_free(plan->table);
-    heap_free(plan->completes);
+    heap_free(plan->completeAt);
     heap_free(plan->carry);
+    heap_free(plan->carryScale);
+    heap_free(plan->carryExact);
+}
+
+inline uint32_t carried_part(uint8_t value, double share) { return (uint32_t)(value * share + 0.5); }
+
+inline uint32_t fixed_carried_part(uint32_t value, uint32_t scale) {
+    return (value * scale + (1u << (CARRY_BITS - 1))) >> CARRY_BITS;
+}
+
+inline uint32_t fixed_mean(uint32_t sum, uint32_t last, uint32_t scale, uint32_t half) {
+    uint32_t v = ((sum < last ? sum : last) * scale + half) >> MEAN_BITS;
+    return v < 255 ? v : 255;
+}
+
+// A scale for which the fixed-point carried part equals the double one for
+// every byte value; false when none of the nearest scales does.
+bool find_carry_scale(double share, uint32_t* scale) {
+    uint32_t nearest = (uint32_t)(share * (1u << CARRY_BITS) + 0.5);
+    const uint32_t candidates[] = {nearest, nearest - 1, nearest + 1};
+    for (uint32_t candidate : candidates) {
+        if (candidate > (1u << CARRY_BITS)) continue;
+        uint32_t v = 0;
+        while (v < 256 && fixed_carried_part(v, candidate) == carried_part((uint8_t)v, share)) ++v;
+        if (v == 256) {
+            *scale = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void find_mean_scale(ReducePlan* plan, double d) {
+    uint32_t nearest = (uint32_t)((1u << MEAN_BITS) / d + 0.5);
+    const uint32_t halves[] = {1u << (MEAN_BITS - 1), (1u << (MEAN_BITS - 1)) - 1};
+    const uint32_t scales[] = {nearest, nearest - 1, nearest + 1};
+    for (uint32_t half : halves)
+        for (uint32_t scale : scales) {
+            uint32_t i = 0;
+            // The product must not wrap for the largest sum that reaches the formula.
+            if ((uint64_t)plan->tableLast * scale + half > 0xFFFFFFFFu) continue;
+            while (i <= plan->tableLast && fixed_mean(i, plan->tableLast, scale, half) == plan->table[i]) ++i;
+            if (i > plan->tableLast) {
+                plan->meanScale = scale;
+                plan->meanHalf = half;
+                plan->meanExact = true;
+                return;
+            }
+        }
 }
 
 bool make_plan(ReducePlan* plan, int32_t length, int32_t newLength) {
@@ -79,28 +147,34 @@ bool make_plan(ReducePlan* plan, int32_t length, int32_t newLength) {
     // Weighted sums are kept in 32 bits; a ratio this large has no use.
     if (n >= 0x7FFFFFFF) return false;
     plan->tableLast = (uint32_t)n + 1;
+    size_t slots = (size_t)newLength;
     plan->table = (uint8_t*)heap_alloc((size_t)plan->tableLast + 1);
-    plan->completes = (uint8_t*)heap_alloc((size_t)length);
-    plan->carry = (double*)heap_alloc(sizeof(double) * (size_t)length);
-    if (!plan->table || !plan->completes || !plan->carry) {
+    plan->completeAt = (uint32_t*)heap_alloc(sizeof(uint32_t) * slots);
+    plan->carry = (double*)heap_alloc(sizeof(double) * slots);
+    plan->carryScale = (uint32_t*)heap_alloc(sizeof(uint32_t) * slots);
+    plan->carryExact = (bool*)heap_alloc(slots);
+    if (!plan->table || !plan->completeAt || !plan->carry || !plan->carryScale || !plan->carryExact) {
         free_plan(plan);
         return false;
     }
     for (uint32_t i = 0; i < plan->tableLast; ++i) plan->table[i] = (uint8_t)(uint32_t)(i / d + 0.5);
     plan->table[plan->tableLast] = 255;
+    find_mean_scale(plan, d);
     // With exact arithmetic this completes newLength - 1 pixels before the last
     // source pixel; rounding drift over a very long line must not add one more.
     double c = 0;
-    int32_t completed = 0;
+    uint32_t m = 0;
     for (int32_t x = 0; x + 1 < length; ++x) {
         c = c + 1;
-        if (c >= d && completed < newLength - 1) {
+        if (c >= d && m + 1 < (uint32_t)newLength) {
             c = c - d;
-            plan->completes[x] = 1;
-            plan->carry[x] = c;
-            ++completed;
+            plan->completeAt[m] = (uint32_t)x;
+            plan->carry[m] = c;
+            plan->carryExact[m] = find_carry_scale(c, &plan->carryScale[m]);
+            ++m;
         }
     }
+    plan->completions = m;
     return true;
 }
 
@@ -108,9 +182,67 @@ inline uint8_t mean_of(const ReducePlan& plan, uint32_t sum) {
     return plan.table[sum < plan.tableLast ? sum : plan.tableLast];
 }
 
-inline uint32_t carried_part(uint8_t value, double share) { return (uint32_t)(value * share + 0.5); }
+// The ways a completed row of reduce_columns takes its carried parts and means.
+struct FixedPart {
+    uint32_t scale;
+    uint32_t operator()(uint8_t v) const { return fixed_carried_part(v, scale); }
+};
+struct TablePart {
+    const uint8_t* table;
+    uint32_t operator()(uint8_t v) const { return table[v]; }
+};
+struct FixedMean {
+    uint32_t last, scale, half;
+    uint8_t operator()(uint32_t sum) const { return (uint8_t)fixed_mean(sum, last, scale, half); }
+};
+struct TableMean {
+    const ReducePlan* plan;
+    uint8_t operator()(uint32_t sum) const { return mean_of(*plan, sum); }
+};
+
+// Completes one output row from the sums so far and the completing source row;
+// the sums keep the carried parts.
+template <typename Part, typename Mean>
+void complete_row(const uint8_t* s, uint32_t* sums, uint8_t* o, uint32_t n, Part part, Mean mean) {
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t p = part(s[i]);
+        o[i] = mean(sums[i] + s[i] - p);
+        sums[i] = p;
+    }
+}
+
+template <typename Part>
+void complete_row(const uint8_t* s, uint32_t* sums, uint8_t* o, uint32_t n, Part part, const ReducePlan& plan) {
+    if (plan.meanExact)
+        complete_row(s, sums, o, n, part, FixedMean{plan.tableLast, plan.meanScale, plan.meanHalf});
+    else
+        complete_row(s, sums, o, n, part, TableMean{&plan});
+}
 
 }  // namespace
+
+// For bytes a (near) and b (far) and d = b - a, exact arithmetic gives
+// b * f + a * (1 - f) + 0.5 = a + d * f + 0.5, so the blend is a + floor(d * f + 0.5).
+// The double-precision evaluation (rest = 1 - f rounded, two products, two
+// sums) is off that value by less than 2e-13; the fixed-point form
+// a + floor((d * scale + 2^23) / 2^24), with scale = f * 2^24 rounded, by at
+// most 255 * 2^-25 < 2^-16. So both give a + floor(d * f + 0.5) whenever
+// d * f + 0.5 is at least 2^-16 away from every integer for every d in
+// 1..255 (-d gives the same distance). And when f is a multiple of 2^-24
+// every double step is exact, so both forms compute the same exact value.
+bool exact_blend_scale(double f, double rest, uint32_t* scale) {
+    if (!(f >= 0 && f < 1) || rest != 1 - f) return false;
+    double scaled = f * (1u << FIXED_BLEND_BITS);
+    *scale = (uint32_t)(scaled + 0.5);
+    if ((double)*scale == scaled) return true;
+    const double margin = 1.0 / 65536;
+    for (int d = 1; d <= 255; ++d) {
+        double y = d * f + 0.5;
+        double distance = y - (double)(int64_t)y;  // y >= 0.5: truncation is floor
+        if (distance < margin || distance > 1 - margin) return false;
+    }
+    return true;
+}
 
 uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t newWidth) {
     if (!valid_size(width, height)) return nullptr;
@@ -129,9 +261,15 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
             const EnlargeTap& t = taps[k];
             const uint8_t* a = s + 3 * (size_t)t.near;
             const uint8_t* b = s + 3 * (size_t)t.far;
-            o[3 * k] = blend(b[0], a[0], t.weight, t.rest);
-            o[3 * k + 1] = blend(b[1], a[1], t.weight, t.rest);
-            o[3 * k + 2] = blend(b[2], a[2], t.weight, t.rest);
+            if (t.exact) {
+                o[3 * k] = fixed_blend(b[0], a[0], t.scale);
+                o[3 * k + 1] = fixed_blend(b[1], a[1], t.scale);
+                o[3 * k + 2] = fixed_blend(b[2], a[2], t.scale);
+            } else {
+                o[3 * k] = blend(b[0], a[0], t.weight, t.rest);
+                o[3 * k + 1] = blend(b[1], a[1], t.weight, t.rest);
+                o[3 * k + 2] = blend(b[2], a[2], t.weight, t.rest);
+            }
         }
     }
     heap_free(taps);
@@ -175,24 +313,39 @@ uint8_t* reduce_rows(const uint8_t* src, int32_t width, int32_t height, int32_t 
         const uint8_t* s = src + (size_t)y * srcStride;
         uint8_t* o = out + (size_t)y * dstStride;
         uint32_t b = 0, g = 0, r = 0;
-        for (int32_t x = 0; x + 1 < width; ++x, s += 3) {
-            b += s[0];
-            g += s[1];
-            r += s[2];
-            if (!plan.completes[x]) continue;
-            double share = plan.carry[x];
-            uint32_t cb = carried_part(s[0], share), cg = carried_part(s[1], share), cr = carried_part(s[2], share);
-            o[0] = mean_of(plan, b - cb);
-            o[1] = mean_of(plan, g - cg);
-            o[2] = mean_of(plan, r - cr);
-            o += 3;
+        uint32_t x = 0;
+        for (uint32_t m = 0; m < plan.completions; ++m, o += 3) {
+            for (uint32_t last = plan.completeAt[m]; x < last; ++x) {
+                b += s[3 * x];
+                g += s[3 * x + 1];
+                r += s[3 * x + 2];
+            }
+            const uint8_t* v = s + 3 * (size_t)x++;
+            uint32_t cb, cg, cr;
+            if (plan.carryExact[m]) {
+                uint32_t scale = plan.carryScale[m];
+                cb = fixed_carried_part(v[0], scale), cg = fixed_carried_part(v[1], scale);
+                cr = fixed_carried_part(v[2], scale);
+            } else {
+                double share = plan.carry[m];
+                cb = carried_part(v[0], share), cg = carried_part(v[1], share), cr = carried_part(v[2], share);
+            }
+            o[0] = mean_of(plan, b + v[0] - cb);
+            o[1] = mean_of(plan, g + v[1] - cg);
+            o[2] = mean_of(plan, r + v[2] - cr);
             b = cb;
             g = cg;
             r = cr;
         }
-        o[0] = mean_of(plan, b + s[0]);
-        o[1] = mean_of(plan, g + s[1]);
-        o[2] = mean_of(plan, r + s[2]);
+        // The rest of the line, the last source pixel included, makes the last output pixel.
+        for (; x < (uint32_t)width; ++x) {
+            b += s[3 * x];
+            g += s[3 * x + 1];
+            r += s[3 * x + 2];
+        }
+        o[0] = mean_of(plan, b);
+        o[1] = mean_of(plan, g);
+        o[2] = mean_of(plan, r);
     }
     free_plan(&plan);
     return out;
@@ -211,23 +364,30 @@ uint8_t* reduce_columns(const uint8_t* src, int32_t width, int32_t height, int32
         return nullptr;
     }
     // Every column of every channel runs through the same steps, so whole rows
-    // are added at once; the carried part depends only on the value and the
-    // row's share, so it comes from a 256-entry table per completed row.
+    // are added and completed at once. Where no fixed-point scale is exact the
+    // carried part comes from a 256-entry table for the row.
     uint8_t carried[256];
     uint8_t* o = out;
-    const uint8_t* s = src;
-    for (int32_t y = 0; y + 1 < height; ++y, s += stride) {
-        for (uint32_t i = 0; i < rowBytes; ++i) sums[i] += s[i];
-        if (!plan.completes[y]) continue;
-        for (uint32_t v = 0; v < 256; ++v) carried[v] = (uint8_t)carried_part((uint8_t)v, plan.carry[y]);
-        for (uint32_t i = 0; i < rowBytes; ++i) {
-            uint32_t part = carried[s[i]];
-            o[i] = mean_of(plan, sums[i] - part);
-            sums[i] = part;
+    uint32_t y = 0;
+    for (uint32_t m = 0; m < plan.completions; ++m, o += stride) {
+        for (uint32_t last = plan.completeAt[m]; y < last; ++y) {
+            const uint8_t* s = src + (size_t)y * stride;
+            for (uint32_t i = 0; i < rowBytes; ++i) sums[i] += s[i];
         }
-        o += stride;
+        const uint8_t* s = src + (size_t)y++ * stride;
+        if (plan.carryExact[m]) {
+            complete_row(s, sums, o, rowBytes, FixedPart{plan.carryScale[m]}, plan);
+        } else {
+            for (uint32_t v = 0; v < 256; ++v) carried[v] = (uint8_t)carried_part((uint8_t)v, plan.carry[m]);
+            complete_row(s, sums, o, rowBytes, TablePart{carried}, plan);
+        }
     }
-    for (uint32_t i = 0; i < rowBytes; ++i) o[i] = mean_of(plan, sums[i] + s[i]);
+    // The remaining rows, the last one included, make the last output row.
+    for (; y + 1 < (uint32_t)height; ++y) {
+        const uint8_t* s = src + (size_t)y * stride;
+        for (uint32_t i = 0; i < rowBytes; ++i) sums[i] += s[i];
+    }
+    complete_row(src + (size_t)y * stride, sums, o, rowBytes, FixedPart{0}, plan);
     heap_free(sums);
     free_plan(&plan);
     return out;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <vector>
 #include "app/heap.h"
@@ -127,6 +128,10 @@ TEST(Resample, MatchesThePlainFormOverRandomImages) {
         {1, 1, 2, 2},   {2, 3, 4, 6},    {7, 5, 13, 9},   {13, 9, 7, 5},  {6, 6, 4, 4},   {5, 8, 10, 4},
         {9, 4, 5, 8},   {10, 10, 3, 3},  {31, 17, 62, 34}, {64, 48, 32, 24}, {100, 3, 33, 3}, {3, 100, 3, 33},
         {17, 1, 1, 1},  {1, 17, 1, 1},   {640, 2, 1919, 3}, {1919, 3, 640, 2},
+        // Ratios whose weights, carried shares or means have no exact
+        // fixed-point form, so the double-precision steps or tables are used:
+        // 20 -> 27 (weights near halves), 7 -> 6 (one carried share), 14 -> 3 (the means).
+        {20, 3, 27, 4}, {7, 7, 6, 6},    {14, 14, 3, 3},
     };
     for (const Size& s : sizes) {
         std::vector<uint8_t> src(stride24(s.w) * s.h + 4);
@@ -172,4 +177,41 @@ TEST(Resample, LongReductionStaysWithinItsLine) {
     for (int32_t x = 0; x < newWidth; ++x) ASSERT_EQ(out[3 * x], 255) << x;
     for (uint32_t i = 3 * newWidth; i < stride24(newWidth) + 4; ++i) EXPECT_EQ(out[i], 0) << "padding " << i;
     pixels_free(out);
+}
+
+TEST(Resample, FixedPointBlendEqualsTheDoubleBlendForEveryPair) {
+    // The weights of every output pixel of these enlargements (computed as the
+    // plain form computes them), random weights and multiples of 1/64: where
+    // the fixed-point form is accepted it must match for all 65536 byte pairs.
+    // Ratios like 20/27 put exact halves within rounding error (d * f = 13.5
+    // for d = 27); those weights must stay with the double blend.
+    std::vector<double> weights;
+    const int32_t ratios[][2] = {{800, 1080}, {1920, 3840}, {7, 13}, {1366, 1920}, {3, 1000}};
+    for (const auto& r : ratios) {
+        double step = (double)r[0] / r[1], p = step * 0.5 - 0.5;
+        for (int32_t k = 0; k < r[1]; ++k, p = p + step) {
+            double x = p > 0 ? p : 0;
+            weights.push_back(x - (int32_t)x);
+        }
+    }
+    std::mt19937_64 rng(11);
+    const size_t randomFrom = weights.size();
+    for (int i = 0; i < 300; ++i) weights.push_back((double)(rng() >> 11) / 9007199254740992.0);
+    const size_t dyadicFrom = weights.size();
+    for (int i = 0; i < 64; ++i) weights.push_back(i / 64.0);
+    size_t randomAccepted = 0;
+    for (size_t w = 0; w < weights.size(); ++w) {
+        double f = weights[w], rest = 1 - f;
+        uint32_t scale;
+        bool accepted = exact_blend_scale(f, rest, &scale);
+        if (w >= dyadicFrom) EXPECT_TRUE(accepted) << f;
+        else if (w >= randomFrom) randomAccepted += accepted;
+        if (!accepted) continue;
+        for (uint32_t a = 0; a < 256; ++a)
+            for (uint32_t b = 0; b < 256; ++b)
+                if (fixed_blend(b, a, scale) != (uint8_t)(int)(b * f + a * rest + 0.5))
+                    FAIL() << "weight " << f << " near " << a << " far " << b;
+    }
+    // About 1% of arbitrary weights come within 2^-16 of a half for some d.
+    EXPECT_GT(randomAccepted, 280u);
 }
