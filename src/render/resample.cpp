@@ -249,30 +249,41 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
     uint8_t* out = new_pixels(newWidth, height);
     if (!out) return nullptr;
     EnlargeTap* taps = enlarge_taps(width, newWidth);
-    if (!taps) {
+    // Byte offsets and scales for the fixed-point blend of every output pixel,
+    // the scale NO_SCALE where the double-precision blend is needed.
+    struct FixedTap { uint32_t near, far, scale; };
+    const uint32_t NO_SCALE = 0xFFFFFFFFu;
+    FixedTap* fixed = (FixedTap*)heap_alloc(sizeof(FixedTap) * (size_t)newWidth);
+    if (!taps || !fixed) {
+        heap_free(taps);
+        heap_free(fixed);
         pixels_free(out);
         return nullptr;
     }
+    for (int32_t k = 0; k < newWidth; ++k)
+        fixed[k] = {3 * taps[k].near, 3 * taps[k].far, taps[k].exact ? taps[k].scale : NO_SCALE};
     uint32_t srcStride = stride_of(width), dstStride = stride_of(newWidth);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = src + (size_t)y * srcStride;
         uint8_t* o = out + (size_t)y * dstStride;
-        for (int32_t k = 0; k < newWidth; ++k) {
-            const EnlargeTap& t = taps[k];
-            const uint8_t* a = s + 3 * (size_t)t.near;
-            const uint8_t* b = s + 3 * (size_t)t.far;
-            if (t.exact) {
-                o[3 * k] = fixed_blend(b[0], a[0], t.scale);
-                o[3 * k + 1] = fixed_blend(b[1], a[1], t.scale);
-                o[3 * k + 2] = fixed_blend(b[2], a[2], t.scale);
+        for (int32_t k = 0; k < newWidth; ++k, o += 3) {
+            const FixedTap& t = fixed[k];
+            const uint8_t* a = s + t.near;
+            const uint8_t* b = s + t.far;
+            if (t.scale != NO_SCALE) {
+                o[0] = fixed_blend(b[0], a[0], t.scale);
+                o[1] = fixed_blend(b[1], a[1], t.scale);
+                o[2] = fixed_blend(b[2], a[2], t.scale);
             } else {
-                o[3 * k] = blend(b[0], a[0], t.weight, t.rest);
-                o[3 * k + 1] = blend(b[1], a[1], t.weight, t.rest);
-                o[3 * k + 2] = blend(b[2], a[2], t.weight, t.rest);
+                double f = taps[k].weight, rest = taps[k].rest;
+                o[0] = blend(b[0], a[0], f, rest);
+                o[1] = blend(b[1], a[1], f, rest);
+                o[2] = blend(b[2], a[2], f, rest);
             }
         }
     }
     heap_free(taps);
+    heap_free(fixed);
     return out;
 }
 
@@ -308,31 +319,38 @@ uint8_t* reduce_rows(const uint8_t* src, int32_t width, int32_t height, int32_t 
         pixels_free(out);
         return nullptr;
     }
+    // The plan's fields as locals: the byte stores below could otherwise alias them.
+    const uint8_t* table = plan.table;
+    const uint32_t tableLast = plan.tableLast, completions = plan.completions;
+    const uint32_t *completeAt = plan.completeAt, *carryScale = plan.carryScale;
+    const bool* carryExact = plan.carryExact;
+    const double* carry = plan.carry;
+    auto mean = [=](uint32_t sum) { return table[sum < tableLast ? sum : tableLast]; };
     uint32_t srcStride = stride_of(width), dstStride = stride_of(newWidth);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = src + (size_t)y * srcStride;
         uint8_t* o = out + (size_t)y * dstStride;
         uint32_t b = 0, g = 0, r = 0;
         uint32_t x = 0;
-        for (uint32_t m = 0; m < plan.completions; ++m, o += 3) {
-            for (uint32_t last = plan.completeAt[m]; x < last; ++x) {
+        for (uint32_t m = 0; m < completions; ++m, o += 3) {
+            for (uint32_t last = completeAt[m]; x < last; ++x) {
                 b += s[3 * x];
                 g += s[3 * x + 1];
                 r += s[3 * x + 2];
             }
             const uint8_t* v = s + 3 * (size_t)x++;
             uint32_t cb, cg, cr;
-            if (plan.carryExact[m]) {
-                uint32_t scale = plan.carryScale[m];
+            if (carryExact[m]) {
+                uint32_t scale = carryScale[m];
                 cb = fixed_carried_part(v[0], scale), cg = fixed_carried_part(v[1], scale);
                 cr = fixed_carried_part(v[2], scale);
             } else {
-                double share = plan.carry[m];
+                double share = carry[m];
                 cb = carried_part(v[0], share), cg = carried_part(v[1], share), cr = carried_part(v[2], share);
             }
-            o[0] = mean_of(plan, b + v[0] - cb);
-            o[1] = mean_of(plan, g + v[1] - cg);
-            o[2] = mean_of(plan, r + v[2] - cr);
+            o[0] = mean(b + v[0] - cb);
+            o[1] = mean(g + v[1] - cg);
+            o[2] = mean(r + v[2] - cr);
             b = cb;
             g = cg;
             r = cr;
@@ -343,9 +361,9 @@ uint8_t* reduce_rows(const uint8_t* src, int32_t width, int32_t height, int32_t 
             g += s[3 * x + 1];
             r += s[3 * x + 2];
         }
-        o[0] = mean_of(plan, b);
-        o[1] = mean_of(plan, g);
-        o[2] = mean_of(plan, r);
+        o[0] = mean(b);
+        o[1] = mean(g);
+        o[2] = mean(r);
     }
     free_plan(&plan);
     return out;

@@ -14,13 +14,14 @@ uint8_t* reduce_columns(const uint8_t* src, int32_t width, int32_t height, int32
 uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t newWidth);
 uint8_t* enlarge_columns(const uint8_t* src, int32_t width, int32_t height, int32_t newHeight);
 
-// Linear interpolation in fixed point: (near * (2^24 - scale) + far * scale +
-// 2^23) >> 24. exact_blend_scale gives the scale of a weight f (rest being the
-// computed 1 - f) and true only where this equals the double-precision blend
-// trunc(far * f + near * rest + 0.5) for every pair of byte values.
+// Linear interpolation in fixed point: (a * (2^24 - scale) + b * scale + 2^23)
+// >> 24 for the near byte a and the far byte b. exact_blend_scale gives the
+// scale of a weight f (rest being the computed 1 - f) and true only where this
+// equals the double-precision blend trunc(b * f + a * rest + 0.5) for every
+// pair of byte values.
 enum { FIXED_BLEND_BITS = 24 };
 bool exact_blend_scale(double f, double rest, uint32_t* scale);
-inline uint8_t fixed_blend(uint32_t far, uint32_t near, uint32_t scale) {
-    return (uint8_t)((near * ((1u << FIXED_BLEND_BITS) - scale) + far * scale + (1u << (FIXED_BLEND_BITS - 1))) >>
+inline uint8_t fixed_blend(uint32_t b, uint32_t a, uint32_t scale) {
+    return (uint8_t)((a * ((1u << FIXED_BLEND_BITS) - scale) + b * scale + (1u << (FIXED_BLEND_BITS - 1))) >>
                      FIXED_BLEND_BITS);
 }
