@@ -201,7 +201,9 @@ protected:
             paths.push_back(image(k));
             bool skip = false;
             for (int m : missing) skip = skip || m == k;
-            if (!skip) EXPECT_TRUE(write_solid_bmp(image(k), 16, 12, colour_of(k)));
+            if (!skip) {
+                EXPECT_TRUE(write_solid_bmp(image(k), 16, 12, colour_of(k)));
+            }
         }
         return paths;
     }
