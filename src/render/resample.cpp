@@ -63,22 +63,28 @@ inline uint8_t blend(uint8_t far, uint8_t near, double f, double rest) {
 }
 
 // The reduction: how one line of `length` source pixels maps to `newLength`
-// output pixels. Output pixel m (all but the last) is complete after source
-// pixel completeAt[m], whose share carry[m] carries over to the next one.
+// output pixels. Output pixel m (all but the last) takes steps[m].whole source
+// pixels wholly, then the pixel that completes it, whose share carry[m]
+// carries over to the next output pixel.
 //
 // Two integer forms stand in for the double-precision steps where they give
 // the same result for every possible input, checked when the plan is made:
 // the carried part trunc(value * share + 0.5) as (value * scale + 2^23) >> 24
 // over all 256 values, per completion; the table lookup as
 // min((sum * scale + half) >> 23, 255) over every index of the table.
+struct ReduceStep {
+    uint32_t whole;  // source pixels added wholly before the completing one
+    uint32_t scale;  // the carried share in fixed point; NO_SCALE: none is exact, use carry[m]
+};
+
+const uint32_t NO_SCALE = 0xFFFFFFFFu;
+
 struct ReducePlan {
     uint8_t* table;        // weighted sum -> mean, tableLast + 1 entries
     uint32_t tableLast;    // n + 1
     uint32_t completions;  // output pixels completed before the last source pixel
-    uint32_t* completeAt;  // source index completing output pixel m
-    double* carry;         // the share carried over from it
-    uint32_t* carryScale;  // its fixed-point form, 0 when none is exact (carry then taken as double)
-    bool* carryExact;
+    ReduceStep* steps;
+    double* carry;         // the share carried over from the completing pixel
     uint32_t meanScale, meanHalf;
     bool meanExact;        // the fixed-point mean equals the table everywhere
 };
@@ -87,10 +93,8 @@ enum { CARRY_BITS = 24, MEAN_BITS = 23 };
 
 void free_plan(ReducePlan* plan) {
     heap_free(plan->table);
-    heap_free(plan->completeAt);
+    heap_free(plan->steps);
     heap_free(plan->carry);
-    heap_free(plan->carryScale);
-    heap_free(plan->carryExact);
 }
 
 inline uint32_t carried_part(uint8_t value, double share) { return (uint32_t)(value * share + 0.5); }
@@ -149,11 +153,9 @@ bool make_plan(ReducePlan* plan, int32_t length, int32_t newLength) {
     plan->tableLast = (uint32_t)n + 1;
     size_t slots = (size_t)newLength;
     plan->table = (uint8_t*)heap_alloc((size_t)plan->tableLast + 1);
-    plan->completeAt = (uint32_t*)heap_alloc(sizeof(uint32_t) * slots);
+    plan->steps = (ReduceStep*)heap_alloc(sizeof(ReduceStep) * slots);
     plan->carry = (double*)heap_alloc(sizeof(double) * slots);
-    plan->carryScale = (uint32_t*)heap_alloc(sizeof(uint32_t) * slots);
-    plan->carryExact = (bool*)heap_alloc(slots);
-    if (!plan->table || !plan->completeAt || !plan->carry || !plan->carryScale || !plan->carryExact) {
+    if (!plan->table || !plan->steps || !plan->carry) {
         free_plan(plan);
         return false;
     }
@@ -163,15 +165,19 @@ bool make_plan(ReducePlan* plan, int32_t length, int32_t newLength) {
     // With exact arithmetic this completes newLength - 1 pixels before the last
     // source pixel; rounding drift over a very long line must not add one more.
     double c = 0;
-    uint32_t m = 0;
+    uint32_t m = 0, whole = 0;
     for (int32_t x = 0; x + 1 < length; ++x) {
         c = c + 1;
         if (c >= d && m + 1 < (uint32_t)newLength) {
             c = c - d;
-            plan->completeAt[m] = (uint32_t)x;
+            ReduceStep& step = plan->steps[m];
+            step.whole = whole;
             plan->carry[m] = c;
-            plan->carryExact[m] = find_carry_scale(c, &plan->carryScale[m]);
+            if (!find_carry_scale(c, &step.scale)) step.scale = NO_SCALE;
             ++m;
+            whole = 0;
+        } else {
+            ++whole;
         }
     }
     plan->completions = m;
@@ -322,44 +328,42 @@ uint8_t* reduce_rows(const uint8_t* src, int32_t width, int32_t height, int32_t 
     // The plan's fields as locals: the byte stores below could otherwise alias them.
     const uint8_t* table = plan.table;
     const uint32_t tableLast = plan.tableLast, completions = plan.completions;
-    const uint32_t *completeAt = plan.completeAt, *carryScale = plan.carryScale;
-    const bool* carryExact = plan.carryExact;
+    const ReduceStep* steps = plan.steps;
     const double* carry = plan.carry;
     auto mean = [=](uint32_t sum) { return table[sum < tableLast ? sum : tableLast]; };
     uint32_t srcStride = stride_of(width), dstStride = stride_of(newWidth);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = src + (size_t)y * srcStride;
+        const uint8_t* end = s + 3 * (size_t)width;
         uint8_t* o = out + (size_t)y * dstStride;
         uint32_t b = 0, g = 0, r = 0;
-        uint32_t x = 0;
-        for (uint32_t m = 0; m < completions; ++m, o += 3) {
-            for (uint32_t last = completeAt[m]; x < last; ++x) {
-                b += s[3 * x];
-                g += s[3 * x + 1];
-                r += s[3 * x + 2];
+        for (uint32_t m = 0; m < completions; ++m, o += 3, s += 3) {
+            ReduceStep step = steps[m];
+            for (uint32_t n = step.whole; n > 0; --n, s += 3) {
+                b += s[0];
+                g += s[1];
+                r += s[2];
             }
-            const uint8_t* v = s + 3 * (size_t)x++;
             uint32_t cb, cg, cr;
-            if (carryExact[m]) {
-                uint32_t scale = carryScale[m];
-                cb = fixed_carried_part(v[0], scale), cg = fixed_carried_part(v[1], scale);
-                cr = fixed_carried_part(v[2], scale);
+            if (step.scale != NO_SCALE) {
+                cb = fixed_carried_part(s[0], step.scale), cg = fixed_carried_part(s[1], step.scale);
+                cr = fixed_carried_part(s[2], step.scale);
             } else {
                 double share = carry[m];
-                cb = carried_part(v[0], share), cg = carried_part(v[1], share), cr = carried_part(v[2], share);
+                cb = carried_part(s[0], share), cg = carried_part(s[1], share), cr = carried_part(s[2], share);
             }
-            o[0] = mean(b + v[0] - cb);
-            o[1] = mean(g + v[1] - cg);
-            o[2] = mean(r + v[2] - cr);
+            o[0] = mean(b + s[0] - cb);
+            o[1] = mean(g + s[1] - cg);
+            o[2] = mean(r + s[2] - cr);
             b = cb;
             g = cg;
             r = cr;
         }
         // The rest of the line, the last source pixel included, makes the last output pixel.
-        for (; x < (uint32_t)width; ++x) {
-            b += s[3 * x];
-            g += s[3 * x + 1];
-            r += s[3 * x + 2];
+        for (; s < end; s += 3) {
+            b += s[0];
+            g += s[1];
+            r += s[2];
         }
         o[0] = mean(b);
         o[1] = mean(g);
@@ -386,26 +390,23 @@ uint8_t* reduce_columns(const uint8_t* src, int32_t width, int32_t height, int32
     // carried part comes from a 256-entry table for the row.
     uint8_t carried[256];
     uint8_t* o = out;
-    uint32_t y = 0;
-    for (uint32_t m = 0; m < plan.completions; ++m, o += stride) {
-        for (uint32_t last = plan.completeAt[m]; y < last; ++y) {
-            const uint8_t* s = src + (size_t)y * stride;
+    const uint8_t* s = src;
+    for (uint32_t m = 0; m < plan.completions; ++m, o += stride, s += stride) {
+        const ReduceStep& step = plan.steps[m];
+        for (uint32_t n = step.whole; n > 0; --n, s += stride)
             for (uint32_t i = 0; i < rowBytes; ++i) sums[i] += s[i];
-        }
-        const uint8_t* s = src + (size_t)y++ * stride;
-        if (plan.carryExact[m]) {
-            complete_row(s, sums, o, rowBytes, FixedPart{plan.carryScale[m]}, plan);
+        if (step.scale != NO_SCALE) {
+            complete_row(s, sums, o, rowBytes, FixedPart{step.scale}, plan);
         } else {
             for (uint32_t v = 0; v < 256; ++v) carried[v] = (uint8_t)carried_part((uint8_t)v, plan.carry[m]);
             complete_row(s, sums, o, rowBytes, TablePart{carried}, plan);
         }
     }
     // The remaining rows, the last one included, make the last output row.
-    for (; y + 1 < (uint32_t)height; ++y) {
-        const uint8_t* s = src + (size_t)y * stride;
+    const uint8_t* lastRow = src + (size_t)(height - 1) * stride;
+    for (; s < lastRow; s += stride)
         for (uint32_t i = 0; i < rowBytes; ++i) sums[i] += s[i];
-    }
-    complete_row(src + (size_t)y * stride, sums, o, rowBytes, FixedPart{0}, plan);
+    complete_row(lastRow, sums, o, rowBytes, FixedPart{0}, plan);
     heap_free(sums);
     free_plan(&plan);
     return out;
