@@ -3,10 +3,14 @@
 #include "app/heap.h"
 
 // Every quantity that depends only on the position along the axis (source
-// indices, weights, where an output pixel is complete) is worked out once per
-// pass and shared by all rows or columns: the arithmetic per pixel is then the
-// same double-precision arithmetic, in the same order, as stepping through
-// each line on its own.
+// indices, weights, where an output pixel is complete, the share carried over)
+// is worked out once per pass and shared by all rows or columns. Per pixel the
+// passes then do either the double-precision arithmetic of stepping through
+// each line on its own, or an integer form that gives the same byte for every
+// possible input: proven by an error bound for the blend (exact_blend_scale),
+// checked over the whole input range for the reduction's carried parts and
+// means when the plan is made. Where no integer form qualifies, the double
+// arithmetic (or the lookup table) is used.
 
 namespace {
 
@@ -86,7 +90,7 @@ struct ReducePlan {
     ReduceStep* steps;
     double* carry;         // the share carried over from the completing pixel
     uint32_t meanScale, meanHalf;
-    bool meanExact;        // the fixed-point mean equals the table everywhere
+    bool meanExact;        // the fixed-point mean equals the table everywhere (see find_mean_scale)
 };
 
 enum { CARRY_BITS = 24, MEAN_BITS = 23 };
@@ -125,6 +129,8 @@ bool find_carry_scale(double share, uint32_t* scale) {
     return false;
 }
 
+// Looks for a fixed-point mean that equals the table at every index; sets
+// meanExact when one is found.
 void find_mean_scale(ReducePlan* plan, double d) {
     uint32_t nearest = (uint32_t)((1u << MEAN_BITS) / d + 0.5);
     const uint32_t halves[] = {1u << (MEAN_BITS - 1), (1u << (MEAN_BITS - 1)) - 1};
@@ -161,7 +167,6 @@ bool make_plan(ReducePlan* plan, int32_t length, int32_t newLength) {
     }
     for (uint32_t i = 0; i < plan->tableLast; ++i) plan->table[i] = (uint8_t)(uint32_t)(i / d + 0.5);
     plan->table[plan->tableLast] = 255;
-    find_mean_scale(plan, d);
     // With exact arithmetic this completes newLength - 1 pixels before the last
     // source pixel; rounding drift over a very long line must not add one more.
     double c = 0;
@@ -385,6 +390,7 @@ uint8_t* reduce_columns(const uint8_t* src, int32_t width, int32_t height, int32
         pixels_free(out);
         return nullptr;
     }
+    find_mean_scale(&plan, (double)height / newHeight);
     // Every column of every channel runs through the same steps, so whole rows
     // are added and completed at once. Where no fixed-point scale is exact the
     // carried part comes from a 256-entry table for the row.
