@@ -132,6 +132,8 @@ TEST(Resample, MatchesThePlainFormOverRandomImages) {
         // fixed-point form, so the double-precision steps or tables are used:
         // 20 -> 27 (weights near halves), 7 -> 6 (one carried share), 14 -> 3 (the means).
         {20, 3, 27, 4}, {7, 7, 6, 6},    {14, 14, 3, 3},
+        // Wallpaper ratios along a short strip.
+        {960, 2, 1920, 4}, {800, 3, 1080, 2}, {3840, 4, 1920, 2},
     };
     for (const Size& s : sizes) {
         std::vector<uint8_t> src(stride24(s.w) * s.h + 4);
