@@ -1,23 +1,14 @@
 #include "image/decode_file.h"
 #include "app/heap.h"
-#include "image/gif_decoder.h"
+#include "image/builtin_decoders.h"
 #include "image/image_signature.h"
-#include "image/png_decoder.h"
 
 namespace {
-
-// The loader's options: composite on, the file's own background wins, white otherwise.
-void set_loader_composite_options(CompositeOptions* options) {
-    options->compositeAlpha = true;
-    options->forceBackground = false;
-    options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
-}
 
 // Runs one format's decoding routine over the bytes into the record.
 template <typename Context>
 ImageRecord* run_body(Context* ctx, const uint8_t* bytes, size_t size, ImageRecord* record, uint32_t* status,
                       ImageRecord* (*body)(Context*)) {
-    ctx->file = INVALID_HANDLE_VALUE;
     ctx->base = ctx->cursor = bytes;
     ctx->end = bytes + size;
     ctx->image = record;
@@ -25,32 +16,6 @@ ImageRecord* run_body(Context* ctx, const uint8_t* bytes, size_t size, ImageReco
     ImageRecord* decoded = body(ctx);
     *status = ctx->status;
     return decoded;
-}
-
-ImageRecord* decode_format(ImageFormat format, const uint8_t* bytes, size_t size, ImageRecord* record,
-                           uint32_t* status) {
-    switch (format) {
-        case FMT_PNG: {
-            PngDecoderContext ctx = {};
-            set_loader_composite_options(&ctx.options);
-            ImageRecord* decoded = run_body(&ctx, bytes, size, record, status, decode_png_body);
-            release_png_context(&ctx);
-            return decoded;
-        }
-        case FMT_GIF: {
-            GifDecoderContext ctx = {};
-            set_loader_composite_options(&ctx.options);
-            return run_body(&ctx, bytes, size, record, status, decode_gif_body);
-        }
-        case FMT_BMP:
-        case FMT_JPEG:
-        case FMT_TIFF: {
-            DecoderContext ctx = {};
-            return run_body(&ctx, bytes, size, record, status,
-                            format == FMT_BMP ? decode_bmp_body : format == FMT_JPEG ? decode_jpeg_body : decode_tiff_body);
-        }
-        default: *status = IMG_STATUS_BAD_FORMAT; return nullptr;
-    }
 }
 
 uint64_t fnv1a(uint64_t hash, uint8_t byte) { return (hash ^ byte) * 0x100000001B3ull; }
@@ -69,7 +34,10 @@ ImageRecord* decode_image_bytes(const uint8_t* bytes, size_t size, ImageFormat* 
         return nullptr;
     }
     record->fileSize = (uint32_t)size;
-    ImageRecord* decoded = decode_format(*format, bytes, size, record, status);
+    *status = IMG_STATUS_BAD_FORMAT;
+    ImageRecord* decoded = dispatch_builtin_decoder(*format, [&](auto* ctx, auto body) {
+        return run_body(ctx, bytes, size, record, status, body);
+    });
     if (!decoded) heap_free(record);
     return decoded;
 }

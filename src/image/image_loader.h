@@ -4,11 +4,9 @@
 #pragma once
 #include <windows.h>
 #include "app/wide_string.h"
-#include "image/gif_decoder.h"
 #include "image/image_record.h"
 #include "image/image_signature.h"
 #include "image/palette_expand.h"
-#include "image/png_decoder.h"
 
 // A BITMAPINFO with room for the whole 256-entry palette; cast to BITMAPINFO*.
 struct BitmapInfo256 {
@@ -34,14 +32,10 @@ ImageFormat detect_image_type(const wchar_t* path);
 // end); the file's size, or 0 with status 50004 and nothing left open.
 uint32_t open_and_map_image_file(DecoderContext* ctx, const wchar_t* path);
 
-// Per-format entry points: open and map the file, run the format's decoding on
-// it, close it. The filled record (private heap), or null. The context comes
-// zeroed apart from `file` (INVALID_HANDLE_VALUE) and the format's options.
-ImageRecord* decode_bmp(DecoderContext* ctx, const wchar_t* path);
-ImageRecord* decode_png(PngDecoderContext* ctx, const wchar_t* path);
-ImageRecord* decode_jpeg(DecoderContext* ctx, const wchar_t* path);
-ImageRecord* decode_gif(GifDecoderContext* ctx, const wchar_t* path);
-ImageRecord* decode_tiff(DecoderContext* ctx, const wchar_t* path);
+// Decodes the file with the format's built-in decoder: the file is mapped for
+// the length of the decode and closed again. The filled record (private heap,
+// with file size and last-write time), or null.
+ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path);
 
 // Copies a finished record into the current image (header, the palette of an
 // 8-bit image, the pixel pointer).

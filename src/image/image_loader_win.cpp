@@ -4,6 +4,7 @@
 #include "app/file_holder.h"
 #include "app/heap.h"
 #include "app/settings.h"
+#include "image/builtin_decoders.h"
 #include "image/susie_host.h"
 
 BitmapInfo256 currentImageInfo;
@@ -55,7 +56,7 @@ static void close_image_file(DecoderContext* ctx) {
     ctx->base = ctx->cursor = ctx->end = nullptr;
 }
 
-// The one skeleton around every format's decoding routine: record, mapped
+// The entry point of every format: one skeleton around its decoding routine: record, mapped
 // file, file time, decoding, closing. A failing routine has already released
 // any pixel buffer it made; the record goes here.
 template <typename Context>
@@ -79,58 +80,17 @@ static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* 
     return decoded;
 }
 
-ImageRecord* decode_bmp(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_bmp_body); }
-ImageRecord* decode_png(PngDecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_png_body); }
-ImageRecord* decode_jpeg(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_jpeg_body); }
-ImageRecord* decode_gif(GifDecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_gif_body); }
-ImageRecord* decode_tiff(DecoderContext* ctx, const wchar_t* path) { return run_decoder(ctx, path, decode_tiff_body); }
-
-// Transparency is composited onto the file's own background colour if it has
-// one, onto white otherwise.
-static void set_composite_options(CompositeOptions* options) {
-    options->compositeAlpha = true;
-    options->forceBackground = false;
-    options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
-}
-
-static ImageRecord* decode_builtin(ImageFormat format, const wchar_t* path) {
-    ImageRecord* record = nullptr;
-    switch (format) {
-        case FMT_PNG: {
-            PngDecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
-            set_composite_options(&ctx.options);
-            record = decode_png(&ctx, path);
-            close_image_file(&ctx);
-            release_png_context(&ctx);
-            return record;
-        }
-        case FMT_GIF: {
-            GifDecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
-            set_composite_options(&ctx.options);
-            record = decode_gif(&ctx, path);
-            close_image_file(&ctx);
-            return record;
-        }
-        case FMT_BMP:
-        case FMT_JPEG:
-        case FMT_TIFF: {
-            DecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
-            record = format == FMT_BMP ? decode_bmp(&ctx, path)
-                     : format == FMT_JPEG ? decode_jpeg(&ctx, path)
-                                          : decode_tiff(&ctx, path);
-            close_image_file(&ctx);
-            return record;
-        }
-        default: return nullptr;
-    }
+ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
+    return dispatch_builtin_decoder(format, [path](auto* ctx, auto body) {
+        ImageRecord* record = run_decoder(ctx, path, body);
+        close_image_file(ctx);
+        return record;
+    });
 }
 
 bool load_image(const WideString* path) {
     const wchar_t* file = text_of(path);
-    ImageRecord* record = decode_builtin(detect_image_type(file), file);
+    ImageRecord* record = decode_image_file(detect_image_type(file), file);
     if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder)))
         record = load_picture_via_plugin(file, &pluginFolder, disabledPlugins);
     if (!record) return false;

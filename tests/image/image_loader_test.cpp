@@ -160,11 +160,12 @@ TEST(ImageLoader, OpeningRefusesEmptyFiles) {
     EXPECT_EQ(ctx.view, nullptr);
 
     std::vector<uint8_t> bytes = palette_bmp_1x1(1, 0);
-    ImageRecord* record = decode_bmp(&ctx, dir.write(L"one.bmp", bytes).c_str());
+    std::wstring one = dir.write(L"one.bmp", bytes);
+    ImageRecord* record = decode_image_file(FMT_BMP, one.c_str());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->fileSize, bytes.size());
     EXPECT_NE(record->lastWriteTime.dwHighDateTime, 0u);
-    EXPECT_EQ(ctx.file, INVALID_HANDLE_VALUE);  // closed again
+    EXPECT_TRUE(DeleteFileW(one.c_str()));  // neither open nor mapped any more
     pixels_free(record->pixels);
     heap_free(record);
 }

@@ -1,0 +1,45 @@
+// The built-in decoders by format, with the options the loader gives them: one
+// table for the loader (a mapped file) and for decoding bytes in memory.
+#pragma once
+#include "image/gif_decoder.h"
+#include "image/image_record.h"
+#include "image/png_decoder.h"
+
+// Transparency is composited onto the file's own background colour if it has
+// one, onto white otherwise.
+inline void set_loader_composite_options(CompositeOptions* options) {
+    options->compositeAlpha = true;
+    options->forceBackground = false;
+    options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
+}
+
+// Makes the format's context (closed file, loader options), calls
+// run(context, decoding routine) and releases what the context still owns.
+// Null for a format without a built-in decoder.
+template <typename Run>
+ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
+    switch (format) {
+        case FMT_PNG: {
+            PngDecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            set_loader_composite_options(&ctx.options);
+            ImageRecord* record = run(&ctx, decode_png_body);
+            release_png_context(&ctx);
+            return record;
+        }
+        case FMT_GIF: {
+            GifDecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            set_loader_composite_options(&ctx.options);
+            return run(&ctx, decode_gif_body);
+        }
+        case FMT_BMP:
+        case FMT_JPEG:
+        case FMT_TIFF: {
+            DecoderContext ctx = {};
+            ctx.file = INVALID_HANDLE_VALUE;
+            return run(&ctx, format == FMT_BMP ? decode_bmp_body : format == FMT_JPEG ? decode_jpeg_body : decode_tiff_body);
+        }
+        default: return nullptr;
+    }
+}
