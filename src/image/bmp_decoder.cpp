@@ -18,6 +18,7 @@ struct BmpLayout {
     BITMAPINFOHEADER info;
     uint64_t fileSize;
     uint64_t dataOffset;
+    uint64_t tableOffset;  // where the colour table starts: right after the info header
     uint64_t tableBytes;   // colour table in the file, at most 256 entries
     uint64_t srcStride;
     uint64_t srcRows;      // srcStride x height
@@ -55,10 +56,17 @@ uint64_t source_stride(uint32_t width, uint16_t bitCount) {
     }
 }
 
-// Colour table and rows must fit in the file counted from the end of the info
-// header, as the palette formats and 24 bits require.
+// The colour table follows the info header, whose size biSize gives: 54 for the
+// 40-byte header, later for the longer V4 and V5 headers that many programs
+// write. The fields read stay those of the 40-byte layout.
+uint64_t colour_table_offset(const BITMAPINFOHEADER& info) {
+    return info.biSize > 40 ? FILE_HEADER_SIZE + info.biSize : INFO_END;
+}
+
+// Colour table and rows must fit in the file counted from the start of the
+// colour table, as the palette formats and 24 bits require.
 bool table_and_rows_present(DecoderContext* ctx, const BmpLayout& bmp) {
-    if (INFO_END + bmp.tableBytes + bmp.srcRows > bmp.fileSize) return fail(ctx, IMG_STATUS_SHORT_DATA);
+    if (bmp.tableOffset + bmp.tableBytes + bmp.srcRows > bmp.fileSize) return fail(ctx, IMG_STATUS_SHORT_DATA);
     return true;
 }
 
@@ -68,9 +76,10 @@ bool rows_in_file(DecoderContext* ctx, const BmpLayout& bmp) {
     return true;
 }
 
-void copy_palette(DecoderContext* ctx, uint64_t entries, uint64_t tableBytes) {
+void copy_palette(DecoderContext* ctx, uint64_t entries, const BmpLayout& bmp) {
     RGBQUAD* palette = ctx->image->palette;
-    if (entries > tableBytes / 4) entries = tableBytes / 4;
+    if (entries > bmp.tableBytes / 4) entries = bmp.tableBytes / 4;
+    ctx->cursor = ctx->base + bmp.tableOffset;
     for (uint64_t i = 0; i < entries; ++i) {
         const uint8_t* e = ctx->cursor + 4 * i;
         palette[i].rgbBlue = e[0];
@@ -78,7 +87,7 @@ void copy_palette(DecoderContext* ctx, uint64_t entries, uint64_t tableBytes) {
         palette[i].rgbRed = e[2];
         palette[i].rgbReserved = 0;
     }
-    ctx->cursor += tableBytes;
+    ctx->cursor += bmp.tableBytes;
 }
 
 void fill_header(DecoderContext* ctx, const BmpLayout& bmp, uint16_t bitCount) {
@@ -93,7 +102,7 @@ bool copy_rows(DecoderContext* ctx, const BmpLayout& bmp) {
     if (!table_and_rows_present(ctx, bmp)) return false;
     fill_header(ctx, bmp, bits);
     if (!allocate_record_pixels(ctx)) return false;
-    if (bits == 8) copy_palette(ctx, 256, bmp.tableBytes);
+    if (bits == 8) copy_palette(ctx, 256, bmp);
     uint64_t available = bmp.fileSize - bmp.dataOffset;
     uint64_t n = bmp.srcRows < available ? bmp.srcRows : available;
     memcpy(ctx->image->pixels, ctx->base + bmp.dataOffset, (size_t)n);
@@ -110,7 +119,7 @@ bool widen_rows(DecoderContext* ctx, const BmpLayout& bmp) {
     if (dstStride * height > FITS_32) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     fill_header(ctx, bmp, 8);
     if (!allocate_record_pixels(ctx)) return false;
-    copy_palette(ctx, bits == 1 ? 2 : 16, bmp.tableBytes);
+    copy_palette(ctx, bits == 1 ? 2 : 16, bmp);
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* src = ctx->base + bmp.dataOffset + y * bmp.srcStride;
         uint8_t* dst = ctx->image->pixels + y * dstStride;
@@ -186,6 +195,7 @@ ImageRecord* decode_bmp_body(DecoderContext* ctx) {
     bmp.dataOffset = read_le32(ctx->base + 10);
     if (bmp.dataOffset > bmp.fileSize) return refuse(ctx, IMG_STATUS_SHORT_DATA);
     memcpy(&bmp.info, ctx->base + FILE_HEADER_SIZE, sizeof bmp.info);
+    bmp.tableOffset = colour_table_offset(bmp.info);
     ctx->cursor = ctx->base + INFO_END;
     // A negative height marks a top-down file, which is not supported.
     if (bmp.info.biWidth < 1 || bmp.info.biHeight < 1) return refuse(ctx, IMG_STATUS_BAD_PARAMETERS);

@@ -30,6 +30,9 @@ const uint8_t* pixel_row(const ImageRecord* r, int y) {
 
 TEST(BmpDecoder, PaletteDepthsBecomeIndexedEightBit) {
     std::mt19937 rng(1);
+    // Info headers of 40 bytes and of the V4 (108) and V5 (124) kinds: the
+    // colour table follows the header either way.
+    for (uint32_t infoSize : {40u, 108u, 124u})
     for (uint16_t bits : {1, 4, 8})
         for (int32_t width : {1, 2, 3, 5, 8, 9, 13, 33})
             for (uint32_t clrUsed : {0u, 16u}) {
@@ -38,11 +41,13 @@ TEST(BmpDecoder, PaletteDepthsBecomeIndexedEightBit) {
                 f.height = 3;
                 f.bits = bits;
                 f.clrUsed = clrUsed;
+                f.infoSize = infoSize;
                 uint32_t entries = clrUsed ? clrUsed : 1u << bits;
                 for (uint32_t i = 0; i < entries; ++i) f.table.push_back(random_colour(rng));
                 uint32_t indexLimit = std::min(entries, 1u << bits);
                 for (int i = 0; i < width * 3; ++i) f.pixels.push_back(rng() % indexLimit);
-                SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", clrUsed " << clrUsed);
+                SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", clrUsed " << clrUsed
+                                                << ", header " << infoSize);
 
                 Decoded d = decode(build_bmp(f));
                 ASSERT_NE(d.record, nullptr) << d.status;
@@ -104,15 +109,18 @@ TEST(BmpDecoder, MaskedDepthsScaleEachChannel) {
     };
     std::mt19937 rng(3);
     for (const Case& c : cases)
+        for (uint32_t infoSize : {40u, 124u})  // masks after the 40-byte header, or inside a V5 header
         for (int32_t width : {1, 2, 3, 5}) {
             BmpFixture f;
             f.width = width;
             f.height = 2;
             f.bits = c.bits;
+            f.infoSize = infoSize;
             f.masks = c.masks;
             f.compression = c.masks.empty() ? 0 : 3;
             for (int i = 0; i < width * 2; ++i) f.pixels.push_back(c.bits == 16 ? rng() & 0xFFFF : rng());
-            SCOPED_TRACE(testing::Message() << c.bits << " bits, masks " << c.masks.size() << ", width " << width);
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, masks " << c.masks.size() << ", width " << width
+                                            << ", header " << infoSize);
             Decoded d = decode(build_bmp(f));
             ASSERT_NE(d.record, nullptr) << d.status;
             EXPECT_EQ(d.record->header.biBitCount, 24);
@@ -162,13 +170,14 @@ TEST(BmpDecoder, LayoutVariants) {
     for (int i = 0; i < 256; ++i) f.table.push_back(random_colour(rng));
     for (int i = 0; i < 12; ++i) f.pixels.push_back(rng() & 255);
 
-    // A larger info header is still read as the 40-byte layout, table at 54.
-    BmpFixture big = f;
-    big.infoSize = 108;
-    Decoded d = decode(build_bmp(big));
-    ASSERT_NE(d.record, nullptr);
-    EXPECT_EQ(d.record->pixels[4 * 2 + 3], f.pixels[11]);
-    free_decoded(d.record);
+    // A header size no file could hold leaves no room for the colour table.
+    BmpFixture huge = f;
+    huge.infoSize = 0xFFFFFF00u;
+    std::vector<uint8_t> hugeBytes = build_bmp(f);
+    fixture_put_u32(hugeBytes, 14, huge.infoSize);
+    Decoded d = decode(hugeBytes);
+    EXPECT_EQ(d.record, nullptr);
+    EXPECT_EQ(d.status, IMG_STATUS_SHORT_DATA);
 
     // Data offset one row beyond the table, file one row short: the rows the
     // file holds are kept, the missing top row is zero.

@@ -9,10 +9,10 @@ struct BmpFixture {
     uint16_t bits = 24;
     uint32_t compression = 0;
     uint32_t clrUsed = 0;
-    uint32_t infoSize = 40;               // biSize as written; the layout stays the 40-byte one
+    uint32_t infoSize = 40;               // biSize as written: a longer (V4, V5) header holds the masks
     int32_t xPelsPerMeter = 2835, yPelsPerMeter = 2835;
     std::vector<uint32_t> table;          // colour entries 0x00RRGGBB, written after the info header
-    std::vector<uint32_t> masks;          // red, green, blue: written instead of the table
+    std::vector<uint32_t> masks;          // red, green, blue at offset 54: after a 40-byte header, else inside it
     uint32_t gap = 0;                     // bytes between table and pixel rows
     std::vector<uint32_t> pixels;         // bottom row first: index, 0xRRGGBB (24) or the raw value (16, 32)
 };
@@ -27,8 +27,10 @@ inline size_t fixture_source_stride(int32_t width, uint16_t bits) {
 }
 
 inline std::vector<uint8_t> build_bmp(const BmpFixture& f) {
-    size_t extras = f.masks.empty() ? 4 * f.table.size() : 4 * f.masks.size();
-    size_t dataOffset = 54 + extras + f.gap;
+    size_t headerEnd = 14 + (f.infoSize > 40 ? f.infoSize : 40);
+    size_t masksAfterHeader = f.infoSize < 52 ? 4 * f.masks.size() : 0;
+    size_t extras = f.masks.empty() ? 4 * f.table.size() : masksAfterHeader;
+    size_t dataOffset = headerEnd + extras + f.gap;
     size_t stride = fixture_source_stride(f.width, f.bits);
     size_t rows = f.height > 0 ? (size_t)f.height : (size_t)-f.height;
     std::vector<uint8_t> out(dataOffset + stride * rows, 0);
@@ -48,6 +50,7 @@ inline std::vector<uint8_t> build_bmp(const BmpFixture& f) {
     fixture_put_u32(out, 46, f.clrUsed);
     size_t at = 54;
     for (uint32_t m : f.masks) fixture_put_u32(out, at, m), at += 4;
+    at = headerEnd;
     if (f.masks.empty())
         for (uint32_t c : f.table) fixture_put_u32(out, at, c), at += 4;
     for (size_t y = 0; y < rows; ++y) {
