@@ -1,6 +1,5 @@
 // GIF decoding speed: Dorvex's decoder against giflib on a screen-sized frame
 // written by giflib. Prints the best of several runs for each.
-#include <gif_lib.h>
 #include <stdio.h>
 #include <string.h>
 #include <chrono>
@@ -8,32 +7,15 @@
 #include <vector>
 #include "app/heap.h"
 #include "image/gif_decoder.h"
+#include "../tests/host/giflib_support.h"
 
 namespace {
 
-struct Bytes {
-    std::vector<uint8_t> data;
-    size_t readPos = 0;
-};
-
-int write_to_bytes(GifFileType* gif, const GifByteType* buffer, int size) {
-    ((Bytes*)gif->UserData)->data.insert(((Bytes*)gif->UserData)->data.end(), buffer, buffer + size);
-    return size;
-}
-
-int read_from_bytes(GifFileType* gif, GifByteType* buffer, int size) {
-    Bytes* in = (Bytes*)gif->UserData;
-    size_t n = in->data.size() - in->readPos < (size_t)size ? in->data.size() - in->readPos : (size_t)size;
-    memcpy(buffer, in->data.data() + in->readPos, n);
-    in->readPos += n;
-    return (int)n;
-}
-
 // A 256-colour frame of short runs, roughly like a dithered photograph.
 std::vector<uint8_t> make_file(int width, int height, bool interlaced) {
-    Bytes out;
+    GifBytes out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, write_to_bytes, &error);
+    GifFileType* gif = EGifOpen(&out, write_to_gif_bytes, &error);
     std::vector<GifColorType> colors(256);
     for (int i = 0; i < 256; i++) colors[i] = GifColorType{(GifByteType)i, (GifByteType)(255 - i), (GifByteType)(i * 7)};
     ColorMapObject* map = GifMakeMapObject(256, colors.data());
@@ -74,10 +56,10 @@ void dorvex_decode(const std::vector<uint8_t>& file) {
 }
 
 void giflib_decode(const std::vector<uint8_t>& file) {
-    Bytes in;
+    GifBytes in;
     in.data = file;
     int error = 0;
-    GifFileType* gif = DGifOpen(&in, read_from_bytes, &error);
+    GifFileType* gif = DGifOpen(&in, read_from_gif_bytes, &error);
     DGifSlurp(gif);
     DGifCloseFile(gif, &error);
 }

@@ -33,22 +33,11 @@ double decode_with_dorvex(const std::vector<uint8_t>& file) {
 
 double decode_with_libjpeg(const std::vector<uint8_t>& file) {
     auto start = std::chrono::steady_clock::now();
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&info);
-    size_t stride = ((size_t)info.output_width * 3 + 3) & ~(size_t)3;
-    uint8_t* pixels = (uint8_t*)pixels_alloc(stride * info.output_height + 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + info.output_scanline * stride;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    JpegReferenceDecoder decoder;
+    start_jpeg_reference(&decoder, file, JCS_EXT_BGR);
+    size_t stride = ((size_t)decoder.info.output_width * 3 + 3) & ~(size_t)3;
+    uint8_t* pixels = (uint8_t*)pixels_alloc(stride * decoder.info.output_height + 4);
+    finish_jpeg_reference(&decoder, pixels, stride);
     double elapsed = milliseconds_since(start);
     pixels_free(pixels);
     return elapsed;

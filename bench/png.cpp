@@ -2,8 +2,6 @@
 // producing the same bottom-up DIB (24-bit blue, green, red or 8-bit indices).
 // The images are 3840 x 2160, smooth photographic content with noise, written
 // by libpng with its default compression and adaptive filters.
-#include <png.h>
-#include <setjmp.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,6 +10,7 @@
 #include <vector>
 #include "app/heap.h"
 #include "image/png_decoder.h"
+#include "../tests/host/libpng_support.h"
 
 namespace {
 
@@ -30,9 +29,10 @@ double field(int x, int y, int channel) {
     return 0.5 + 0.25 * std::sin(6.0 * u + 2.0 * channel) * std::cos(4.0 * v - channel) + 0.2 * (u - v) * (channel - 1);
 }
 
-void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-    Bytes* out = (Bytes*)png_get_io_ptr(png);
-    out->insert(out->end(), data, data + length);
+void set_benchmark_palette(png_structp png, png_infop info, const void*) {
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = png_color{(png_byte)i, (png_byte)(255 - i / 2), (png_byte)(i * i / 255)};
+    png_set_PLTE(png, info, palette, 256);
 }
 
 Bytes make_file(const Case& c) {
@@ -58,26 +58,12 @@ Bytes make_file(const Case& c) {
     }
     std::vector<png_bytep> pointers;
     for (Bytes& r : rows) pointers.push_back(r.data());
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
+    Bytes out = write_png_with_libpng(width, height, c.depth, c.colorType, false, pointers.data(),
+                                      c.colorType == 3 ? set_benchmark_palette : nullptr, nullptr);
+    if (out.empty()) {
         fprintf(stderr, "libpng could not write %s\n", c.name);
         exit(1);
     }
-    png_set_write_fn(png, &out, append_bytes, nullptr);
-    png_set_IHDR(png, info, width, height, c.depth, c.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (c.colorType == 3) {
-        png_color palette[256];
-        for (int i = 0; i < 256; ++i)
-            palette[i] = png_color{(png_byte)i, (png_byte)(255 - i / 2), (png_byte)(i * i / 255)};
-        png_set_PLTE(png, info, palette, 256);
-    }
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
     return out;
 }
 
@@ -99,22 +85,10 @@ void decode_with_dorvex(const Bytes& file) {
     release_png_context(&ctx);
 }
 
-struct ReadCursor {
-    const Bytes* bytes;
-    size_t at;
-};
-
-void read_bytes(png_structp png, png_bytep data, png_size_t length) {
-    ReadCursor* cursor = (ReadCursor*)png_get_io_ptr(png);
-    if (cursor->at + length > cursor->bytes->size()) png_error(png, "read past the end");
-    memcpy(data, cursor->bytes->data() + cursor->at, length);
-    cursor->at += length;
-}
-
 // libpng into the same layout: bottom-up rows padded to 4 bytes, blue, green,
 // red (16-bit stripped to 8, alpha composited on white) or palette indices.
 void decode_with_libpng(const Bytes& file) {
-    ReadCursor cursor = {&file, 0};
+    PngReadCursor cursor = {&file, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     uint8_t* pixels = nullptr;
@@ -123,7 +97,7 @@ void decode_with_libpng(const Bytes& file) {
         fprintf(stderr, "libpng failed\n");
         exit(1);
     }
-    png_set_read_fn(png, &cursor, read_bytes);
+    png_set_read_fn(png, &cursor, read_png_bytes);
     png_read_info(png, info);
     int colorType = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);

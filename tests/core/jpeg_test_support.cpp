@@ -34,27 +34,36 @@ std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, 
     return file;
 }
 
+void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace) {
+    jpeg_decompress_struct* info = &decoder->info;
+    info->err = jpeg_std_error(&decoder->error);
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, file.data(), (unsigned long)file.size());
+    jpeg_read_header(info, TRUE);
+    info->out_color_space = outputSpace;
+    jpeg_start_decompress(info);
+}
+
+void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t stride) {
+    jpeg_decompress_struct* info = &decoder->info;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = rows + info->output_scanline * stride;
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    jpeg_destroy_decompress(info);
+}
+
 JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = outputSpace;
-    jpeg_start_decompress(&info);
+    JpegReferenceDecoder decoder;
+    start_jpeg_reference(&decoder, file, outputSpace);
     JpegReference reference;
-    reference.width = (int)info.output_width;
-    reference.height = (int)info.output_height;
-    reference.components = info.output_components;
+    reference.width = (int)decoder.info.output_width;
+    reference.height = (int)decoder.info.output_height;
+    reference.components = decoder.info.output_components;
     size_t rowBytes = (size_t)reference.width * reference.components;
     reference.rows.resize(rowBytes * reference.height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = &reference.rows[info.output_scanline * rowBytes];
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    finish_jpeg_reference(&decoder, reference.rows.data(), rowBytes);
     return reference;
 }
 

@@ -28,5 +28,17 @@ struct JpegReference {
 // libjpeg-turbo's decoding of a valid file into outputSpace.
 JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace);
 
+// The same decoding in two steps, for a caller that supplies its own rows
+// (the benchmark): start_jpeg_reference reads the header and starts the
+// decompressor (info.output_width and the rest are then set); the decoder
+// must stay where it is until finish_jpeg_reference has written every
+// scanline, top row first, `stride` bytes apart from `rows`, and ended it.
+struct JpegReferenceDecoder {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+};
+void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace);
+void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t stride);
+
 // Smooth gradients with noise: the kind of content cameras produce.
 std::vector<uint8_t> photo_like_samples(int width, int height, int components, uint32_t seed);

@@ -7,28 +7,10 @@
 #include <random>
 #include "core/decode_in_memory.h"
 #include "core/gif_writer.h"
+#include "host/giflib_support.h"
 #include "image/gif_decoder.h"
 
 namespace {
-
-struct Bytes {
-    std::vector<uint8_t> data;
-    size_t readPos = 0;
-};
-
-int write_to_bytes(GifFileType* gif, const GifByteType* buffer, int size) {
-    Bytes* out = (Bytes*)gif->UserData;
-    out->data.insert(out->data.end(), buffer, buffer + size);
-    return size;
-}
-
-int read_from_bytes(GifFileType* gif, GifByteType* buffer, int size) {
-    Bytes* in = (Bytes*)gif->UserData;
-    size_t n = in->data.size() - in->readPos < (size_t)size ? in->data.size() - in->readPos : (size_t)size;
-    memcpy(buffer, in->data.data() + in->readPos, n);
-    in->readPos += n;
-    return (int)n;
-}
 
 struct Frame {
     int left, top, width, height;
@@ -77,9 +59,9 @@ std::vector<GifPixelType> frame_pixels(const Frame& f, int colors) {
 }
 
 std::vector<uint8_t> write_with_giflib(const FileSpec& spec) {
-    Bytes out;
+    GifBytes out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, write_to_bytes, &error);
+    GifFileType* gif = EGifOpen(&out, write_to_gif_bytes, &error);
     EXPECT_NE(gif, nullptr);
     if (!gif) return {};
     EGifSetGifVersion(gif, spec.extraExtensions || spec.frames[0].transparentIndex >= 0);
@@ -122,10 +104,10 @@ RGBQUAD quad_of(const ColorMapObject* map, int index) {
 
 // giflib's decoding of the first frame, placed on the screen the way Dorvex does.
 bool decode_with_giflib(const std::vector<uint8_t>& file, Reference* ref) {
-    Bytes in;
+    GifBytes in;
     in.data = file;
     int error = 0;
-    GifFileType* gif = DGifOpen(&in, read_from_bytes, &error);
+    GifFileType* gif = DGifOpen(&in, read_from_gif_bytes, &error);
     if (!gif) return false;
     if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
         DGifCloseFile(gif, &error);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/png_bytes.h"
+#include "host/libpng_support.h"
 
 namespace {
 
@@ -90,26 +91,9 @@ std::vector<std::vector<png_byte>> pack_rows(const TestImage& im) {
     return rows;
 }
 
-void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-    Bytes* out = (Bytes*)png_get_io_ptr(png);
-    out->insert(out->end(), data, data + length);
-}
-
-Bytes write_with_libpng(const TestImage& im) {
-    Bytes out;
-    std::vector<std::vector<png_byte>> rows = pack_rows(im);
-    std::vector<png_bytep> rowPointers;
-    for (auto& r : rows) rowPointers.push_back(r.data());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, append_bytes, nullptr);
-    png_set_IHDR(png, info, im.width, im.height, im.depth, im.colorType,
-                 im.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+// The chunks the test image asks for, and its forced filter.
+void set_test_chunks(png_structp png, png_infop info, const void* context) {
+    const TestImage& im = *(const TestImage*)context;
     if (im.colorType == 3) png_set_PLTE(png, info, im.palette.data(), (int)im.palette.size());
     if ((im.extras & WITH_TRNS) && (im.colorType == 0 || im.colorType == 2 || im.colorType == 3)) {
         png_color_16 key = im.key;
@@ -122,23 +106,14 @@ Bytes write_with_libpng(const TestImage& im) {
     }
     if (im.extras & WITH_PHYS) png_set_pHYs(png, info, 3780, 2835, PNG_RESOLUTION_METER);
     png_set_filter(png, 0, im.filter);
-    png_write_info(png, info);
-    png_write_image(png, rowPointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
 }
 
-struct ReadCursor {
-    const Bytes* bytes;
-    size_t at;
-};
-
-void read_bytes(png_structp png, png_bytep data, png_size_t length) {
-    ReadCursor* cursor = (ReadCursor*)png_get_io_ptr(png);
-    if (cursor->at + length > cursor->bytes->size()) png_error(png, "read past the end");
-    memcpy(data, cursor->bytes->data() + cursor->at, length);
-    cursor->at += length;
+Bytes write_with_libpng(const TestImage& im) {
+    std::vector<std::vector<png_byte>> rows = pack_rows(im);
+    std::vector<png_bytep> rowPointers;
+    for (auto& r : rows) rowPointers.push_back(r.data());
+    return write_png_with_libpng(im.width, im.height, im.depth, im.colorType, im.interlace != 0, rowPointers.data(),
+                                 set_test_chunks, &im);
 }
 
 // libpng's decoding: one value per sample (low depths unpacked), plus the chunks it took.
@@ -153,7 +128,7 @@ struct Reference {
 };
 
 bool read_with_libpng(const Bytes& file, Reference* ref) {
-    ReadCursor cursor = {&file, 0};
+    PngReadCursor cursor = {&file, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     std::vector<std::vector<png_byte>> rows;
@@ -162,7 +137,7 @@ bool read_with_libpng(const Bytes& file, Reference* ref) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    png_set_read_fn(png, &cursor, read_bytes);
+    png_set_read_fn(png, &cursor, read_png_bytes);
     png_read_info(png, info);
     ref->width = (int)png_get_image_width(png, info);
     ref->height = (int)png_get_image_height(png, info);
