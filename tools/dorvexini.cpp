@@ -159,7 +159,8 @@ static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t 
         out(head + format("blob %u bytes at %u\n", value, kind));
     }
     if (index >= STORE_SLOTS) {
-        flag(state, "beyond slot 131: the reader ignores it and a save drops it");
+        // Empty entries there lose nothing; the slot count line says they are ignored.
+        if (kind != STORE_KIND_EMPTY || value) flag(state, "beyond slot 131: the reader ignores it and a save drops it");
         return;
     }
     if (kind == STORE_KIND_EMPTY) return;
@@ -185,7 +186,7 @@ static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t 
             // listEntries[i] is read only up to listCounts[i] x 520 bytes.
             const uint8_t* countEntry = file.data() + 4 + 8 * (index - 8);
             int32_t count = u32_at(countEntry) == STORE_KIND_INT ? (int32_t)u32_at(countEntry + 4) : 0;
-            if (count <= 0 || (uint64_t)value > (uint64_t)count * 520)
+            if (value > 0 && (count <= 0 || (uint64_t)value > (uint64_t)count * 520))
                 flag(state, "longer than listCounts x 520 bytes: the list is not read");
         }
     } else {
@@ -210,9 +211,12 @@ static int dump_store(const wchar_t* path) {
     state.headerSize = 4 + 8 * storedCount;
     out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, file[2] | file[3] << 8,
                state.headerSize));
-    if (storedCount != STORE_SLOTS) {
+    if (storedCount < STORE_SLOTS) {
         out(format("      !! slot count is not 132: the reader uses %u slots, the rest take their defaults\n",
                    readCount));
+        state.flags++;
+    } else if (storedCount > STORE_SLOTS) {
+        out("      !! slot count is not 132: the reader uses the first 132 entries and ignores the rest\n");
         state.flags++;
     }
     if (file.size() < 4 + 8 * (size_t)readCount) {

@@ -149,16 +149,25 @@ static bool make_room(SettingsWriter* writer, uint32_t length) {
     return true;
 }
 
-// Appends a blob and points the slot at it; a blob that cannot be stored
-// leaves the slot empty rather than pointing at bytes that are not there.
-static void put_blob(SettingsWriter* writer, uint32_t index, const void* bytes, uint32_t length) {
-    if (length == 0 || !make_room(writer, length)) {
+// Appends the bytes at writePos and points the slot at them ({writePos,
+// length}, also for length 0); a blob that cannot be stored leaves the slot
+// empty rather than pointing at bytes that are not there.
+static void append_blob(SettingsWriter* writer, uint32_t index, const void* bytes, uint32_t length) {
+    if (!make_room(writer, length)) {
         put_entry(writer, index, 0, 0);
         return;
     }
     put_entry(writer, index, writer->writePos, length);
-    memcpy(writer->image + writer->writePos, bytes, length);
+    if (length) memcpy(writer->image + writer->writePos, bytes, length);
     writer->writePos += length;
+}
+
+// A new value of length 0 is an empty slot, never a blob.
+static void put_blob(SettingsWriter* writer, uint32_t index, const void* bytes, uint32_t length) {
+    if (length == 0)
+        put_entry(writer, index, 0, 0);
+    else
+        append_blob(writer, index, bytes, length);
 }
 
 // A slot this save writes no longer carries its old blob over. This holds for
@@ -263,8 +272,9 @@ void write_string_list_slot(SettingsWriter* writer, uint32_t index, StringNode**
     *list = nullptr;
 }
 
-// Old blobs this save did not rewrite go after the new ones, in slot order;
-// a blob outside the old blob area is dropped and its slot left empty.
+// Old blobs this save did not rewrite go after the new ones, in slot order
+// (an old blob of length 0 stays a blob of length 0 at writePos); a blob
+// outside the old blob area is dropped and its slot left empty.
 static void carry_over_old_blobs(SettingsWriter* writer) {
     for (uint32_t i = 0; i < writer->keptSlots; i++) {
         const SlotEntry entry = writer->slots[i];
@@ -272,7 +282,7 @@ static void carry_over_old_blobs(SettingsWriter* writer) {
         bool inside = entry.kind >= writer->oldHeaderSize &&
                       (uint64_t)(entry.kind - writer->oldHeaderSize) + entry.value <= writer->oldBlobAreaSize;
         if (inside)
-            put_blob(writer, i, writer->oldBlobs + (entry.kind - writer->oldHeaderSize), entry.value);
+            append_blob(writer, i, writer->oldBlobs + (entry.kind - writer->oldHeaderSize), entry.value);
         else
             put_entry(writer, i, 0, 0);
     }

@@ -117,6 +117,12 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     ToolRun big = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(big.exitCode, 2u);
     EXPECT_TRUE(contains(big.output, "beyond slot 131")) << big.output;
+    // Empty entries past 131 and an empty list without a count are nothing to flag.
+    store(StoreBuilder(133).blob(109, {}).bytes());
+    ToolRun quiet = run_tool(L"dump " + quoted_path());
+    EXPECT_TRUE(contains(quiet.output, "uses the first 132 entries")) << quiet.output;
+    EXPECT_FALSE(contains(quiet.output, "beyond slot 131")) << quiet.output;
+    EXPECT_FALSE(contains(quiet.output, "listCounts x 520")) << quiet.output;
     store({0x84, 0, 1});
     EXPECT_TRUE(contains(run_tool(L"dump " + quoted_path()).output, "no header"));
     EXPECT_EQ(run_tool(L"dump " + quoted_path() + L"x").exitCode, 1u);

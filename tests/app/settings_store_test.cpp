@@ -172,16 +172,18 @@ TEST_F(SettingsStore, CountBelowTableSizeKeepsEveryOldSlotOnSave) {
 }
 
 TEST_F(SettingsStore, PartialSaveKeepsEveryBlobRelocatedToTheStartOfTheBlobArea) {
-    // Blobs out of slot order, with junk between and before them.
+    // Blobs out of slot order, with junk between and before them; slot 0 holds
+    // a blob of length 0, which stays one (at its new place).
     StoreBuilder old;
     old.padding(13).string(128, L"Face").padding(7).list(109, {L"C:\\a.jpg", L"C:\\b.jpg"}).padding(3);
-    old.string(4, L"C:\\p").blob(3, {9, 8, 7}).integer(5, 1).integer(37, 2);
+    old.string(4, L"C:\\p").blob(0, {}).blob(3, {9, 8, 7}).integer(5, 1).integer(37, 2);
     store(old.bytes());
     ASSERT_TRUE(partial_save({{36, 2}, {37, 5}, {38, 2024}}));
 
     // Expected: the same slots, the blobs in ascending slot order from 1060.
     StoreBuilder expected;
-    expected.blob(3, {9, 8, 7}).string(4, L"C:\\p").list(109, {L"C:\\a.jpg", L"C:\\b.jpg"}).string(128, L"Face");
+    expected.blob(0, {}).blob(3, {9, 8, 7}).string(4, L"C:\\p").list(109, {L"C:\\a.jpg", L"C:\\b.jpg"});
+    expected.string(128, L"Face");
     expected.integer(5, 1).integer(36, 2).integer(37, 5).integer(38, 2024);
     EXPECT_EQ(stored().file, expected.bytes());
 }

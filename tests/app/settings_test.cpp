@@ -197,6 +197,56 @@ TEST_F(SettingsModel, FullSaveOfTheDefaultsHasTheFixedByteImage) {
     for (uint32_t slot : {0u, 3u, 4u, 37u, 38u, 39u, 40u, 118u}) EXPECT_TRUE(s.is_empty(slot)) << slot;
 }
 
+TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
+    std::wstring plugins = unique_temp_path(L"dorvex_order_", L"");
+    CreateDirectoryW(plugins.c_str(), nullptr);
+    write_file(plugins + L"\\on.spi", {1});
+    // Old blobs: slot 3 and two of the never-written slots 37-40 (one of them
+    // of length 0) are carried over; the old face is replaced.
+    load(StoreBuilder().string(128, L"Old face").blob(40, {7}).blob(3, {1, 2, 3}).blob(37, {}).bytes());
+    assign(&languageModule, L"English");
+    assign(&pluginFolder, plugins.c_str());
+    append_string_node(&disabledPlugins, L"off.spi", 7);
+    append_string_node(&disabledPlugins, L"on.spi", 6);
+    assign(&uiFontFace, L"Face");
+    append_string_node(&favouriteFolders, L"C:\\f", 4);
+    assign(&calFontFace, L"Cal");
+    assign(&imageLists[0].caption, L"A");
+    WideString path = {};
+    for (const wchar_t* p : {L"C:\\x.jpg", L"C:\\y.jpg"}) {
+        assign(&path, p);
+        add_entry(&imageLists[p[3] == L'x' ? 0 : 7], &path);
+    }
+    free_wide_string(&path);
+    assign(&imageLists[7].caption, L"H");
+    ASSERT_TRUE(save_settings());
+    DeleteFileW((plugins + L"\\on.spi").c_str());
+    RemoveDirectoryW(plugins.c_str());
+
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> order = {
+        {0, utf16_bytes(L"English")}, {4, utf16_bytes(plugins)}, {118, list_bytes({L"on.spi"})},
+        {128, utf16_bytes(L"Face")}, {21, list_bytes({L"C:\\f"})}, {49, utf16_bytes(L"Cal")},
+        {85, utf16_bytes(L"A")}, {109, list_bytes({L"C:\\x.jpg"})},
+    };
+    for (uint32_t i = 1; i < 7; i++) order.push_back({85 + i, utf16_bytes(std::to_wstring(i + 1))});
+    order.push_back({92, utf16_bytes(L"H")});
+    order.push_back({116, list_bytes({L"C:\\y.jpg"})});
+    order.push_back({3, {1, 2, 3}});
+    order.push_back({37, {}});
+    order.push_back({40, {7}});
+
+    ParsedStore s = stored();
+    std::vector<uint8_t> blobArea;
+    for (auto& blob : order) {
+        EXPECT_EQ(s.kind(blob.first), STORE_HEADER_SIZE + blobArea.size()) << "slot " << blob.first;
+        EXPECT_EQ(s.value(blob.first), blob.second.size()) << "slot " << blob.first;
+        blobArea.insert(blobArea.end(), blob.second.begin(), blob.second.end());
+    }
+    ASSERT_EQ(s.file.size(), STORE_HEADER_SIZE + blobArea.size());
+    EXPECT_TRUE(std::equal(blobArea.begin(), blobArea.end(), s.file.begin() + STORE_HEADER_SIZE));
+    for (uint32_t slot = 110; slot < 116; slot++) EXPECT_TRUE(s.is_empty(slot)) << slot;
+}
+
 TEST_F(SettingsModel, FullSaveWritesEverySlotInItsKind) {
     load();
     assign(&languageModule, L"English");
