@@ -64,7 +64,7 @@ int enumerate_language_modules(HWND combo) {
     module_path(&pattern);
     if (pattern.length == 0) return -1;
     file_name_to_pattern(&pattern);
-    int current = -1;
+    WideString current = {};  // the current module's name as its file gives it
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(text_of(&pattern), &found);
     free_wide_string(&pattern);
@@ -79,8 +79,7 @@ int enumerate_language_modules(HWND combo) {
             continue;
         }
         if (equals_ascii_nocase(name.data, text_of(&languageModule))) {
-            LRESULT index = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data);
-            if (index >= 0) current = (int)index;
+            if (SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data) >= 0) assign_copy(&current, &name);
         } else {
             HMODULE module = load_module_named(name.data);
             if (module) {
@@ -91,7 +90,11 @@ int enumerate_language_modules(HWND combo) {
         free_wide_string(&name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    return current;
+    // Looked up once all are in: a sorted combo box moves earlier entries as
+    // later ones are added.
+    LRESULT index = current.length ? SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)current.data) : CB_ERR;
+    free_wide_string(&current);
+    return index >= 0 ? (int)index : -1;
 }
 
 static uint16_t u16_at(const uint8_t* bytes, uint32_t offset) {

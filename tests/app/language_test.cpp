@@ -78,6 +78,61 @@ TEST_F(LanguageTest, ListsOnlyLibrariesWithTheMarker) {
     free_wide_string(&languageModule);
 }
 
+// In a sorted combo box the index returned is where the current module ends
+// up once every module is listed. The current one is chosen as a module that
+// the folder search meets before another that the combo box sorts ahead of
+// it, so that a later addition moves it. (The search lists names in ordinal
+// order of their upper-case forms, where "_" follows the letters; the combo
+// box sorts it first.)
+TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
+    const std::wstring tag = std::to_wstring(GetCurrentProcessId());
+    struct Copies {
+        std::vector<std::wstring> paths;
+        ~Copies() {
+            for (const std::wstring& path : paths) DeleteFileW(path.c_str());
+        }
+    } made;
+    std::vector<std::wstring>& copies = made.paths;
+    for (const wchar_t* prefix : {L"Alpha", L"Zulu", L"_Under"}) {
+        copies.push_back(exe_folder() + L"\\" + prefix + tag + L".dll");
+        ASSERT_TRUE(CopyFileW((exe_folder() + L"\\English.dll").c_str(), copies.back().c_str(), FALSE));
+    }
+    std::vector<std::wstring> order;  // module names in the order the search finds them
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((exe_folder() + L"\\*.dll").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        std::wstring file = found.cFileName;
+        if (file == L"English.dll" || file.find(tag) != std::wstring::npos) order.push_back(file.substr(0, file.size() - 4));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    ASSERT_EQ(order.size(), 4u);
+    auto moved_by_a_later_one = [&](size_t i) {
+        for (size_t j = i + 1; j < order.size(); j++)
+            if (lstrcmpiW(order[j].c_str(), order[i].c_str()) < 0) return true;
+        return false;
+    };
+    std::wstring chosen = order[0];
+    for (size_t i = 0; i < order.size(); i++)
+        if (moved_by_a_later_one(i)) {
+            chosen = order[i];
+            break;
+        }
+
+    assign(&languageModule, chosen.c_str());
+    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    int current = enumerate_language_modules(combo);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
+    WideString item = {};
+    from_combo_item(&item, combo, current);
+    EXPECT_EQ(std::wstring(text_of(&item)), chosen);
+    free_wide_string(&item);
+    DestroyWindow(combo);
+    free_wide_string(&languageModule);
+}
+
 // An extended dialog template: header, menu, class, title, then the font.
 std::vector<uint8_t> dialog_template(uint32_t style, const std::vector<uint16_t>& menu,
                                      const std::vector<uint16_t>& windowClass, const wchar_t* title) {
