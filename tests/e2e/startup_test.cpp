@@ -123,6 +123,18 @@ TEST(Startup, WithoutAStoreBesideItTheAppDataFolderIsCreated) {
     EXPECT_FALSE(file_exists(folder.file(L"Dorvex.ini")));
 }
 
+// A file where the "Dorvex" folder belongs: the folder cannot be made, so the
+// program has no place for its settings and refuses to run.
+TEST(Startup, AppDataFolderThatCannotBeMadeIsAnError) {
+    AppDataFolderAside aside;
+    ASSERT_FALSE(aside.folder.empty());
+    ASSERT_TRUE(write_file(aside.folder, "not a folder"));
+    TempFolder folder;
+    ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+    expect_error_box(run_app(folder, L"Dorvex.exe"), "Failed to execute file.");
+    EXPECT_FALSE(directory_exists(aside.folder));
+}
+
 TEST(Startup, LanguageModules) {
     // English.dll with its marker spoilt: a library that loads but is no module.
     struct Case {

@@ -103,6 +103,65 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduledCase{"second_monitor_skips_missing", 2, 1, 4, {3}, 0, 1, 1, 1, true, false, true, {2, 0}, 2, 2}),
     [](const ::testing::TestParamInfo<ScheduledCase>& info) { return std::string(info.param.name); });
 
+// The start-up options that keep the list, and with the calendar also the
+// entry: list 3 was used last (its entry 1), list 4 comes next.
+struct KeepCase {
+    const char* name;
+    bool oncePerDay, calendarOnly, calendar;
+    int list, entry;  // expected
+};
+
+class KeepListOrEntry : public WallpaperTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepListOrEntry, ChoosesAndRecords) {
+    const KeepCase& c = GetParam();
+    std::vector<std::wstring> images = make_images(6);
+    std::vector<std::wstring> list3(images.begin(), images.begin() + 3), list4(images.begin() + 3, images.end());
+    write_store({{SLOT_CURRENT_LIST, 3}, {SLOT_POSITIONS + 3, 1}, {SLOT_COUNTS + 3, 3}, {SLOT_COUNTS + 4, 3}},
+                {{SLOT_ENTRIES + 3, stored_list(list3)}, {SLOT_ENTRIES + 4, stored_list(list4)}});
+    load_store();
+    startupOncePerDay = c.oncePerDay;
+    startupCalendarOnly = c.calendarOnly;
+    calendarEnabled = c.calendar;
+    today = SYSTEMTIME{2026, 3, 0, 14};
+
+    int32_t counts[LIST_COUNT] = {0, 0, 0, 3, 3};
+    run_scheduled_change(counts, 1);
+
+    const std::vector<std::wstring>& used = c.list == 3 ? list3 : list4;
+    EXPECT_EQ(used[c.entry], path_of(monitorImagePaths[0]));
+    EXPECT_EQ(c.list, stored_int(SLOT_CURRENT_LIST));
+    EXPECT_EQ(c.entry, stored_int(SLOT_POSITIONS + c.list));
+    EXPECT_EQ(14, stored_int(SLOT_DAY));
+    startupOncePerDay = startupCalendarOnly = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepListOrEntry,
+    ::testing::Values(KeepCase{"calendar_only_redraws_the_last_image", true, true, true, 3, 1},
+                      KeepCase{"calendar_only_without_calendar_moves_the_entry", true, true, false, 3, 2},
+                      KeepCase{"calendar_only_needs_once_per_day", false, true, true, 4, 0},
+                      KeepCase{"once_per_day_alone_moves_on", true, false, true, 4, 0}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+// An entry that exists but cannot be applied ends the change: no further
+// entry is tried and nothing is recorded.
+TEST_F(WallpaperTest, FailedApplyEndsTheScheduledChange) {
+    std::vector<std::wstring> entries = make_images(2);
+    HANDLE file = CreateFileW(entries[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "not an image at all", 19, &written, nullptr);
+    CloseHandle(file);
+    write_store({{SLOT_FIXED_LIST, 1}, {SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    load_store();
+    int32_t counts[LIST_COUNT] = {2};
+    run_scheduled_change(counts, 1);
+    EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+    EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
+    EXPECT_EQ(INT32_MIN, stored_int(SLOT_POSITIONS));
+    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+}
+
 // Each counted entry has room for 520 bytes: a blob longer than count x 520 is
 // not read, even when its first entry exists.
 TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
