@@ -174,7 +174,8 @@ TEST_F(HeadlessChange, StartDelayWaitsUnlessTheSecondArgumentBeginsWithZ) {
     expect_wallpaper_shows(1);
 
     make_list_store(7, 0, L"5=60");
-    TimedRun quick = run_dorvex(L"/s /zebra");  // the run would time out if it waited
+    // Only the second character of the switch counts, and only the first two of "/z".
+    TimedRun quick = run_dorvex(L"/start /zebra");  // the run would time out if it waited
     expect_headless_run(quick);
     expect_wallpaper_shows(1);
 }
@@ -187,9 +188,9 @@ TEST_F(HeadlessChange, DateRefreshRedrawsOnANewDayWithoutRecording) {
     EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
     EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
 
-    // Nothing was recorded, so the same day redraws again.
+    // Nothing was recorded, so the same day redraws again ("/daily" is "/d").
     ASSERT_TRUE(DeleteFileW(wallpaper().c_str()));
-    expect_headless_run(run_dorvex(L"/d /z"));
+    expect_headless_run(run_dorvex(L"/daily /z"));
     expect_wallpaper_shows(1);
     EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
 }
