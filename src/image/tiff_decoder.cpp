@@ -45,6 +45,7 @@ struct TiffDecoder {
     uint32_t stripOffsetCount, stripByteCountCount;
     uint32_t xResolutionOffset, yResolutionOffset;
     uint32_t resolutionUnit;
+    uint32_t planarConfiguration;  // 1: samples of a pixel together; 2: one plane per sample
     uint32_t colorMapOffset;
     uint8_t* joined;  // the strips one after the other
     uint32_t joinedSize;
@@ -133,9 +134,7 @@ bool read_entry(TiffDecoder* d, const TiffEntry* e) {
     case TAG_BITS_PER_SAMPLE: return read_bits_per_sample(d, e);
     case TAG_COMPRESSION:
         return entry_value(d, e) == 1 || fail(d, IMG_STATUS_BAD_PARAMETERS);
-    // Separate planes would pass every other test and decode as garbage.
-    case TAG_PLANAR_CONFIGURATION:
-        return entry_value(d, e) == 1 || fail(d, IMG_STATUS_BAD_PARAMETERS);
+    case TAG_PLANAR_CONFIGURATION: d->planarConfiguration = entry_value(d, e); return true;
     case TAG_PHOTOMETRIC: d->photometric = entry_value(d, e); return true;
     case TAG_STRIP_OFFSETS:
         if (d->stripOffsets) return fail(d, IMG_STATUS_BAD_FORMAT);
@@ -192,7 +191,11 @@ bool read_color_map(TiffDecoder* d, RGBQUAD* palette) {
 bool select_format(TiffDecoder* d, RGBQUAD* palette) {
     uint32_t bits = d->bitsPerSample;
     if (d->photometric == PHOTOMETRIC_RGB) {
-        if (d->samplesPerPixel != 3 || (bits != 8 && bits != 16)) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        // Separate planes would pass every other test and decode as garbage.
+        // With one sample per pixel there is one plane, so the other formats
+        // read the same either way.
+        if (d->samplesPerPixel != 3 || (bits != 8 && bits != 16) || d->planarConfiguration != 1)
+            return fail(d, IMG_STATUS_BAD_PARAMETERS);
         d->outBitCount = 24;
         return true;
     }
@@ -317,6 +320,7 @@ ImageRecord* decode_tiff_body(DecoderContext* ctx) {
     d.bitsPerSample = 1;
     d.photometric = 4;  // refused: the tag is required
     d.resolutionUnit = 2;
+    d.planarConfiguration = 1;
     bool decoded = decode(&d);
     pixels_free(d.joined);
     pixels_free(d.stripOffsets);

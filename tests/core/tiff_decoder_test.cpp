@@ -127,6 +127,19 @@ TEST(TiffDecoder, BilevelRowsUnpackFromTheHighBit) {
     }
 }
 
+TEST(TiffDecoder, OneSampleImagesReadTheSameInEitherPlanarConfiguration) {
+    // With one sample per pixel the single plane is the pixel array itself.
+    for (uint32_t planar : {1u, 2u}) {
+        TiffBuilder b = gray_image(3, 2, {10, 20, 30, 40, 50, 60});
+        b.entry(284, TYPE_SHORT, 1, planar);
+        uint32_t status;
+        ImageRecord* record = decode_tiff_bytes(b.build(), &status);
+        ASSERT_NE(record, nullptr) << "planar configuration " << planar << ", status " << status;
+        EXPECT_EQ(top_down_pixels(record), (std::vector<uint8_t>{10, 20, 30, 40, 50, 60}));
+        free_decoded(record);
+    }
+}
+
 TEST(TiffDecoder, StripDataShorterThanTheImageLeavesRowsZero) {
     // Four rows of four bytes wanted, two and a half present.
     std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -222,7 +235,13 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
          IMG_STATUS_BAD_PARAMETERS},
         {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 3, 0xFFFFFFF0u); }, IMG_STATUS_BAD_FORMAT},
         {"RGB with one sample", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"separate planes", [](TiffBuilder& b) { b.entry(284, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"RGB in separate planes",
+         [](TiffBuilder& b) {
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(258, TYPE_SHORT, 3, b.add_values({8, 8, 8}, 2));
+             b.entry(284, TYPE_SHORT, 1, 2);
+         },
+         IMG_STATUS_BAD_PARAMETERS},
         {"palette without ColorMap", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
         {"ColorMap past the end",
          [](TiffBuilder& b) {
