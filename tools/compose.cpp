@@ -14,6 +14,7 @@
 #include "app/settings_store.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
+#include "render/calendar.h"
 #include "render/compose.h"
 #include "render/dates.h"
 
@@ -81,11 +82,7 @@ static bool parse_date(const wchar_t* text) {
     if (swscanf(text, L"%d-%d-%d%lc", &year, &month, &day, &rest) != 3) return false;
     if (year < 1601 || year > 9999 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
         return false;
-    today = SYSTEMTIME{};
-    today.wYear = (WORD)year;
-    today.wMonth = (WORD)month;
-    today.wDay = (WORD)day;
-    today.wDayOfWeek = (WORD)((first_weekday(year, month) + day - 1) % 7);
+    set_today(year, month, day);
     return true;
 }
 

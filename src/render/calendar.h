@@ -16,6 +16,9 @@ struct CalendarCursor {
     int cellW, cellH;
 };
 
+// Sets the date every calendar of this run shows (today) to year-month-day,
+// with the weekday that date falls on.
+void set_today(int year, int month, int day);
 // The calendar font for this device context, at calFontSize points.
 HFONT create_calendar_font(HDC dc);
 // Height of the calendar for the text extent (cx, cy) of "30".

@@ -11,6 +11,14 @@ static CalendarDate local_date() {
     return CalendarDate{today.wYear, today.wMonth, today.wDay, today.wDayOfWeek};
 }
 
+void set_today(int year, int month, int day) {
+    today = SYSTEMTIME{};
+    today.wYear = (WORD)year;
+    today.wMonth = (WORD)month;
+    today.wDay = (WORD)day;
+    today.wDayOfWeek = (WORD)((first_weekday(year, month) + day - 1) % 7);
+}
+
 HFONT create_calendar_font(HDC dc) {
     int height = calendar_font_height(GetDeviceCaps(dc, LOGPIXELSY), calFontSize);
     return create_font(text_of(&calFontFace), height, calFontWeight, calFontItalic);

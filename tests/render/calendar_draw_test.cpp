@@ -40,7 +40,7 @@ class CalendarDrawing : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        set_monitors({{0, 0, 400, 300}});
+        set_monitors({{0, 0, 400, 480}});  // room for three months
         calendarEnabled = true;
         calPosition = 4;  // top left of the work area, moved in by the offsets
         calOffsetX = 10;
@@ -236,4 +236,31 @@ TEST_F(CalendarDrawing, NoFrameForThePreviousMonth) {
     EXPECT_EQ(scan(bits, box, FRAME).matching, 0);
     EXPECT_GT(scan(bits, cell(0, 0), SUNDAY).matching, 5);
     EXPECT_EQ(calendarHeight, cellH + (cellH >> 3) + 4 * cellH + 1);  // 28 days from a Sunday: four full lines
+}
+
+TEST_F(CalendarDrawing, OnlyTheCurrentMonthIsFramed) {
+    calTodayFrame = true;
+    calMonths = 3;
+    // 14 March 2015 is a Saturday. March first: the 14th is in its second
+    // line. February first: February's four full lines, an empty line and
+    // March's title come before March's lines.
+    struct Case { bool startPreviousMonth; int lineOfMarch14; } cases[] = {{false, 1}, {true, 1 + 4 + 1 + 1}};
+    for (const Case& c : cases) {
+        calStartPreviousMonth = c.startPreviousMonth;
+        fill(0);
+        draw();
+        RECT today = cell(c.lineOfMarch14, 6);
+        if (c.startPreviousMonth) OffsetRect(&today, 0, cellH >> 3);  // March's own title gap
+        int midX = (today.left + today.right) / 2;
+        EXPECT_EQ(desktop_pixel(bits, midX, today.top), FRAME) << "previous month first " << c.startPreviousMonth;
+        EXPECT_EQ(desktop_pixel(bits, midX, today.bottom - 1), FRAME) << "previous month first " << c.startPreviousMonth;
+        // No frame pixel anywhere else in the three months.
+        int elsewhere = 0;
+        for (int y = corner.y; y < corner.y + calendarHeight; ++y)
+            for (int x = corner.x; x < corner.x + calendarWidth; ++x) {
+                POINT p = {x, y};
+                if (!PtInRect(&today, p)) elsewhere += desktop_pixel(bits, x, y) == FRAME;
+            }
+        EXPECT_EQ(elsewhere, 0) << "previous month first " << c.startPreviousMonth;
+    }
 }

@@ -12,6 +12,7 @@
 #include "app/monitors.h"
 #include "app/settings.h"
 #include "image/image_loader.h"
+#include "render/calendar.h"
 #include "render/compose.h"
 #include "render/dates.h"
 
@@ -43,7 +44,7 @@ protected:
         RENDER_SETTINGS(SAVE)
 #undef SAVE
         memset(dayTypes, 0, sizeof dayTypes);
-        set_date(2015, 3, 14);
+        set_today(2015, 3, 14);
     }
     void TearDown() override {
 #define RESTORE(name) ::name = saved.name;
@@ -55,15 +56,6 @@ protected:
         composedBitmap = nullptr;
         for (WideString& path : monitorImagePaths) free_wide_string(&path);
         memset(dayTypes, 0, sizeof dayTypes);
-    }
-
-    static void set_date(int year, int month, int day) {
-        today = SYSTEMTIME{};
-        today.wYear = (WORD)year;
-        today.wMonth = (WORD)month;
-        today.wDay = (WORD)day;
-        // weekday from the first of the month
-        today.wDayOfWeek = (WORD)((first_weekday(year, month) + day - 1) % 7);
     }
 
     RenderSettings saved;
