@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <wchar.h>
 #include "app/app_state.h"
+#include "app/language.h"
 #include "app/monitors.h"
 #include "app/settings.h"
 #include "app/settings_store.h"
@@ -39,6 +40,7 @@ static const char USAGE[] =
     "\n"
     "Prints the number of images used and the bitmap's size. Exit code 0: written,\n"
     "1: bad arguments, 2: an image could not be read, 3: composition or writing failed.\n"
+    "An error box Dorvex would show is closed at once; its text goes to standard error.\n"
     "Example: compose --monitor 0,0,1920,1080,0,0,1920,1040 --image a.jpg --out out.bmp\n";
 
 static int usage(const char* problem) {
@@ -84,6 +86,30 @@ static bool parse_date(const wchar_t* text) {
         return false;
     set_today(year, month, day);
     return true;
+}
+
+// Dorvex reports a failed composition in an error box; here nobody would
+// close it. The box is closed as soon as it appears and its text goes to
+// standard error.
+static HHOOK boxHook;
+
+static BOOL CALLBACK print_box_text(HWND child, LPARAM) {
+    wchar_t text[256];
+    if (GetWindowTextW(child, text, 256) > 0 && GetDlgCtrlID(child) != IDOK)
+        fwprintf(stderr, L"compose: error box: %ls\n", text);
+    return TRUE;
+}
+
+static LRESULT CALLBACK close_error_boxes(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        HWND window = (HWND)wParam;
+        wchar_t cls[16];
+        if (GetClassNameW(window, cls, 16) && !wcscmp(cls, L"#32770")) {
+            EnumChildWindows(window, print_box_text, 0);
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
 static void full_path(WideString* out, const wchar_t* path) {
@@ -134,6 +160,8 @@ int main() {
     load_settings(reader);
     if (reader) close_settings_reader(reader);
     if (date && !parse_date(date)) return usage("the date is YYYY-MM-DD");
+    load_language_module(&languageModule);  // the texts of error boxes
+    boxHook = SetWindowsHookExW(WH_CBT, close_error_boxes, nullptr, GetCurrentThreadId());
 
     same = same || sameImageAllMonitors;
     int needed = (same || tile) ? 1 : monitor_count;
