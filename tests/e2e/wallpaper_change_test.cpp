@@ -248,4 +248,32 @@ TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChang
     EXPECT_EQ(local_today().wDay, stored_int(SLOT_DAY));
 }
 
+
+// The composition tool makes the same wallpaper from the same store and image
+// as the change itself: here a small image centred on a background colour,
+// with the calendar.
+TEST_F(HeadlessChange, CompositionToolMakesTheWallpaperOfTheChange) {
+    std::wstring small = folder.file(L"small.bmp");
+    ASSERT_TRUE(write_solid_bmp(small, 320, 200, COLOURS[1]));
+    make_store(L"2=0x00402010 36=7 93=-1 101=1 " + e2e::quoted(L"109=l:" + small));
+    expect_headless_run(run_dorvex(L"/s /z"));
+
+    std::wstring composed = folder.file(L"composed.bmp");
+    RunResult tool = run(output_folder() + L"\\compose.exe",
+                         L"--store " + e2e::quoted(store()) + L" --image " + e2e::quoted(small) + L" --out " +
+                             e2e::quoted(composed),
+                         RUN_TIMEOUT);
+    ASSERT_TRUE(tool.finished);
+    ASSERT_EQ(0u, tool.exitCode) << tool.output;
+
+    Bitmap changed = read_bmp(wallpaper()), made = read_bmp(composed);
+    ASSERT_EQ(WIDTH, changed.width);
+    ASSERT_EQ(HEIGHT, changed.height);
+    EXPECT_EQ(RGB(0x10, 0x20, 0x40), changed.at(0, HEIGHT - 1));  // background outside the image
+    EXPECT_EQ(COLOURS[1], changed.at(WIDTH / 2, HEIGHT / 2));
+    EXPECT_EQ(changed.width, made.width);
+    EXPECT_EQ(changed.height, made.height);
+    EXPECT_TRUE(changed.pixels == made.pixels) << "the tool's wallpaper differs from the change's";
+}
+
 }  // namespace
