@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Touch every byte the record claims to hold.
         const BITMAPINFOHEADER& h = record->header;
         size_t n = (size_t)dib_stride((uint32_t)h.biWidth, h.biBitCount) * (uint32_t)h.biHeight;
-        volatile uint8_t sum = 0;
+        uint8_t sum = 0;
         for (size_t i = 0; i < n; ++i) sum += record->pixels[i];
+        volatile uint8_t keep = sum;  // the reads must not be optimised away
+        (void)keep;
     }
     free_decoded(record);
     return 0;

@@ -62,7 +62,9 @@ TEST(BmpWriter, FileLayoutBySize) {
         EXPECT_EQ(u32_at(b, 42), 0xFFFFFFFFu);
         EXPECT_EQ(u32_at(b, 46), c.bits == 8 ? 256u : 0u);
         EXPECT_EQ(u32_at(b, 50), 0u);
-        if (c.bits == 8) EXPECT_EQ(u32_at(b, 58), 0x00030201u);  // reserved byte written as 0
+        if (c.bits == 8) {
+            EXPECT_EQ(u32_at(b, 58), 0x00030201u);  // reserved byte written as 0
+        }
         EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), b.begin() + c.offBits));
 
         // What is written decodes back to the same header and pixels.
@@ -72,7 +74,9 @@ TEST(BmpWriter, FileLayoutBySize) {
         EXPECT_EQ(r->header.biWidth, c.width);
         EXPECT_EQ(r->header.biBitCount, c.bits);
         EXPECT_EQ(memcmp(r->pixels, pixels.data(), pixels.size()), 0);
-        if (c.bits == 8) EXPECT_EQ(r->palette[1].rgbRed, 3);
+        if (c.bits == 8) {
+            EXPECT_EQ(r->palette[1].rgbRed, 3);
+        }
         free_decoded(r);
     }
 }

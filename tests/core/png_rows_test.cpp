@@ -73,7 +73,9 @@ TEST(PngRows, ReconstructAndConvertOneRow) {
         ctx.rowRoutines[c.filter](&ctx, output.data());
         EXPECT_EQ(output, c.output) << c.name;
         EXPECT_EQ(alpha, c.alpha) << c.name;
-        if (!c.alpha.empty()) EXPECT_EQ(ctx.alphaCursor, alpha.data() + c.width * c.pixelStep) << c.name;
+        if (!c.alpha.empty()) {
+            EXPECT_EQ(ctx.alphaCursor, alpha.data() + c.width * c.pixelStep) << c.name;
+        }
     }
 }
 
