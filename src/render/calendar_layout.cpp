@@ -1,5 +1,6 @@
 #include "render/calendar_layout.h"
 #include "render/dates.h"
+#include "image/image_record.h"
 
 int calendar_font_height(int dpiY, int points) { return (dpiY * points) / -72; }
 
@@ -175,7 +176,7 @@ void dim_box(uint8_t* bits, int bitmapWidth, int bitmapHeight, int left, int top
     int x0 = left < 0 ? 0 : left, y0 = top < 0 ? 0 : top;
     int x1 = left + boxWidth < bitmapWidth ? left + boxWidth : bitmapWidth;
     int y1 = top + boxHeight < bitmapHeight ? top + boxHeight : bitmapHeight;
-    size_t stride = ((size_t)bitmapWidth * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)bitmapWidth, 24);
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = bits + (size_t)(bitmapHeight - 1 - y) * stride;
         for (int i = x0 * 3; i < x1 * 3; ++i) row[i] = table[row[i]];

@@ -1,4 +1,5 @@
 #include "render/placement.h"
+#include "image/image_record.h"
 #include <string.h>
 
 Placement compute_placement(int left, int top, int W, int H, int w, int h, bool keepAspect, bool fit) {
@@ -80,7 +81,7 @@ void rotate_pixels(const uint8_t* src, uint8_t* dst, int width, int height, int 
     if (ox < 0) ox += width;
     oy %= height;
     if (oy < 0) oy += height;
-    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)width, 24);
     size_t head = (size_t)(width - ox) * 3, tail = (size_t)ox * 3;
     for (int y = 0; y < height; ++y) {
         int from = (y + oy) % height;  // top-down row numbers; the rows are stored bottom-up

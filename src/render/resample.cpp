@@ -1,6 +1,7 @@
 #include "render/resample.h"
 #include <stddef.h>
 #include "app/heap.h"
+#include "image/image_record.h"
 
 // Every quantity that depends only on the position along the axis (source
 // indices, weights, where an output pixel is complete, the share carried over)
@@ -14,7 +15,7 @@
 
 namespace {
 
-uint32_t stride_of(int32_t width) { return ((uint32_t)width * 3 + 3) & ~3u; }
+uint32_t stride_of(int32_t width) { return dib_stride((uint32_t)width, 24); }
 
 bool valid_size(int32_t width, int32_t height) {
     if (width < 1 || height < 1) return false;
@@ -29,9 +30,9 @@ uint8_t* new_pixels(int32_t width, int32_t height) {
 
 // Where output pixel k of an enlarged line takes its two source pixels from.
 struct EnlargeTap {
-    uint32_t near;   // source index i
-    uint32_t far;    // i + 1, or i for the last source pixel
-    double weight;   // f, the share of the far pixel
+    uint32_t first;   // source index i
+    uint32_t second;  // i + 1, or i for the last source pixel
+    double weight;   // f, the share of the second pixel
     double rest;     // 1 - f
     uint32_t scale;  // f in fixed point, when exact
     bool exact;      // fixed_blend gives the same bytes as the double-precision blend
@@ -48,13 +49,13 @@ EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
         double f = x - i;
         if (i > (uint32_t)length - 1) i = (uint32_t)length - 1;  // never past the line
         EnlargeTap& t = taps[k];
-        t.near = i;
-        t.far = i + 1 < (uint32_t)length ? i + 1 : i;
+        t.first = i;
+        t.second = i + 1 < (uint32_t)length ? i + 1 : i;
         t.weight = f;
         t.rest = 1 - f;
         // A pixel blended with itself stays as it is in both forms.
-        t.exact = t.far == t.near || exact_blend_scale(t.weight, t.rest, &t.scale);
-        if (t.far == t.near) t.scale = 0;
+        t.exact = t.second == t.first || exact_blend_scale(t.weight, t.rest, &t.scale);
+        if (t.second == t.first) t.scale = 0;
         p = p + step;
     }
     return taps;
@@ -62,8 +63,8 @@ EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
 
 // The value lies in [0, 256), so the signed conversion (which vectorises)
 // truncates exactly as an unsigned one would.
-inline uint8_t blend(uint8_t far, uint8_t near, double f, double rest) {
-    return (uint8_t)(int32_t)(far * f + near * rest + 0.5);
+inline uint8_t blend(uint8_t second, uint8_t first, double f, double rest) {
+    return (uint8_t)(int32_t)(second * f + first * rest + 0.5);
 }
 
 // The reduction: how one line of `length` source pixels maps to `newLength`
@@ -232,7 +233,7 @@ void complete_row(const uint8_t* s, uint32_t* sums, uint8_t* o, uint32_t n, Part
 
 }  // namespace
 
-// For bytes a (near) and b (far) and d = b - a, exact arithmetic gives
+// For bytes a (first) and b (second) and d = b - a, exact arithmetic gives
 // b * f + a * (1 - f) + 0.5 = a + d * f + 0.5, so the blend is a + floor(d * f + 0.5).
 // The double-precision evaluation (rest = 1 - f rounded, two products, two
 // sums) is off that value by less than 2e-13; the fixed-point form
@@ -262,7 +263,7 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
     EnlargeTap* taps = enlarge_taps(width, newWidth);
     // Byte offsets and scales for the fixed-point blend of every output pixel,
     // the scale NO_SCALE where the double-precision blend is needed.
-    struct FixedTap { uint32_t near, far, scale; };
+    struct FixedTap { uint32_t first, second, scale; };
     const uint32_t NO_SCALE = 0xFFFFFFFFu;
     FixedTap* fixed = (FixedTap*)heap_alloc(sizeof(FixedTap) * (size_t)newWidth);
     if (!taps || !fixed) {
@@ -272,15 +273,15 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
         return nullptr;
     }
     for (int32_t k = 0; k < newWidth; ++k)
-        fixed[k] = {3 * taps[k].near, 3 * taps[k].far, taps[k].exact ? taps[k].scale : NO_SCALE};
+        fixed[k] = {3 * taps[k].first, 3 * taps[k].second, taps[k].exact ? taps[k].scale : NO_SCALE};
     uint32_t srcStride = stride_of(width), dstStride = stride_of(newWidth);
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* s = src + (size_t)y * srcStride;
         uint8_t* o = out + (size_t)y * dstStride;
         for (int32_t k = 0; k < newWidth; ++k, o += 3) {
             const FixedTap& t = fixed[k];
-            const uint8_t* a = s + t.near;
-            const uint8_t* b = s + t.far;
+            const uint8_t* a = s + t.first;
+            const uint8_t* b = s + t.second;
             if (t.scale != NO_SCALE) {
                 o[0] = fixed_blend(b[0], a[0], t.scale);
                 o[1] = fixed_blend(b[1], a[1], t.scale);
@@ -311,8 +312,8 @@ uint8_t* enlarge_columns(const uint8_t* src, int32_t width, int32_t height, int3
     uint32_t stride = stride_of(width), rowBytes = 3 * (uint32_t)width;
     for (int32_t k = 0; k < newHeight; ++k) {
         const EnlargeTap& t = taps[k];
-        const uint8_t* a = src + (size_t)t.near * stride;
-        const uint8_t* b = src + (size_t)t.far * stride;
+        const uint8_t* a = src + (size_t)t.first * stride;
+        const uint8_t* b = src + (size_t)t.second * stride;
         uint8_t* o = out + (size_t)k * stride;
         double f = t.weight, rest = t.rest;
         for (uint32_t i = 0; i < rowBytes; ++i) o[i] = blend(b[i], a[i], f, rest);

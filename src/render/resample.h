@@ -15,7 +15,7 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
 uint8_t* enlarge_columns(const uint8_t* src, int32_t width, int32_t height, int32_t newHeight);
 
 // Linear interpolation in fixed point: (a * (2^24 - scale) + b * scale + 2^23)
-// >> 24 for the near byte a and the far byte b. exact_blend_scale gives the
+// >> 24 for the first byte a and the second byte b. exact_blend_scale gives the
 // scale of a weight f (rest being the computed 1 - f) and true only where this
 // equals the double-precision blend trunc(b * f + a * rest + 0.5) for every
 // pair of byte values.
