@@ -77,3 +77,6 @@ foreach(src ${TOOL_SOURCES})
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE dorvex_core)
 endforeach()
+
+# No source file includes a header of a higher layer.
+add_test(NAME layers COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_SOURCE_DIR}/src)

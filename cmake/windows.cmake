@@ -11,7 +11,7 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS
-    src/app/*.cpp src/wallpaper/*.cpp src/image/*.cpp src/render/*.cpp src/ui/*.cpp)
+    src/base/*.cpp src/app/*.cpp src/wallpaper/*.cpp src/image/*.cpp src/render/*.cpp src/ui/*.cpp)
 add_library(dorvex STATIC ${APP_SOURCES})
 target_include_directories(dorvex PUBLIC src ${DEPS_PREFIX}/include)
 target_link_libraries(dorvex PUBLIC

@@ -8,11 +8,11 @@
 #include <limits.h>
 #include <stdio.h>
 #include <wchar.h>
-#include "app/app_state.h"
-#include "app/language.h"
-#include "app/monitors.h"
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "base/app_state.h"
+#include "base/language.h"
+#include "base/monitors.h"
+#include "base/settings.h"
+#include "base/settings_store.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
 #include "render/calendar.h"

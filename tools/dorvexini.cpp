@@ -8,9 +8,9 @@
 #include <string.h>
 #include <string>
 #include <vector>
-#include "app/app_state.h"
-#include "app/settings_format.h"
-#include "app/settings_store.h"
+#include "base/app_state.h"
+#include "base/settings_format.h"
+#include "base/settings_store.h"
 
 static const char USAGE[] =
     "usage:\n"

@@ -4,11 +4,11 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "app/monitors.h"
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "base/monitors.h"
+#include "base/settings.h"
+#include "base/settings_store.h"
 #include "wallpaper/apply_wallpaper.h"
-#include "wallpaper/image_lists.h"
+#include "base/image_lists.h"
 #include "wallpaper/selection.h"
 
 enum {

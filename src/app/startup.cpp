@@ -2,14 +2,15 @@
 // whether Dorvex may run, the settings location, the language module, the
 // single-instance handover, then the headless modes or the interactive start.
 #include "app/startup.h"
-#include "app/app_state.h"
+#include "base/paths.h"
+#include "base/app_state.h"
 #include "app/command_line.h"
-#include "app/heap.h"
-#include "app/language.h"
-#include "app/monitors.h"
+#include "base/heap.h"
+#include "base/language.h"
+#include "base/monitors.h"
 #include "app/os_version.h"
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "base/settings.h"
+#include "base/settings_store.h"
 #include <objbase.h>
 #include <shlobj.h>
 

@@ -1,5 +1,5 @@
 #include "image/decode_file.h"
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/builtin_decoders.h"
 #include "image/image_signature.h"
 

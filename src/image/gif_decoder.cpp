@@ -2,7 +2,7 @@
 // screen, as an 8-bit record. Every read is checked against the end of the data.
 #include "image/gif_decoder.h"
 #include <string.h>
-#include "app/heap.h"
+#include "base/heap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the fallback.
 #pragma once
 #include <windows.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 #include "image/image_record.h"
 #include "image/image_signature.h"
 #include "image/palette_expand.h"

@@ -1,9 +1,9 @@
 #include "image/image_loader.h"
 #include <shlwapi.h>
 #include <string.h>
-#include "app/file_holder.h"
-#include "app/heap.h"
-#include "app/settings.h"
+#include "base/file_holder.h"
+#include "base/heap.h"
+#include "base/settings.h"
 #include "image/builtin_decoders.h"
 #include "image/susie_host.h"
 

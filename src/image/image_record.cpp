@@ -1,6 +1,6 @@
 #include "image/image_record.h"
 #include <string.h>
-#include "app/heap.h"
+#include "base/heap.h"
 
 uint32_t dib_stride(uint32_t width, uint32_t bitCount) {
     uint64_t bytes = ((uint64_t)width * bitCount + 7) / 8;

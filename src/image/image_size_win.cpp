@@ -1,6 +1,6 @@
 #include "image/image_size.h"
 #include <windows.h>
-#include "app/file_holder.h"
+#include "base/file_holder.h"
 #include "image/image_signature.h"
 
 static bool seek_to(HANDLE file, int64_t offset, DWORD from) {

@@ -11,7 +11,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <jpeglib.h>
-#include "app/heap.h"
+#include "base/heap.h"
 
 namespace {
 

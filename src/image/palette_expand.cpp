@@ -1,5 +1,5 @@
 #include "image/palette_expand.h"
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/image_record.h"
 
 uint8_t* expand_palette_to_24bit(const RGBQUAD* palette, const uint8_t* pixels, int32_t width, int32_t height) {

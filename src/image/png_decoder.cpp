@@ -1,7 +1,7 @@
 #include "image/png_decoder.h"
 #include <string.h>
 #include <zlib.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/png_rows.h"
 
 namespace {

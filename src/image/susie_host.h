@@ -1,7 +1,7 @@
 // Decoding through Susie plug-ins: outside decoder libraries (*.spi, *.sph) in
 // the plug-in folder, for formats the built-in decoders do not read.
 #pragma once
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 #include "image/image_record.h"
 
 // A new image record (private heap, owned by the caller) decoded by the first

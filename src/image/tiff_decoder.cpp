@@ -5,7 +5,7 @@
 // alpha and other colour models are refused.
 #include "image/image_record.h"
 #include <string.h>
-#include "app/heap.h"
+#include "base/heap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "render/calendar.h"
-#include "app/fonts.h"
-#include "app/monitors.h"
-#include "app/settings.h"
+#include "base/fonts.h"
+#include "base/monitors.h"
+#include "base/settings.h"
 #include "render/calendar_layout.h"
 #include "render/holidays.h"
 

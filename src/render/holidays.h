@@ -1,7 +1,7 @@
 // The holiday sources of the day table: the built-in rules and the user's
 // Holiday.txt beside the settings store.
 #pragma once
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 #include "render/dates.h"
 
 // Fills row `month` of dayTypes, later steps winning: Saturdays, the built-in

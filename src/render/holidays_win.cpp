@@ -1,9 +1,10 @@
 #include <windows.h>
 #include <shellapi.h>
 #include "render/holidays.h"
-#include "app/app_state.h"
-#include "app/error_box.h"
-#include "app/settings.h"
+#include "base/paths.h"
+#include "base/app_state.h"
+#include "base/error_box.h"
+#include "base/settings.h"
 
 void holiday_file_path(WideString* path) {
     assign_copy(path, &settingsPath);

@@ -1,6 +1,6 @@
 #include "render/resample.h"
 #include <stddef.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/image_record.h"
 
 // Every quantity that depends only on the position along the axis (source

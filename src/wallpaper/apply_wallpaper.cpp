@@ -1,9 +1,10 @@
 #include "wallpaper/apply_wallpaper.h"
+#include "base/paths.h"
 
 #include <windows.h>
 
-#include "app/app_state.h"
-#include "app/monitors.h"
+#include "base/app_state.h"
+#include "base/monitors.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
 #include "render/compose.h"

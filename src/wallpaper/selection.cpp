@@ -5,13 +5,13 @@
 #include <string.h>
 #include <shlwapi.h>
 
-#include "app/heap.h"
-#include "app/monitors.h"
-#include "app/settings_store.h"
+#include "base/heap.h"
+#include "base/monitors.h"
+#include "base/settings_store.h"
 #include "image/image_loader.h"
 #include "render/dates.h"
 #include "wallpaper/apply_wallpaper.h"
-#include "wallpaper/image_lists.h"
+#include "base/image_lists.h"
 
 enum {
     SLOT_CURRENT_LIST = 36,

@@ -2,7 +2,7 @@
 // settings store.
 #pragma once
 #include <stdint.h>
-#include "app/settings.h"
+#include "base/settings.h"
 
 struct SettingsReader;
 

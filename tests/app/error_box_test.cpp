@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "app/app_state.h"
-#include "app/error_box.h"
-#include "app/language.h"
+#include "base/app_state.h"
+#include "base/error_box.h"
+#include "base/language.h"
 
 namespace {
 

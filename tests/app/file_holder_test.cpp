@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
-#include "app/file_holder.h"
+#include "base/file_holder.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "app/app_state.h"
-#include "app/heap.h"
-#include "app/language.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/paths.h"
+#include "base/heap.h"
+#include "base/language.h"
+#include "base/settings.h"
 
 namespace {
 

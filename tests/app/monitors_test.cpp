@@ -1,7 +1,7 @@
 // The monitor table and the virtual-desktop box over fed layouts.
 #include <gtest/gtest.h>
 #include <vector>
-#include "app/monitors.h"
+#include "base/monitors.h"
 
 namespace {
 

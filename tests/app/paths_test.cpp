@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // crashes, and every store written afterwards is clean and loads back to the
 // same store.
 #include "app/store_support.h"
-#include "app/monitors.h"
-#include "app/settings.h"
-#include "wallpaper/image_lists.h"
+#include "base/monitors.h"
+#include "base/settings.h"
+#include "base/image_lists.h"
 
 using namespace store_test;
 

@@ -1,6 +1,6 @@
 // The settings store's reader and writer on stores built byte by byte.
 #include "app/store_support.h"
-#include "app/heap.h"
+#include "base/heap.h"
 
 using namespace store_test;
 

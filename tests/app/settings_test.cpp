@@ -1,8 +1,8 @@
 // The settings model: defaults, load rules and the full save's byte image.
 #include "app/store_support.h"
-#include "app/monitors.h"
-#include "app/settings.h"
-#include "wallpaper/image_lists.h"
+#include "base/monitors.h"
+#include "base/settings.h"
+#include "base/image_lists.h"
 #include <shlobj.h>
 #include <functional>
 

@@ -6,7 +6,8 @@
 #include <shlwapi.h>
 #include <string>
 
-#include "app/shortcuts.h"
+#include "base/shortcuts.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "app/app_state.h"
-#include "app/settings_format.h"
-#include "app/settings_store.h"
-#include "app/wide_string.h"
+#include "base/app_state.h"
+#include "base/settings_format.h"
+#include "base/settings_store.h"
+#include "base/wide_string.h"
 
 namespace store_test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <limits.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 namespace {
 

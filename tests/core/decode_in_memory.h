@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include <vector>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/image_record.h"
 
 // ctx must be a fresh context of the decoder's type (options already set).

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "image/image_record.h"
-#include "app/heap.h"
+#include "base/heap.h"
 
 TEST(ImageRecord, StridePadsRowsToFourBytes) {
     struct Case { uint32_t width, bits, stride; } cases[] = {

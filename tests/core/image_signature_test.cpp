@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "image/image_signature.h"
 #include "image/palette_expand.h"
-#include "app/heap.h"
+#include "base/heap.h"
 
 TEST(ImageSignature, FirstBytesNameTheFormat) {
     struct Case { uint8_t bytes[8]; ImageFormat format; } cases[] = {

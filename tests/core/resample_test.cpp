@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <random>
 #include <vector>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "render/resample.h"
 
 namespace {

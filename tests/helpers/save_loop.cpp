@@ -3,7 +3,7 @@
 // first complete save. The crash-consistency test kills it at random moments.
 #include <windows.h>
 #include <shellapi.h>
-#include "app/app_state.h"
+#include "base/app_state.h"
 #include "save_loop_generation.h"
 
 int main() {

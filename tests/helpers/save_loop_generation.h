@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "app/settings.h"
-#include "wallpaper/image_lists.h"
+#include "base/settings.h"
+#include "base/image_lists.h"
 
 namespace save_loop {
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
 #include "image/temp_folder.h"

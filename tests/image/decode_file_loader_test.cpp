@@ -1,6 +1,6 @@
 // The in-memory decoding of the decode tool against the loader on the same files.
 #include <gtest/gtest.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "core/bmp_fixture.h"
 #include "core/gif_writer.h"
 #include "core/png_bytes.h"

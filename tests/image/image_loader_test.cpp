@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
-#include "app/heap.h"
-#include "app/settings.h"
+#include "base/heap.h"
+#include "base/settings.h"
 #include "core/bmp_fixture.h"
 #include "image/image_loader.h"
 #include "image/temp_folder.h"

@@ -7,10 +7,10 @@
 #include <stdint.h>
 #include <functional>
 #include <initializer_list>
-#include "app/app_state.h"
-#include "app/heap.h"
-#include "app/monitors.h"
-#include "app/settings.h"
+#include "base/app_state.h"
+#include "base/heap.h"
+#include "base/monitors.h"
+#include "base/settings.h"
 #include "image/image_loader.h"
 #include "render/calendar.h"
 #include "render/compose.h"

@@ -1,7 +1,7 @@
 // The image lists: appending, growth, freeing, and the fill from the store.
 #include "app/store_support.h"
-#include "app/settings.h"
-#include "wallpaper/image_lists.h"
+#include "base/settings.h"
+#include "base/image_lists.h"
 
 using namespace store_test;
 

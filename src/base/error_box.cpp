@@ -1,7 +1,7 @@
 // The shared error box.
-#include "app/error_box.h"
-#include "app/app_state.h"
-#include "app/language.h"
+#include "base/error_box.h"
+#include "base/app_state.h"
+#include "base/language.h"
 
 void show_error_message(UINT textId) {
     wchar_t title[TEXT_BUFFER], text[TEXT_BUFFER];

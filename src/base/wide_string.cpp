@@ -1,6 +1,6 @@
 // The growable UTF-16 buffer, its text operations and the string list.
-#include "app/wide_string.h"
-#include "app/heap.h"
+#include "base/wide_string.h"
+#include "base/heap.h"
 #include <string.h>
 
 const wchar_t* text_of(const WideString* s) { return s->data ? s->data : L""; }

@@ -1,4 +1,4 @@
-#include "app/heap.h"
+#include "base/heap.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,8 +1,9 @@
 // Reader and writer of the settings store Dorvex.ini.
-#include "app/settings_store.h"
-#include "app/app_state.h"
-#include "app/file_holder.h"
-#include "app/heap.h"
+#include "base/settings_store.h"
+#include "base/paths.h"
+#include "base/app_state.h"
+#include "base/file_holder.h"
+#include "base/heap.h"
 #include <shlwapi.h>
 #include <string.h>
 

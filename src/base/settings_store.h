@@ -9,8 +9,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "app/settings_format.h"
-#include "app/wide_string.h"
+#include "base/settings_format.h"
+#include "base/wide_string.h"
 
 struct SlotEntry {
     uint32_t kind;   // 0 empty, 1 integer, >= 2 blob at that absolute offset

@@ -1,6 +1,6 @@
 // The process-wide state start-up establishes. Kept apart from the start-up
 // code so that tests and tools can link the helpers that read it.
-#include "app/app_state.h"
+#include "base/app_state.h"
 
 HINSTANCE moduleInstance;
 int osClass;

@@ -1,6 +1,6 @@
 // File holder and the shared file access functions.
-#include "app/file_holder.h"
-#include "app/app_state.h"
+#include "base/file_holder.h"
+#include "base/app_state.h"
 
 void init_file_holder(FileHolder* holder) {
     holder->file = INVALID_HANDLE_VALUE;

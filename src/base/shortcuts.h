@@ -2,7 +2,7 @@
 // ("/s" at logon), the Send To shortcut and the two desktop shortcuts.
 #pragma once
 #include <windows.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 // link := folder\name.lnk, where name defaults to the executable's file name
 // without its extension.

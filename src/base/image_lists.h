@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 struct SettingsReader;
 

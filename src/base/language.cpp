@@ -1,9 +1,10 @@
 // Loading the language resource module, listing the installed ones, and
 // reading texts and dialog templates from it.
-#include "app/language.h"
-#include "app/app_state.h"
-#include "app/heap.h"
-#include "app/settings.h"
+#include "base/language.h"
+#include "base/paths.h"
+#include "base/app_state.h"
+#include "base/heap.h"
+#include "base/settings.h"
 #include <string.h>
 
 // Loaded as an image resource only: no code of the library ever runs.

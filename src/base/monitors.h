@@ -3,7 +3,7 @@
 // chosen for each monitor.
 #pragma once
 #include <windows.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 enum { MAX_MONITORS = 8 };
 

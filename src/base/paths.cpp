@@ -1,6 +1,7 @@
 // Path operations on WideString, the executable's and the shell's folders,
 // temporary files, shortcut targets and starting a document or program.
-#include "app/wide_string.h"
+#include "base/wide_string.h"
+#include "base/paths.h"
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <shellapi.h>

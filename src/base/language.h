@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 // Texts are loaded into buffers of this many characters, terminator included.
 enum { TEXT_BUFFER = 128 };

@@ -1,9 +1,9 @@
 // The eight image lists: appending, freeing and filling them from the store.
-#include "wallpaper/image_lists.h"
-#include "app/app_state.h"
-#include "app/heap.h"
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "base/image_lists.h"
+#include "base/app_state.h"
+#include "base/heap.h"
+#include "base/settings.h"
+#include "base/settings_store.h"
 #include <shlwapi.h>
 #include <string.h>
 

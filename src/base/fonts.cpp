@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "base/fonts.h"
 
 HFONT create_font(const wchar_t* face, int height, int weight, bool italic) {
     LOGFONTW font = {};

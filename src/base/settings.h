@@ -3,7 +3,7 @@
 // written back by the full save when the main window closes.
 #pragma once
 #include <windows.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 struct SettingsReader;
 
@@ -91,7 +91,7 @@ extern bool calTodayFrame;              // 122
 extern COLORREF customColours[CUSTOM_COLOURS];  // 69-84
 
 // Lists: captions 85-92, positions 93-100, counts 101-108, entries 109-116
-// live in the image lists themselves (wallpaper/image_lists.h).
+// live in the image lists themselves (base/image_lists.h).
 
 // Main window placement (123-127), read where the window is made
 extern bool windowMaximized;            // 123

@@ -1,7 +1,7 @@
 // Process-wide state that start-up establishes and every subsystem reads.
 #pragma once
 #include <windows.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 extern HINSTANCE moduleInstance;     // the executable's own instance
 extern int osClass;                  // 0 unsupported .. 5 (see os_class_for_version)

@@ -37,19 +37,6 @@ void recount(WideString* s);
 void from_window_text(WideString* s, HWND window);
 void from_combo_item(WideString* s, HWND combo, int index);
 
-// Paths
-void path_append(WideString* s, const wchar_t* component, uint32_t n);
-void path_join(WideString* s, const wchar_t* folder, uint32_t n, const wchar_t* name, uint32_t m);
-void strip_extension(WideString* s);
-void strip_file_name(WideString* s);
-void file_name_to_pattern(WideString* s);
-void extension_to_help(WideString* s);
-void module_path(WideString* s);
-void special_folder(WideString* s, int csidl);
-bool make_temp_file(WideString* s);
-bool resolve_shortcut(WideString* s);
-bool run_program(const wchar_t* file, const wchar_t* parameters);
-
 // Text helpers
 uint32_t format_int(wchar_t* out, int32_t value);  // out holds 12 characters
 bool equals_ascii_nocase(const wchar_t* a, const wchar_t* b);

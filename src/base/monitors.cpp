@@ -1,5 +1,5 @@
 // Enumeration of the monitors and the virtual-desktop box.
-#include "app/monitors.h"
+#include "base/monitors.h"
 
 RECT monitorRects[MAX_MONITORS];
 RECT workAreaRects[MAX_MONITORS];

@@ -1,10 +1,11 @@
 // The settings model: every setting's variable, default and load rule, and
 // the full save in its fixed slot order.
-#include "app/settings.h"
-#include "app/heap.h"
-#include "app/monitors.h"
-#include "app/settings_store.h"
-#include "wallpaper/image_lists.h"
+#include "base/settings.h"
+#include "base/paths.h"
+#include "base/heap.h"
+#include "base/monitors.h"
+#include "base/settings_store.h"
+#include "base/image_lists.h"
 #include <shlobj.h>
 
 static_assert((int)LIST_COUNT == (int)IMAGE_LIST_COUNT, "one caption, position, count and entry slot per image list");

@@ -1,4 +1,5 @@
-#include "app/shortcuts.h"
+#include "base/shortcuts.h"
+#include "base/paths.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>

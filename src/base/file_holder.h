@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "app/wide_string.h"
+#include "base/wide_string.h"
 
 struct FileHolder {
     HANDLE file;            // INVALID_HANDLE_VALUE when closed
