@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/heap.h"
-#include "app/monitors.h"
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "base/app_state.h"
+#include "base/heap.h"
+#include "base/monitors.h"
+#include "base/settings.h"
+#include "base/settings_store.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
 #include "render/compose.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <random>
 #include <vector>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/gif_decoder.h"
 #include "../tests/host/giflib_support.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include "../tests/core/bmp_fixture.h"
 #include "../tests/core/decode_in_memory.h"
-#include "app/heap.h"
+#include "base/heap.h"
 #include "render/resample.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <vector>
 #include "../tests/core/jpeg_test_support.cpp"
-#include "app/heap.h"
+#include "base/heap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <vector>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/png_decoder.h"
 #include "../tests/host/libpng_support.h"
 

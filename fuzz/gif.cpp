@@ -1,7 +1,7 @@
 // Fuzz target: the GIF decoder on arbitrary bytes, as the loader runs it.
 #include <stddef.h>
 #include <stdint.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

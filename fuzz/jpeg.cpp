@@ -1,7 +1,7 @@
 // Fuzz target: the JPEG decoder on arbitrary bytes.
 #include <stddef.h>
 #include <stdint.h>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/image_record.h"
 
 // The library fills every row of a truncated image, so a frame header that

@@ -2,7 +2,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <vector>
-#include "app/heap.h"
+#include "base/heap.h"
 #include "image/image_record.h"
 
 // A few bytes can declare an image of up to 4 GiB; its buffer is allocated but
