@@ -78,7 +78,7 @@ static void write_store(const std::vector<std::wstring>& images) {
     SettingsWriter writer = {};
     open_settings_writer(&writer);
     if (writer.ready) {
-        write_int_slot(&writer, 33, 1);    // fixedList
+        write_int_slot(&writer, 33, 1);  // fixedList
         write_int_slot(&writer, 101, (int32_t)images.size());
         write_blob_slot(&writer, 109, entries.data(), (uint32_t)(entries.size() * sizeof(wchar_t)));
     }
@@ -139,7 +139,8 @@ static Stages time_stages(const std::wstring& wallpaper) {
     bmp_writer_setup(&writer, desktop_width, desktop_height, 24, 2835, 2835);
     write_bmp_file(&writer, wallpaper.c_str(), currentImageInfo.bmiColors, pixels);
     double t3 = now_ms();
-    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)wallpaper.c_str(), SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)wallpaper.c_str(),
+                          SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
     double t4 = now_ms();
     DeleteObject(composedBitmap);
     composedBitmap = nullptr;

@@ -17,7 +17,8 @@ std::vector<uint8_t> make_file(int width, int height, bool interlaced) {
     int error = 0;
     GifFileType* gif = EGifOpen(&out, write_to_gif_bytes, &error);
     std::vector<GifColorType> colors(256);
-    for (int i = 0; i < 256; i++) colors[i] = GifColorType{(GifByteType)i, (GifByteType)(255 - i), (GifByteType)(i * 7)};
+    for (int i = 0; i < 256; i++)
+        colors[i] = GifColorType{(GifByteType)i, (GifByteType)(255 - i), (GifByteType)(i * 7)};
     ColorMapObject* map = GifMakeMapObject(256, colors.data());
     EGifPutScreenDesc(gif, width, height, 8, 0, map);
     EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr);

@@ -61,7 +61,8 @@ void decode_bmp(benchmark::State& state, uint16_t bits) {
 BENCHMARK_CAPTURE(resize, enlarge_1920x1080_to_3840x2160, 1920, 1080, 3840, 2160)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resize, reduce_3840x2160_to_1920x1080, 3840, 2160, 1920, 1080)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resize, enlarge_rows_1920x2160_to_3840x2160, 1920, 2160, 3840, 2160)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(resize, enlarge_columns_1920x1080_to_1920x2160, 1920, 1080, 1920, 2160)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(resize, enlarge_columns_1920x1080_to_1920x2160, 1920, 1080, 1920, 2160)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resize, reduce_rows_3840x2160_to_1920x2160, 3840, 2160, 1920, 2160)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(resize, reduce_columns_3840x2160_to_3840x1080, 3840, 2160, 3840, 1080)->Unit(benchmark::kMillisecond);
 // The composition enlarges small images in steps of at most factor 2 per axis.

@@ -54,8 +54,10 @@ int main() {
     const int width = 3840, height = 2160, runs = 31;
     JpegWriteOptions options;
     options.quality = 90;
-    std::vector<uint8_t> file = write_jpeg(photo_like_samples(width, height, 3, 12345), width, height, JCS_RGB, 3, options);
-    printf("JPEG %d x %d, quality %d, %zu bytes, median of %d runs\n", width, height, options.quality, file.size(), runs);
+    std::vector<uint8_t> file =
+        write_jpeg(photo_like_samples(width, height, 3, 12345), width, height, JCS_RGB, 3, options);
+    printf("JPEG %d x %d, quality %d, %zu bytes, median of %d runs\n", width, height, options.quality, file.size(),
+           runs);
 
     std::vector<double> dorvex, libjpeg;
     decode_with_dorvex(file);  // warm-up

@@ -51,8 +51,10 @@ Bytes make_file(const Case& c) {
                 value = std::fmin(1.0, std::fmax(0.0, value + noise));
                 uint32_t sample = (uint32_t)std::lround(value * maxValue);
                 uint8_t* to = &rows[y][((size_t)x * channels + ch) * sampleBytes];
-                if (sampleBytes == 2) to[0] = (uint8_t)(sample >> 8), to[1] = (uint8_t)sample;
-                else to[0] = (uint8_t)sample;
+                if (sampleBytes == 2)
+                    to[0] = (uint8_t)(sample >> 8), to[1] = (uint8_t)sample;
+                else
+                    to[0] = (uint8_t)sample;
             }
         }
     }

@@ -7,8 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Screens of up to 65535 x 65535 are valid; keep each run's buffers small
     // so the fuzzer spends its time on the block structure and the LZW data.
-    if (size >= 10 && (uint32_t)(data[6] | data[7] << 8) * (uint32_t)(data[8] | data[9] << 8) > (1u << 20))
-        return 0;
+    if (size >= 10 && (uint32_t)(data[6] | data[7] << 8) * (uint32_t)(data[8] | data[9] << 8) > (1u << 20)) return 0;
     GifDecoderContext ctx = {};
     ctx.options = CompositeOptions{true, false, 255, 255, 255};
     ctx.status = IMG_STATUS_OK;

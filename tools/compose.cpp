@@ -19,29 +19,28 @@
 #include "render/compose.h"
 #include "render/dates.h"
 
-static const char USAGE[] =
-    "usage: compose [--store PATH] --monitor L,T,R,B[,WL,WT,WR,WB]... --image PATH...\n"
-    "               --out PATH [--date YYYY-MM-DD] [--same] [--rotate]\n"
-    "\n"
-    "  --store PATH   settings store (Dorvex.ini) to take every setting from;\n"
-    "                 without it every setting has its default. Holiday.txt is\n"
-    "                 read from the store's folder.\n"
-    "  --monitor ...  one monitor in virtual-screen coordinates (left, top, right,\n"
-    "                 bottom), optionally followed by its work area; repeat for\n"
-    "                 each monitor, monitor 0 first (at most 8). Without any, the\n"
-    "                 monitors of this system are used.\n"
-    "  --image PATH   the image of the next monitor, in monitor order; one is\n"
-    "                 enough when tiling or with the same image for all monitors.\n"
-    "  --out PATH     BMP file to write (24 bits, the virtual desktop's size).\n"
-    "  --date DATE    the date the calendar shows (default: today).\n"
-    "  --same         the first image on every monitor (as sameImageAllMonitors).\n"
-    "  --rotate       shift the bitmap so that desktop point (0, 0) is its first\n"
-    "                 pixel, as the wallpaper file is written.\n"
-    "\n"
-    "Prints the number of images used and the bitmap's size. Exit code 0: written,\n"
-    "1: bad arguments, 2: an image could not be read, 3: composition or writing failed.\n"
-    "An error box Dorvex would show is closed at once; its text goes to standard error.\n"
-    "Example: compose --monitor 0,0,1920,1080,0,0,1920,1040 --image a.jpg --out out.bmp\n";
+static const char USAGE[] = "usage: compose [--store PATH] --monitor L,T,R,B[,WL,WT,WR,WB]... --image PATH...\n"
+                            "               --out PATH [--date YYYY-MM-DD] [--same] [--rotate]\n"
+                            "\n"
+                            "  --store PATH   settings store (Dorvex.ini) to take every setting from;\n"
+                            "                 without it every setting has its default. Holiday.txt is\n"
+                            "                 read from the store's folder.\n"
+                            "  --monitor ...  one monitor in virtual-screen coordinates (left, top, right,\n"
+                            "                 bottom), optionally followed by its work area; repeat for\n"
+                            "                 each monitor, monitor 0 first (at most 8). Without any, the\n"
+                            "                 monitors of this system are used.\n"
+                            "  --image PATH   the image of the next monitor, in monitor order; one is\n"
+                            "                 enough when tiling or with the same image for all monitors.\n"
+                            "  --out PATH     BMP file to write (24 bits, the virtual desktop's size).\n"
+                            "  --date DATE    the date the calendar shows (default: today).\n"
+                            "  --same         the first image on every monitor (as sameImageAllMonitors).\n"
+                            "  --rotate       shift the bitmap so that desktop point (0, 0) is its first\n"
+                            "                 pixel, as the wallpaper file is written.\n"
+                            "\n"
+                            "Prints the number of images used and the bitmap's size. Exit code 0: written,\n"
+                            "1: bad arguments, 2: an image could not be read, 3: composition or writing failed.\n"
+                            "An error box Dorvex would show is closed at once; its text goes to standard error.\n"
+                            "Example: compose --monitor 0,0,1920,1080,0,0,1920,1040 --image a.jpg --out out.bmp\n";
 
 static int usage(const char* problem) {
     if (problem) fprintf(stderr, "compose: %s\n\n", problem);
@@ -133,25 +132,34 @@ int main() {
     for (int i = 1; i < argc; ++i) {
         const wchar_t* arg = argv[i];
         bool hasValue = i + 1 < argc;
-        if (!wcscmp(arg, L"--same")) same = true;
-        else if (!wcscmp(arg, L"--rotate")) rotate = true;
-        else if (!hasValue) return usage("an option without its value, or an unknown option");
-        else if (!wcscmp(arg, L"--store")) store = argv[++i];
-        else if (!wcscmp(arg, L"--out")) out = argv[++i];
-        else if (!wcscmp(arg, L"--date")) date = argv[++i];
+        if (!wcscmp(arg, L"--same"))
+            same = true;
+        else if (!wcscmp(arg, L"--rotate"))
+            rotate = true;
+        else if (!hasValue)
+            return usage("an option without its value, or an unknown option");
+        else if (!wcscmp(arg, L"--store"))
+            store = argv[++i];
+        else if (!wcscmp(arg, L"--out"))
+            out = argv[++i];
+        else if (!wcscmp(arg, L"--date"))
+            date = argv[++i];
         else if (!wcscmp(arg, L"--monitor")) {
             if (!parse_monitor(argv[++i])) return usage("a monitor is L,T,R,B or L,T,R,B,WL,WT,WR,WB (at most 8)");
         } else if (!wcscmp(arg, L"--image")) {
             if (imageCount == MAX_MONITORS) return usage("at most 8 images");
             images[imageCount++] = argv[++i];
-        } else return usage("unknown option");
+        } else
+            return usage("unknown option");
     }
     if (!out) return usage("--out is missing");
     if (imageCount == 0) return usage("--image is missing");
 
     bool ownLayout = monitor_count > 0;
-    if (ownLayout) update_desktop_box();
-    else enumerate_monitors();
+    if (ownLayout)
+        update_desktop_box();
+    else
+        enumerate_monitors();
 
     // The settings load takes the monitor layout for calX's default.
     if (store) full_path(&settingsPath, store);

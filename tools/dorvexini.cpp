@@ -12,32 +12,31 @@
 #include "base/settings_format.h"
 #include "base/settings_store.h"
 
-static const char USAGE[] =
-    "usage:\n"
-    "  dorvexini dump PATH\n"
-    "      Prints every slot of the store: number, setting name, kind and value.\n"
-    "      Integers are shown signed and in hex, strings and string lists as text\n"
-    "      (UTF-8), other blobs as length and hex bytes. Lines starting with \"!!\"\n"
-    "      name what Dorvex's reader would not accept (the setting then takes its\n"
-    "      default). Exit code 0: clean store, 2: something flagged, 1: error.\n"
-    "  dorvexini set PATH SLOT=VALUE...\n"
-    "      Writes the given slots into the store (created if missing) the way\n"
-    "      Dorvex saves: every other slot keeps its value, blobs included.\n"
-    "  dorvexini make PATH SLOT=VALUE...\n"
-    "      Writes a new store that holds only the given slots.\n"
-    "\n"
-    "  SLOT   a slot number 0-131 or a setting name as dump prints it,\n"
-    "         e.g. calFontSize, listNames[2], minImageSizes[1].width\n"
-    "  VALUE  -12, 7, 0x00FF00   integer slot (decimal or 0x hex, 32 bits)\n"
-    "         s:TEXT             string\n"
-    "         l:A|B|C            string list, strings separated by |\n"
-    "         x:0A1B2C           blob of raw bytes in hex\n"
-    "         empty              empty slot (also s: and l: with nothing after)\n"
-    "         e:KIND,VALUE       the table entry exactly as given (integers as\n"
-    "                            above), written into the finished store: for\n"
-    "                            making stores with bad entries\n"
-    "  Assignments are applied in order; blobs are stored in that order.\n"
-    "  Example: dorvexini set Dorvex.ini startDelay=5 uiFontFace=s:Tahoma\n";
+static const char USAGE[] = "usage:\n"
+                            "  dorvexini dump PATH\n"
+                            "      Prints every slot of the store: number, setting name, kind and value.\n"
+                            "      Integers are shown signed and in hex, strings and string lists as text\n"
+                            "      (UTF-8), other blobs as length and hex bytes. Lines starting with \"!!\"\n"
+                            "      name what Dorvex's reader would not accept (the setting then takes its\n"
+                            "      default). Exit code 0: clean store, 2: something flagged, 1: error.\n"
+                            "  dorvexini set PATH SLOT=VALUE...\n"
+                            "      Writes the given slots into the store (created if missing) the way\n"
+                            "      Dorvex saves: every other slot keeps its value, blobs included.\n"
+                            "  dorvexini make PATH SLOT=VALUE...\n"
+                            "      Writes a new store that holds only the given slots.\n"
+                            "\n"
+                            "  SLOT   a slot number 0-131 or a setting name as dump prints it,\n"
+                            "         e.g. calFontSize, listNames[2], minImageSizes[1].width\n"
+                            "  VALUE  -12, 7, 0x00FF00   integer slot (decimal or 0x hex, 32 bits)\n"
+                            "         s:TEXT             string\n"
+                            "         l:A|B|C            string list, strings separated by |\n"
+                            "         x:0A1B2C           blob of raw bytes in hex\n"
+                            "         empty              empty slot (also s: and l: with nothing after)\n"
+                            "         e:KIND,VALUE       the table entry exactly as given (integers as\n"
+                            "                            above), written into the finished store: for\n"
+                            "                            making stores with bad entries\n"
+                            "  Assignments are applied in order; blobs are stored in that order.\n"
+                            "  Example: dorvexini set Dorvex.ini startDelay=5 uiFontFace=s:Tahoma\n";
 
 // ---------------------------------------------------------------- output
 
@@ -84,27 +83,28 @@ static std::string quoted(const wchar_t* text, size_t n) {
 
 static const char* kind_name(SlotKind kind) {
     switch (kind) {
-    case SLOT_KIND_INT: return "int";
-    case SLOT_KIND_BOOL: return "bool";
-    case SLOT_KIND_COLOUR: return "colour";
-    case SLOT_KIND_STRING: return "string";
-    case SLOT_KIND_LIST: return "list";
-    default: return "unused";
+        case SLOT_KIND_INT: return "int";
+        case SLOT_KIND_BOOL: return "bool";
+        case SLOT_KIND_COLOUR: return "colour";
+        case SLOT_KIND_STRING: return "string";
+        case SLOT_KIND_LIST: return "list";
+        default: return "unused";
     }
 }
 
 static uint32_t u32_at(const uint8_t* p) { return (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
 static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;  // a store is never near 1 GiB
     if (ok) {
         bytes->resize((size_t)size.QuadPart);
         DWORD got = 0;
-        ok = bytes->empty() || (ReadFile(file, bytes->data(), (DWORD)bytes->size(), &got, nullptr) && got == bytes->size());
+        ok = bytes->empty() ||
+             (ReadFile(file, bytes->data(), (DWORD)bytes->size(), &got, nullptr) && got == bytes->size());
     }
     CloseHandle(file);
     return ok;
@@ -112,8 +112,8 @@ static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
 
 struct DumpState {
     const std::vector<uint8_t>* file;
-    uint32_t headerSize;     // 4 + 8 x stored count
-    uint32_t blobAreaSize;   // as the reader computes it (with the count lowered to 132)
+    uint32_t headerSize;    // 4 + 8 x stored count
+    uint32_t blobAreaSize;  // as the reader computes it (with the count lowered to 132)
     int flags;
 };
 
@@ -160,7 +160,8 @@ static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t 
     }
     if (index >= STORE_SLOTS) {
         // Empty entries there lose nothing; the slot count line says they are ignored.
-        if (kind != STORE_KIND_EMPTY || value) flag(state, "beyond slot 131: the reader ignores it and a save drops it");
+        if (kind != STORE_KIND_EMPTY || value)
+            flag(state, "beyond slot 131: the reader ignores it and a save drops it");
         return;
     }
     if (kind == STORE_KIND_EMPTY) return;
@@ -247,10 +248,14 @@ static bool parse_u32(const wchar_t* text, uint32_t* value) {
     uint64_t v = 0;
     for (; *text; text++) {
         unsigned digit;
-        if (*text >= L'0' && *text <= L'9') digit = *text - L'0';
-        else if (base == 16 && *text >= L'a' && *text <= L'f') digit = *text - L'a' + 10;
-        else if (base == 16 && *text >= L'A' && *text <= L'F') digit = *text - L'A' + 10;
-        else return false;
+        if (*text >= L'0' && *text <= L'9')
+            digit = *text - L'0';
+        else if (base == 16 && *text >= L'a' && *text <= L'f')
+            digit = *text - L'a' + 10;
+        else if (base == 16 && *text >= L'A' && *text <= L'F')
+            digit = *text - L'A' + 10;
+        else
+            return false;
         if (digit >= base) return false;
         v = v * base + digit;
         if (v > 0xFFFFFFFFull) return false;
@@ -339,8 +344,8 @@ static bool apply_assignment(SettingsWriter* writer, const wchar_t* assignment, 
 
 static bool patch_entries(const wchar_t* path, const std::vector<RawEntry>& raw) {
     if (raw.empty()) return true;
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     for (const RawEntry& entry : raw) {
@@ -348,8 +353,8 @@ static bool patch_entries(const wchar_t* path, const std::vector<RawEntry>& raw)
         LARGE_INTEGER pos;
         pos.QuadPart = 4 + 8 * (LONGLONG)entry.slot;
         DWORD written = 0;
-        ok = ok && SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) &&
-             WriteFile(file, bytes, 8, &written, nullptr) && written == 8;
+        ok = ok && SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && WriteFile(file, bytes, 8, &written, nullptr) &&
+             written == 8;
     }
     CloseHandle(file);
     return ok;

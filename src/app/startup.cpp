@@ -16,8 +16,8 @@
 
 // The only texts the executable carries itself: without a language module
 // there is nothing else to show them with.
-static const wchar_t ERROR_CANNOT_RUN[] = L"Failed to execute file.";      // error A
-static const wchar_t ERROR_NO_LANGUAGE[] = L"Language file not found.";    // error B
+static const wchar_t ERROR_CANNOT_RUN[] = L"Failed to execute file.";    // error A
+static const wchar_t ERROR_NO_LANGUAGE[] = L"Language file not found.";  // error B
 
 static void show_startup_error(const wchar_t* text) {
     MessageBoxW(nullptr, text, L"Error", MB_ICONERROR | MB_SETFOREGROUND);

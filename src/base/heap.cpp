@@ -33,9 +33,7 @@ void heap_free(void* block) {
     if (block) HeapFree(heap(), 0, block);
 }
 
-void* pixels_alloc(size_t size) {
-    return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
+void* pixels_alloc(size_t size) { return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 
 void pixels_free(void* pixels) {
     if (!pixels) return;

@@ -11,21 +11,21 @@ struct SettingsReader;
 
 enum {
     IMAGE_LIST_COUNT = 8,
-    LIST_GROWTH = 128,          // pointers added to items at a time
-    STORED_PATH_BYTES = 520,    // room per counted entry when a stored list is read
-    LIST_BOX_FIRST_ID = 1010,   // list box of list i: 1010 + i
+    LIST_GROWTH = 128,         // pointers added to items at a time
+    STORED_PATH_BYTES = 520,   // room per counted entry when a stored list is read
+    LIST_BOX_FIRST_ID = 1010,  // list box of list i: 1010 + i
 };
 
 struct ImageList {
-    WideString** items;   // entries, private heap; each buffer's text on the process heap
-    int32_t capacity;     // pointers allocated
-    int32_t count;        // entries in use
-    int32_t currentIndex; // entry the last change used, -1 none
-    int32_t caretIndex;   // entry shown in the preview, -1 none
-    HWND listBox;         // null until the main window makes it
-    WideString caption;   // tab text
-    int32_t widestText;   // pixels of the widest entry in the UI font
-    WideString emptyText; // stands for an index outside 0..count-1
+    WideString** items;    // entries, private heap; each buffer's text on the process heap
+    int32_t capacity;      // pointers allocated
+    int32_t count;         // entries in use
+    int32_t currentIndex;  // entry the last change used, -1 none
+    int32_t caretIndex;    // entry shown in the preview, -1 none
+    HWND listBox;          // null until the main window makes it
+    WideString caption;    // tab text
+    int32_t widestText;    // pixels of the widest entry in the UI font
+    WideString emptyText;  // stands for an index outside 0..count-1
 };
 
 extern ImageList imageLists[IMAGE_LIST_COUNT];

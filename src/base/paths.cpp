@@ -95,14 +95,12 @@ bool resolve_shortcut(WideString* s) {
     if (!s->data || s->length == 0) return false;
     SHFILEINFOW info = {};
     info.dwAttributes = SFGAO_LINK;
-    if (!SHGetFileInfoW(s->data, 0, &info, sizeof info, SHGFI_ATTRIBUTES) ||
-        !(info.dwAttributes & SFGAO_LINK))
+    if (!SHGetFileInfoW(s->data, 0, &info, sizeof info, SHGFI_ATTRIBUTES) || !(info.dwAttributes & SFGAO_LINK))
         return false;
 
     bool resolved = false;
     IShellLinkW* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   (void**)&link))) {
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&link))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
             wchar_t target[MAX_PATH] = {};

@@ -145,8 +145,7 @@ static int load_at_least(SettingsReader* reader, uint32_t slot, int fallback, in
 static void menu_font_face(WideString* out) {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = 500;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0))
-        assign(out, metrics.lfMenuFont.lfFaceName);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 500, &metrics, 0)) assign(out, metrics.lfMenuFont.lfFaceName);
 }
 
 static void load_list_captions_and_positions(SettingsReader* reader) {
@@ -278,7 +277,9 @@ void load_window_placement(SettingsReader* reader) {
 
 // ---------------------------------------------------------------- full save
 
-static void write_bool(SettingsWriter* writer, uint32_t slot, bool value) { write_int_slot(writer, slot, value ? 1 : 0); }
+static void write_bool(SettingsWriter* writer, uint32_t slot, bool value) {
+    write_int_slot(writer, slot, value ? 1 : 0);
+}
 
 static void write_colour(SettingsWriter* writer, uint32_t slot, COLORREF value) {
     write_int_slot(writer, slot, (int32_t)value);

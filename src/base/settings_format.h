@@ -14,7 +14,7 @@ enum {
     STORE_HEADER_SIZE = 4 + 8 * STORE_SLOTS,  // 1060: header and table of a written store
     STORE_VERSION = 1,                        // version stamp written; readers ignore it
     STORE_KIND_EMPTY = 0,
-    STORE_KIND_INT = 1,                       // kind values of 2 and up are blob offsets
+    STORE_KIND_INT = 1,  // kind values of 2 and up are blob offsets
 };
 
 enum SlotKind {

@@ -178,9 +178,7 @@ static void claim_slot(SettingsWriter* writer, uint32_t index) {
     if (writer->oldBlobs && index < writer->keptSlots) writer->slots[index].kind = 0;
 }
 
-static bool writable(const SettingsWriter* writer, uint32_t index) {
-    return writer->ready && index < STORE_SLOTS;
-}
+static bool writable(const SettingsWriter* writer, uint32_t index) { return writer->ready && index < STORE_SLOTS; }
 
 void open_settings_writer(SettingsWriter* writer) {
     memset(writer, 0, sizeof(SettingsWriter));
@@ -295,8 +293,8 @@ static bool replace_store(SettingsWriter* writer) {
     WideString tempPath = {};
     assign_copy(&tempPath, &settingsPath);
     append_text(&tempPath, L".tmp");
-    HANDLE temp = CreateFileW(text_of(&tempPath), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE temp =
+        CreateFileW(text_of(&tempPath), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = false;
     if (temp != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
@@ -309,8 +307,8 @@ static bool replace_store(SettingsWriter* writer) {
     CloseHandle(writer->file);
     writer->file = INVALID_HANDLE_VALUE;
     if (ok)
-        ok = MoveFileExW(text_of(&tempPath), text_of(&settingsPath),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        ok =
+            MoveFileExW(text_of(&tempPath), text_of(&settingsPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok && temp != INVALID_HANDLE_VALUE) DeleteFileW(text_of(&tempPath));
     free_wide_string(&tempPath);
     return ok;

@@ -27,19 +27,19 @@ struct SettingsReader {
 };
 
 struct SettingsWriter {
-    HANDLE file;            // the old store, open without sharing for the whole save
+    HANDLE file;  // the old store, open without sharing for the whole save
     uint16_t slotCount;
     uint16_t version;
-    SlotEntry* slots;       // the old table as read; blob entries still to be carried over
+    SlotEntry* slots;  // the old table as read; blob entries still to be carried over
     bool ready;
     uint32_t oldBlobAreaSize;
     uint32_t keptSlots;
-    uint32_t writePos;      // size of the new store so far: where the next blob goes
+    uint32_t writePos;  // size of the new store so far: where the next blob goes
     uint32_t oldHeaderSize;
     uint8_t* oldBlobs;
-    uint8_t* image;         // the new store being built (header, table, blobs), private heap
+    uint8_t* image;  // the new store being built (header, table, blobs), private heap
     uint32_t imageCapacity;
-    bool saved;             // set by the close when the new store replaced the old one
+    bool saved;  // set by the close when the new store replaced the old one
 };
 
 SettingsReader* open_settings_reader();

@@ -4,8 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
-void link_path_in_folder(WideString* link, const WideString* folder, const WideString* exe,
-                         const wchar_t* name) {
+void link_path_in_folder(WideString* link, const WideString* folder, const WideString* exe, const wchar_t* name) {
     assign_copy(link, folder);
     if (name) {
         path_append(link, name, (uint32_t)lstrlenW(name));
@@ -31,11 +30,9 @@ bool shortcut_path(int csidl, WideString* link, WideString* exe, const wchar_t* 
     return PathFileExistsW(text_of(link)) != FALSE;
 }
 
-bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments,
-                     int showCommand) {
+bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments, int showCommand) {
     IShellLinkW* shellLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                (void**)&shellLink)))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shellLink)))
         return false;
     shellLink->SetPath(target);
     shellLink->SetArguments(arguments ? arguments : L"");

@@ -6,8 +6,7 @@
 
 // link := folder\name.lnk, where name defaults to the executable's file name
 // without its extension.
-void link_path_in_folder(WideString* link, const WideString* folder, const WideString* exe,
-                         const wchar_t* name);
+void link_path_in_folder(WideString* link, const WideString* folder, const WideString* exe, const wchar_t* name);
 
 // Fills the link path in the special folder and the executable's path;
 // returns whether the link file exists.
@@ -15,8 +14,7 @@ bool shortcut_path(int csidl, WideString* link, WideString* exe, const wchar_t* 
 
 // Writes a shell link to target with the arguments (or none), the target's
 // first icon and the show command. COM must be initialised on this thread.
-bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments,
-                     int showCommand);
+bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments, int showCommand);
 
 // Brings the start-up shortcut at link in line with the wish: deletes it when
 // it exists and is not wanted, creates it ("/s", minimised without

@@ -23,9 +23,8 @@ wchar_t* reserve(WideString* s, uint32_t n) {
     }
     uint32_t capacity = 128u * (n / 64u + 1u);
     HANDLE processHeap = GetProcessHeap();
-    wchar_t* grown = s->data
-        ? (wchar_t*)HeapReAlloc(processHeap, HEAP_ZERO_MEMORY, s->data, capacity)
-        : (wchar_t*)HeapAlloc(processHeap, HEAP_ZERO_MEMORY, capacity);
+    wchar_t* grown = s->data ? (wchar_t*)HeapReAlloc(processHeap, HEAP_ZERO_MEMORY, s->data, capacity)
+                             : (wchar_t*)HeapAlloc(processHeap, HEAP_ZERO_MEMORY, capacity);
     if (!grown) {
         free_wide_string(s);
         return nullptr;
@@ -112,7 +111,7 @@ void append_list_item(WideString* s, const wchar_t* text, uint32_t n, uint32_t s
     if (selfOffset != (size_t)-1) text = s->data + selfOffset;
     uint32_t start = s->length + skip;
     memmove(s->data + start, text, (size_t)n * sizeof(wchar_t));
-    s->data[start + n] = 0;      // ends this item, counted in length
+    s->data[start + n] = 0;        // ends this item, counted in length
     set_length(s, start + n + 1);  // and the second NUL after it
 }
 

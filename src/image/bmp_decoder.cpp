@@ -21,7 +21,7 @@ struct BmpLayout {
     uint64_t tableOffset;  // where the colour table starts: right after the info header
     uint64_t tableBytes;   // colour table in the file, at most 256 entries
     uint64_t srcStride;
-    uint64_t srcRows;      // srcStride x height
+    uint64_t srcRows;  // srcStride x height
 };
 
 bool fail(DecoderContext* ctx, uint32_t status) {

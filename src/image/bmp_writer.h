@@ -11,7 +11,7 @@ struct BmpWriter {
     uint32_t bitCount;      // 8 or 24
     uint32_t rowBytes;
     uint32_t stride;
-    uint32_t imageSize;     // stride x height; 0 when there is nothing to write
+    uint32_t imageSize;  // stride x height; 0 when there is nothing to write
     int32_t xPelsPerMeter, yPelsPerMeter;
 };
 

@@ -38,7 +38,9 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
         case FMT_TIFF: {
             DecoderContext ctx = {};
             ctx.file = INVALID_HANDLE_VALUE;
-            return run(&ctx, format == FMT_BMP ? decode_bmp_body : format == FMT_JPEG ? decode_jpeg_body : decode_tiff_body);
+            return run(&ctx, format == FMT_BMP    ? decode_bmp_body
+                             : format == FMT_JPEG ? decode_jpeg_body
+                                                  : decode_tiff_body);
         }
         default: return nullptr;
     }

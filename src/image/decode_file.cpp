@@ -35,9 +35,8 @@ ImageRecord* decode_image_bytes(const uint8_t* bytes, size_t size, ImageFormat* 
     }
     record->fileSize = (uint32_t)size;
     *status = IMG_STATUS_BAD_FORMAT;
-    ImageRecord* decoded = dispatch_builtin_decoder(*format, [&](auto* ctx, auto body) {
-        return run_body(ctx, bytes, size, record, status, body);
-    });
+    ImageRecord* decoded = dispatch_builtin_decoder(
+        *format, [&](auto* ctx, auto body) { return run_body(ctx, bytes, size, record, status, body); });
     if (!decoded) heap_free(record);
     return decoded;
 }

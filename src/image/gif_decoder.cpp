@@ -92,17 +92,15 @@ bool read_graphic_control(GifDecoderContext* ctx) {
 bool read_extension(GifDecoderContext* ctx) {
     if (bytes_left(ctx) < 2) return fail(ctx, IMG_STATUS_BAD_FORMAT);
     switch (ctx->cursor[1]) {
-    case 0xF9:
-        return read_graphic_control(ctx);
-    case 0x01:  // plain text
-    case 0xFE:  // comment
-    case 0xFF:  // application
-        // The fixed header of plain text and application blocks is itself a
-        // sub-block (length 12 or 11), so one walk skips header and data.
-        ctx->cursor += 2;
-        return walk_sub_blocks(ctx, nullptr, nullptr);
-    default:
-        return fail(ctx, IMG_STATUS_SHORT_DATA);
+        case 0xF9: return read_graphic_control(ctx);
+        case 0x01:  // plain text
+        case 0xFE:  // comment
+        case 0xFF:  // application
+            // The fixed header of plain text and application blocks is itself a
+            // sub-block (length 12 or 11), so one walk skips header and data.
+            ctx->cursor += 2;
+            return walk_sub_blocks(ctx, nullptr, nullptr);
+        default: return fail(ctx, IMG_STATUS_SHORT_DATA);
     }
 }
 
@@ -135,15 +133,12 @@ bool find_image(GifDecoderContext* ctx) {
     for (;;) {
         if (ctx->cursor >= ctx->end) return fail(ctx, IMG_STATUS_BAD_FORMAT);
         switch (*ctx->cursor) {
-        case 0x21:
-            if (!read_extension(ctx)) return false;
-            break;
-        case 0x2C:
-            return read_image_descriptor(ctx);
-        case 0x3B:
-            return fail(ctx, IMG_STATUS_BAD_FORMAT);
-        default:
-            return fail(ctx, IMG_STATUS_SHORT_DATA);
+            case 0x21:
+                if (!read_extension(ctx)) return false;
+                break;
+            case 0x2C: return read_image_descriptor(ctx);
+            case 0x3B: return fail(ctx, IMG_STATUS_BAD_FORMAT);
+            default: return fail(ctx, IMG_STATUS_SHORT_DATA);
         }
     }
 }
@@ -196,8 +191,7 @@ uint8_t first_byte(const LzwEntry* table, uint32_t code) {
 }
 
 // Decodes GIF LZW data into `count` indices; pixels the data does not reach stay 0.
-void decode_lzw(const uint8_t* data, size_t size, uint32_t minCodeSize, LzwEntry* table, uint8_t* out,
-                size_t count) {
+void decode_lzw(const uint8_t* data, size_t size, uint32_t minCodeSize, LzwEntry* table, uint8_t* out, size_t count) {
     const uint32_t clear = 1u << minCodeSize;
     const uint32_t endCode = clear + 1;
     for (uint32_t i = 0; i < clear; i++) table[i] = {(uint8_t)i, 0, 1};
@@ -291,9 +285,9 @@ void fill_palette(GifDecoderContext* ctx) {
     for (uint32_t i = 0; i < 256; i++) ctx->image->palette[i] = table_color(table, i);
     if (!ctx->options.compositeAlpha || !ctx->transparent) return;
     const CompositeOptions& o = ctx->options;
-    ctx->image->palette[ctx->transparentIndex] =
-        ctx->globalTable && !o.forceBackground ? table_color(ctx->globalTable, ctx->backgroundIndex)
-                                               : RGBQUAD{o.backgroundBlue, o.backgroundGreen, o.backgroundRed, 0};
+    ctx->image->palette[ctx->transparentIndex] = ctx->globalTable && !o.forceBackground
+                                                     ? table_color(ctx->globalTable, ctx->backgroundIndex)
+                                                     : RGBQUAD{o.backgroundBlue, o.backgroundGreen, o.backgroundRed, 0};
 }
 
 // The screen filled with the background index, the frame's rows placed on it.

@@ -6,13 +6,13 @@ struct GifDecoderContext : DecoderContext {
     CompositeOptions options;
     // the decoder's own state follows; decode_gif_body sets it up itself
     uint16_t screenWidth, screenHeight;
-    uint32_t colorBits;        // bits of the global table, raised to the local table's if larger
-    uint8_t backgroundIndex;   // 0 without a global table
-    uint8_t* globalTable;      // 256 x red, green, blue (private heap), null when absent
+    uint32_t colorBits;       // bits of the global table, raised to the local table's if larger
+    uint8_t backgroundIndex;  // 0 without a global table
+    uint8_t* globalTable;     // 256 x red, green, blue (private heap), null when absent
     uint8_t* localTable;
     uint16_t frameLeft, frameTop, frameWidth, frameHeight;
     bool hasLocalTable, interlaced;
-    bool transparent;          // from the last graphic control extension before the image
+    bool transparent;  // from the last graphic control extension before the image
     uint8_t transparentIndex;
     uint8_t lzwMinCodeSize;
 };

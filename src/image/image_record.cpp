@@ -8,8 +8,8 @@ uint32_t dib_stride(uint32_t width, uint32_t bitCount) {
     return stride > 0xFFFFFFFFu ? 0 : (uint32_t)stride;
 }
 
-void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount,
-                        int32_t xPelsPerMeter, int32_t yPelsPerMeter) {
+void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount, int32_t xPelsPerMeter,
+                        int32_t yPelsPerMeter) {
     BITMAPINFOHEADER* h = &record->header;
     memset(h, 0, sizeof *h);
     h->biSize = 40;

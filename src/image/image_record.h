@@ -83,8 +83,8 @@ bool allocate_record_pixels(DecoderContext* ctx);
 
 // Fills the common header fields: biSize 40, planes 1, BI_RGB, the given size and
 // bit count; resolution values below zero are stored as 0.
-void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount,
-                        int32_t xPelsPerMeter, int32_t yPelsPerMeter);
+void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint16_t bitCount, int32_t xPelsPerMeter,
+                        int32_t yPelsPerMeter);
 
 // The decoding routines: platform-free, they read only between ctx->base and
 // ctx->end and fill ctx->image. They return ctx->image on success, null on

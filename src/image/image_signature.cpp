@@ -26,8 +26,11 @@ static bool equal_ascii_nocase(const wchar_t* a, const char* b) {
 }
 
 ImageFormat image_type_from_extension(const wchar_t* path) {
-    static const struct { const char* extension; ImageFormat format; } known[] = {
-        {".jpg", FMT_JPEG}, {".png", FMT_PNG}, {".gif", FMT_GIF},  {".bmp", FMT_BMP},
+    static const struct {
+        const char* extension;
+        ImageFormat format;
+    } known[] = {
+        {".jpg", FMT_JPEG}, {".png", FMT_PNG},   {".gif", FMT_GIF},  {".bmp", FMT_BMP},
         {".tif", FMT_TIFF}, {".tiff", FMT_TIFF}, {".jpe", FMT_JPEG}, {".jpeg", FMT_JPEG},
     };
     const wchar_t* p = path;

@@ -27,9 +27,7 @@ struct JpegDecoder {
 };
 
 // The library requires its error exit not to return.
-void return_to_decoder(j_common_ptr info) {
-    longjmp(((JpegErrorManager*)info->err)->recovery, 1);
-}
+void return_to_decoder(j_common_ptr info) { longjmp(((JpegErrorManager*)info->err)->recovery, 1); }
 
 // A file that runs out ends as if it were complete: the library gets an
 // end-of-image marker and fills the missing rows itself.
@@ -86,8 +84,7 @@ bool read_rows_with_key(j_decompress_ptr info, uint8_t* pixels, uint32_t stride)
     for (int i = 0; i < 256; i++)
         for (int j = 0; j < 256; j++) key[i][j] = (uint8_t)(i * j / 255);
 
-    JSAMPARRAY sample = (*info->mem->alloc_sarray)((j_common_ptr)info, JPOOL_IMAGE,
-                                                    info->output_width * 4, 1);
+    JSAMPARRAY sample = (*info->mem->alloc_sarray)((j_common_ptr)info, JPOOL_IMAGE, info->output_width * 4, 1);
     while (info->output_scanline < info->output_height) {
         uint8_t* out = pixels + (size_t)(info->output_height - 1 - info->output_scanline) * stride;
         if (jpeg_read_scanlines(info, sample, 1) != 1) return false;

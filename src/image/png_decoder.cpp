@@ -92,15 +92,16 @@ bool colour_type_allowed(uint32_t bitDepth, uint32_t colorType) {
     switch (colorType) {
         case 0: return true;
         case 3: return bitDepth <= 8;
-        case 2: case 4: case 6: return bitDepth >= 8;
+        case 2:
+        case 4:
+        case 6: return bitDepth >= 8;
         default: return false;
     }
 }
 
 bool set_pixel_format(PngDecoderContext* ctx) {
     uint32_t depth = ctx->bitDepth, type = ctx->colorType;
-    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
-        return fail(ctx, IMG_STATUS_BAD_BIT_DEPTH);
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) return fail(ctx, IMG_STATUS_BAD_BIT_DEPTH);
     if (!colour_type_allowed(depth, type)) return fail(ctx, IMG_STATUS_BAD_COLOR_TYPE);
     static const uint8_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
     ctx->sampleBytes = depth / 8;
@@ -159,8 +160,7 @@ void take_transparency(PngDecoderContext* ctx, const Chunk& chunk) {
             if (!ctx->seenPalette || chunk.length > ctx->paletteCount) return;
             memcpy(ctx->paletteAlpha, d, chunk.length);
             break;
-        default:
-            return;  // colour types with an alpha channel have no tRNS
+        default: return;  // colour types with an alpha channel have no tRNS
     }
     ctx->seenTransparency = true;
 }
@@ -232,8 +232,7 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
     stream.zfree = zlib_free;
     stream.next_in = (Bytef*)ctx->idatData;
     stream.avail_in = ctx->idatLength;
-    if (inflateInit2_(&stream, 15, ZLIB_VERSION, (int)sizeof stream) != Z_OK)
-        return fail(ctx, IMG_STATUS_ZLIB_ERROR);
+    if (inflateInit2_(&stream, 15, ZLIB_VERSION, (int)sizeof stream) != Z_OK) return fail(ctx, IMG_STATUS_ZLIB_ERROR);
     uint8_t* rows = (uint8_t*)heap_alloc((size_t)(2 * fullRow));
     if (!rows) {
         inflateEnd(&stream);
@@ -339,20 +338,13 @@ bool run_chunk_loop(PngDecoderContext* ctx) {
         uint32_t status = read_chunk(ctx, ctx->cursor, &chunk);
         if (status != IMG_STATUS_OK) return fail(ctx, status);
         switch (chunk.type) {
-            case TYPE_IHDR:
-                return fail(ctx, IMG_STATUS_CHUNK_ORDER);
+            case TYPE_IHDR: return fail(ctx, IMG_STATUS_CHUNK_ORDER);
             case TYPE_PLTE:
                 if (!take_palette(ctx, chunk)) return false;
                 break;
-            case TYPE_tRNS:
-                take_transparency(ctx, chunk);
-                break;
-            case TYPE_bKGD:
-                take_background(ctx, chunk);
-                break;
-            case TYPE_pHYs:
-                take_resolution(ctx, chunk);
-                break;
+            case TYPE_tRNS: take_transparency(ctx, chunk); break;
+            case TYPE_bKGD: take_background(ctx, chunk); break;
+            case TYPE_pHYs: take_resolution(ctx, chunk); break;
             case TYPE_IDAT:
                 if (!decode_image_data(ctx, &chunk)) return false;
                 break;
@@ -361,8 +353,7 @@ bool run_chunk_loop(PngDecoderContext* ctx) {
                 ctx->seenEnd = true;
                 if (ctx->seenImageData && (ctx->colorType != 3 || ctx->seenPalette)) return true;
                 return fail(ctx, IMG_STATUS_INCOMPLETE);
-            default:
-                break;  // other chunks (gAMA, text, ...) carry nothing the image needs
+            default: break;  // other chunks (gAMA, text, ...) carry nothing the image needs
         }
         ctx->cursor = chunk.next;
     }
@@ -380,9 +371,12 @@ MultiplyTable build_multiply_table() {
     for (uint32_t a = 0; a < 256; ++a) {
         for (uint32_t b = 0; b < 256; ++b) {
             uint32_t high = a > b ? a : b, low = a > b ? b : a, value;
-            if (low == 0) value = 0;
-            else if (high == 255) value = low;
-            else value = (high * (low * 65536 / 255) + 32768) >> 16;
+            if (low == 0)
+                value = 0;
+            else if (high == 255)
+                value = low;
+            else
+                value = (high * (low * 65536 / 255) + 32768) >> 16;
             table.t[a][b] = (uint8_t)value;
         }
     }
@@ -407,9 +401,7 @@ void composite(PngDecoderContext* ctx) {
     const uint8_t* alpha = ctx->alphaPlane;
     const uint32_t width = ctx->width, height = ctx->height;
     switch (ctx->colorType) {
-        case 0:
-            palette[ctx->transparentKey[0]] = RGBQUAD{blue, green, red, 0};
-            break;
+        case 0: palette[ctx->transparentKey[0]] = RGBQUAD{blue, green, red, 0}; break;
         case 2: {
             const uint8_t* key = ctx->transparentKey;
             for (uint32_t y = 0; y < height; ++y) {

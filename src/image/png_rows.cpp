@@ -87,8 +87,10 @@ void convert_pixels(PngDecoderContext* ctx, uint8_t* outStart) {
 
 template <int Channels, typename Layout, typename Filter>
 void convert_row(PngDecoderContext* ctx, uint8_t* out) {
-    if (ctx->pixelStep == 1) convert_pixels<Channels, Layout, Filter, true>(ctx, out);
-    else convert_pixels<Channels, Layout, Filter, false>(ctx, out);
+    if (ctx->pixelStep == 1)
+        convert_pixels<Channels, Layout, Filter, true>(ctx, out);
+    else
+        convert_pixels<Channels, Layout, Filter, false>(ctx, out);
 }
 
 // One row at bit depths 1, 2, 4: whole bytes reconstructed (filter distance 1),
@@ -132,16 +134,16 @@ uint8_t* unpack_last(PngDecoderContext* ctx, uint8_t* out, uint8_t byte) {
 
 }  // namespace
 
-#define DEFINE_ROW(format, filterName, Filter, Channels, Layout)                \
-    void row_##format##_##filterName(PngDecoderContext* ctx, uint8_t* out) { \
-        convert_row<Channels, Layout, Filter>(ctx, out);                      \
+#define DEFINE_ROW(format, filterName, Filter, Channels, Layout)                                                       \
+    void row_##format##_##filterName(PngDecoderContext* ctx, uint8_t* out) {                                           \
+        convert_row<Channels, Layout, Filter>(ctx, out);                                                               \
     }
-#define DEFINE_BASIC_ROWS(format, Channels, Layout)              \
-    DEFINE_ROW(format, none, FilterNone, Channels, Layout)       \
-    DEFINE_ROW(format, sub, FilterSub, Channels, Layout)         \
+#define DEFINE_BASIC_ROWS(format, Channels, Layout)                                                                    \
+    DEFINE_ROW(format, none, FilterNone, Channels, Layout)                                                             \
+    DEFINE_ROW(format, sub, FilterSub, Channels, Layout)                                                               \
     DEFINE_ROW(format, up, FilterUp, Channels, Layout)
-#define DEFINE_PREDICTING_ROWS(format, Channels, Layout)         \
-    DEFINE_ROW(format, average, FilterAverage, Channels, Layout) \
+#define DEFINE_PREDICTING_ROWS(format, Channels, Layout)                                                               \
+    DEFINE_ROW(format, average, FilterAverage, Channels, Layout)                                                       \
     DEFINE_ROW(format, paeth, FilterPaeth, Channels, Layout)
 
 DEFINE_BASIC_ROWS(gray8, 1, Samples8)
@@ -169,8 +171,7 @@ namespace {
 // Routine families by filter type. The 8-bit Average and Paeth routines of the
 // formats with several samples serve the 16-bit tables too.
 const PngRowRoutine bitsRows[5] = {row_bits_none, row_bits_sub, row_bits_up, row_bits_average, row_bits_paeth};
-const PngRowRoutine gray8Rows[5] = {row_gray8_none, row_gray8_sub, row_gray8_up, row_gray8_average,
-                                    row_gray8_paeth};
+const PngRowRoutine gray8Rows[5] = {row_gray8_none, row_gray8_sub, row_gray8_up, row_gray8_average, row_gray8_paeth};
 const PngRowRoutine gray16Rows[5] = {row_gray16_none, row_gray16_sub, row_gray16_up, row_gray16_average,
                                      row_gray16_paeth};
 const PngRowRoutine grayAlpha8Rows[5] = {row_gray_alpha8_none, row_gray_alpha8_sub, row_gray_alpha8_up,
@@ -178,10 +179,8 @@ const PngRowRoutine grayAlpha8Rows[5] = {row_gray_alpha8_none, row_gray_alpha8_s
 const PngRowRoutine grayAlpha16Rows[5] = {row_gray_alpha16_none, row_gray_alpha16_sub, row_gray_alpha16_up,
                                           row_gray_alpha8_average, row_gray_alpha8_paeth};
 const PngRowRoutine rgb8Rows[5] = {row_rgb8_none, row_rgb8_sub, row_rgb8_up, row_rgb8_average, row_rgb8_paeth};
-const PngRowRoutine rgb16Rows[5] = {row_rgb16_none, row_rgb16_sub, row_rgb16_up, row_rgb8_average,
-                                    row_rgb8_paeth};
-const PngRowRoutine rgba8Rows[5] = {row_rgba8_none, row_rgba8_sub, row_rgba8_up, row_rgba8_average,
-                                    row_rgba8_paeth};
+const PngRowRoutine rgb16Rows[5] = {row_rgb16_none, row_rgb16_sub, row_rgb16_up, row_rgb8_average, row_rgb8_paeth};
+const PngRowRoutine rgba8Rows[5] = {row_rgba8_none, row_rgba8_sub, row_rgba8_up, row_rgba8_average, row_rgba8_paeth};
 const PngRowRoutine rgba16Rows[5] = {row_rgba16_none, row_rgba16_sub, row_rgba16_up, row_rgba8_average,
                                      row_rgba8_paeth};
 
@@ -203,8 +202,7 @@ const PngRowRoutine* row_family(uint32_t bitDepth, uint32_t colorType) {
 
 bool select_png_row_routines(PngDecoderContext* ctx) {
     const PngRowRoutine* family = row_family(ctx->bitDepth, ctx->colorType);
-    if (!family || (ctx->bitDepth < 8 && ctx->bitDepth != 1 && ctx->bitDepth != 2 && ctx->bitDepth != 4))
-        return false;
+    if (!family || (ctx->bitDepth < 8 && ctx->bitDepth != 1 && ctx->bitDepth != 2 && ctx->bitDepth != 4)) return false;
     memcpy(ctx->rowRoutines, family, sizeof ctx->rowRoutines);
     switch (ctx->bitDepth) {
         case 1: ctx->unpackFull = unpack_full<1>, ctx->unpackLast = unpack_last<1>; break;

@@ -129,24 +129,23 @@ bool read_dimension(TiffDecoder* d, const TiffEntry* e, uint32_t* dimension) {
 
 bool read_entry(TiffDecoder* d, const TiffEntry* e) {
     switch (e->tag) {
-    case TAG_IMAGE_WIDTH: return read_dimension(d, e, &d->imageWidth);
-    case TAG_IMAGE_LENGTH: return read_dimension(d, e, &d->imageLength);
-    case TAG_BITS_PER_SAMPLE: return read_bits_per_sample(d, e);
-    case TAG_COMPRESSION:
-        return entry_value(d, e) == 1 || fail(d, IMG_STATUS_BAD_PARAMETERS);
-    case TAG_PLANAR_CONFIGURATION: d->planarConfiguration = entry_value(d, e); return true;
-    case TAG_PHOTOMETRIC: d->photometric = entry_value(d, e); return true;
-    case TAG_STRIP_OFFSETS:
-        if (d->stripOffsets) return fail(d, IMG_STATUS_BAD_FORMAT);
-        return read_array(d, e, &d->stripOffsets, &d->stripOffsetCount);
-    case TAG_STRIP_BYTE_COUNTS:
-        if (d->stripByteCounts) return fail(d, IMG_STATUS_BAD_FORMAT);
-        return read_array(d, e, &d->stripByteCounts, &d->stripByteCountCount);
-    case TAG_X_RESOLUTION: d->xResolutionOffset = read_u32(d, e->valueField); return true;
-    case TAG_Y_RESOLUTION: d->yResolutionOffset = read_u32(d, e->valueField); return true;
-    case TAG_RESOLUTION_UNIT: d->resolutionUnit = entry_value(d, e); return true;
-    case TAG_COLOR_MAP: d->colorMapOffset = read_u32(d, e->valueField); return true;
-    default: return true;
+        case TAG_IMAGE_WIDTH: return read_dimension(d, e, &d->imageWidth);
+        case TAG_IMAGE_LENGTH: return read_dimension(d, e, &d->imageLength);
+        case TAG_BITS_PER_SAMPLE: return read_bits_per_sample(d, e);
+        case TAG_COMPRESSION: return entry_value(d, e) == 1 || fail(d, IMG_STATUS_BAD_PARAMETERS);
+        case TAG_PLANAR_CONFIGURATION: d->planarConfiguration = entry_value(d, e); return true;
+        case TAG_PHOTOMETRIC: d->photometric = entry_value(d, e); return true;
+        case TAG_STRIP_OFFSETS:
+            if (d->stripOffsets) return fail(d, IMG_STATUS_BAD_FORMAT);
+            return read_array(d, e, &d->stripOffsets, &d->stripOffsetCount);
+        case TAG_STRIP_BYTE_COUNTS:
+            if (d->stripByteCounts) return fail(d, IMG_STATUS_BAD_FORMAT);
+            return read_array(d, e, &d->stripByteCounts, &d->stripByteCountCount);
+        case TAG_X_RESOLUTION: d->xResolutionOffset = read_u32(d, e->valueField); return true;
+        case TAG_Y_RESOLUTION: d->yResolutionOffset = read_u32(d, e->valueField); return true;
+        case TAG_RESOLUTION_UNIT: d->resolutionUnit = entry_value(d, e); return true;
+        case TAG_COLOR_MAP: d->colorMapOffset = read_u32(d, e->valueField); return true;
+        default: return true;
     }
 }
 
@@ -274,9 +273,7 @@ void convert_rows(const TiffDecoder* d, uint8_t* pixels) {
 }
 
 // Zero when the value does not fit in a signed 32-bit field.
-int32_t pixels_per_metre(double value) {
-    return value >= 0 && value < 2147483647.0 ? (int32_t)value : 0;
-}
+int32_t pixels_per_metre(double value) { return value >= 0 && value < 2147483647.0 ? (int32_t)value : 0; }
 
 void read_resolution(const TiffDecoder* d, int32_t* x, int32_t* y) {
     *x = *y = 0;

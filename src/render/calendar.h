@@ -10,9 +10,9 @@ extern int calendarWidth, calendarHeight;
 struct CalendarCursor {
     HDC dc;
     int year, month;
-    int today;         // day to frame, 0 = none
-    int x;             // offset of day 1's column from the calendar's left edge
-    int y;             // top of the month's title line, bitmap coordinates
+    int today;  // day to frame, 0 = none
+    int x;      // offset of day 1's column from the calendar's left edge
+    int y;      // top of the month's title line, bitmap coordinates
     int cellW, cellH;
 };
 

@@ -86,8 +86,8 @@ void next_month_origin(int afterLeft, int afterTop, int left, int cellH, int* x,
 }
 
 static const wchar_t* const fullMonthNames[12] = {
-    L"January", L"February", L"March", L"April", L"May", L"June",
-    L"July", L"August", L"September", L"October", L"November", L"December",
+    L"January", L"February", L"March",     L"April",   L"May",      L"June",
+    L"July",    L"August",   L"September", L"October", L"November", L"December",
 };
 static const wchar_t* const shortMonthNames[12] = {
     L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun", L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec",
@@ -117,8 +117,8 @@ static int put_text(wchar_t* out, const wchar_t* text) {
     return len;
 }
 
-int format_month_title(wchar_t* out, int year, int month, bool showYear, bool yearAfterMonth,
-                       bool monthNames, bool shortNames) {
+int format_month_title(wchar_t* out, int year, int month, bool showYear, bool yearAfterMonth, bool monthNames,
+                       bool shortNames) {
     wchar_t name[12];
     int nameLength;
     if (monthNames && month >= 1 && month <= 12)
@@ -151,28 +151,52 @@ void calendar_position(const CalendarPlacement& p, int* left, int* top) {
     if (middle > p.workBottom - p.height) middle = p.workBottom - p.height;
     if (middle < 0) middle = 0;
     switch (p.position) {
-    case 1: x = right; y = topEdge; break;
-    case 2: x = right; y = middle; break;
-    case 3: x = right; y = bottom; break;
-    case 4: x = leftEdge; y = topEdge; break;
-    case 5: x = leftEdge; y = middle; break;
-    case 6: x = leftEdge; y = bottom; break;
-    default: x = p.freeX; y = p.freeY; break;
+        case 1:
+            x = right;
+            y = topEdge;
+            break;
+        case 2:
+            x = right;
+            y = middle;
+            break;
+        case 3:
+            x = right;
+            y = bottom;
+            break;
+        case 4:
+            x = leftEdge;
+            y = topEdge;
+            break;
+        case 5:
+            x = leftEdge;
+            y = middle;
+            break;
+        case 6:
+            x = leftEdge;
+            y = bottom;
+            break;
+        default:
+            x = p.freeX;
+            y = p.freeY;
+            break;
     }
-    if (x < p.originX) x = p.originX;
-    else if (x > p.originX + p.desktopWidth - p.width) x = p.originX + p.desktopWidth - p.width;
-    if (y < p.originY) y = p.originY;
-    else if (y > p.originY + p.desktopHeight - p.height) y = p.originY + p.desktopHeight - p.height;
+    if (x < p.originX)
+        x = p.originX;
+    else if (x > p.originX + p.desktopWidth - p.width)
+        x = p.originX + p.desktopWidth - p.width;
+    if (y < p.originY)
+        y = p.originY;
+    else if (y > p.originY + p.desktopHeight - p.height)
+        y = p.originY + p.desktopHeight - p.height;
     *left = x - p.originX;
     *top = y - p.originY;
 }
 
-void dim_box(uint8_t* bits, int bitmapWidth, int bitmapHeight, int left, int top, int boxWidth,
-             int boxHeight, int mode) {
+void dim_box(uint8_t* bits, int bitmapWidth, int bitmapHeight, int left, int top, int boxWidth, int boxHeight,
+             int mode) {
     if (mode < 1 || mode > 3) return;
     uint8_t table[256];
-    for (int v = 0; v < 256; ++v)
-        table[v] = (uint8_t)(mode == 1 ? 5 * v / 6 : mode == 2 ? 2 * v / 3 : v >> 1);
+    for (int v = 0; v < 256; ++v) table[v] = (uint8_t)(mode == 1 ? 5 * v / 6 : mode == 2 ? 2 * v / 3 : v >> 1);
     int x0 = left < 0 ? 0 : left, y0 = top < 0 ? 0 : top;
     int x1 = left + boxWidth < bitmapWidth ? left + boxWidth : bitmapWidth;
     int y1 = top + boxHeight < bitmapHeight ? top + boxHeight : bitmapHeight;

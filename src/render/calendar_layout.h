@@ -18,11 +18,11 @@ struct DayCell {
 };
 
 struct CalendarPlacement {
-    int position;            // 1..6 anchored to the first work area, else free
-    int offsetX, offsetY;    // added to the anchored positions
-    int freeX, freeY;        // the free position, desktop coordinates
+    int position;          // 1..6 anchored to the first work area, else free
+    int offsetX, offsetY;  // added to the anchored positions
+    int freeX, freeY;      // the free position, desktop coordinates
     int workLeft, workTop, workRight, workBottom;
-    int width, height;       // the calendar box
+    int width, height;                                  // the calendar box
     int originX, originY, desktopWidth, desktopHeight;  // the virtual desktop
 };
 
@@ -49,8 +49,8 @@ void next_month_origin(int afterLeft, int afterTop, int left, int cellH, int* x,
 
 // Title of a month: "3", "2015.3", "3.2015", "March 2015", "2015 Mar", ...
 // out holds 32 characters; returns the length.
-int format_month_title(wchar_t* out, int year, int month, bool showYear, bool yearAfterMonth,
-                       bool monthNames, bool shortNames);
+int format_month_title(wchar_t* out, int year, int month, bool showYear, bool yearAfterMonth, bool monthNames,
+                       bool shortNames);
 
 // Top-left corner of the calendar in bitmap coordinates (origin at the
 // virtual desktop's top-left), kept inside the virtual desktop.
@@ -58,5 +58,5 @@ void calendar_position(const CalendarPlacement& p, int* left, int* top);
 
 // Darkens the box in a bottom-up 24-bit bitmap: mode 1 to 5/6, 2 to 2/3,
 // 3 to 1/2, anything else leaves it.
-void dim_box(uint8_t* bits, int bitmapWidth, int bitmapHeight, int left, int top, int boxWidth,
-             int boxHeight, int mode);
+void dim_box(uint8_t* bits, int bitmapWidth, int bitmapHeight, int left, int top, int boxWidth, int boxHeight,
+             int mode);

@@ -7,9 +7,7 @@
 
 int calendarWidth, calendarHeight;
 
-static CalendarDate local_date() {
-    return CalendarDate{today.wYear, today.wMonth, today.wDay, today.wDayOfWeek};
-}
+static CalendarDate local_date() { return CalendarDate{today.wYear, today.wMonth, today.wDay, today.wDayOfWeek}; }
 
 void set_today(int year, int month, int day) {
     today = SYSTEMTIME{};
@@ -49,10 +47,9 @@ POINT compute_calendar_rect() {
     calendarHeight = calendar_height(extent.cx, extent.cy);
 
     const RECT& work = workAreaRects[0];
-    CalendarPlacement p = {calPosition, calOffsetX, calOffsetY, calX, calY,
-                           work.left, work.top, work.right, work.bottom,
-                           calendarWidth, calendarHeight,
-                           desktop_origin_x, desktop_origin_y, desktop_width, desktop_height};
+    CalendarPlacement p = {calPosition,    calOffsetX,       calOffsetY,       calX,          calY,
+                           work.left,      work.top,         work.right,       work.bottom,   calendarWidth,
+                           calendarHeight, desktop_origin_x, desktop_origin_y, desktop_width, desktop_height};
     int left, top;
     calendar_position(p, &left, &top);
     return POINT{left, top};
@@ -64,8 +61,8 @@ void dim_calendar_background(uint8_t* bits, int left, int top) {
 
 // Text centred in the rectangle and clipped to it.
 static void draw_centred(HDC dc, RECT r, const wchar_t* text, int length, int textHeight) {
-    ExtTextOutW(dc, (r.left + r.right) >> 1, (r.top + r.bottom - textHeight) >> 1, ETO_CLIPPED, &r,
-                text, (UINT)length, nullptr);
+    ExtTextOutW(dc, (r.left + r.right) >> 1, (r.top + r.bottom - textHeight) >> 1, ETO_CLIPPED, &r, text, (UINT)length,
+                nullptr);
 }
 
 static RECT shifted(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right + d, r.bottom + d}; }
@@ -74,10 +71,10 @@ static RECT rect_of(const DayCell& c) { return RECT{c.left, c.top, c.right, c.bo
 
 static COLORREF day_colour(int month, int day) {
     switch (dayTypes[month][day]) {
-    case DAY_SATURDAY: return calSaturdayColour;
-    case DAY_HOLIDAY: return calHolidayColour;
-    case DAY_SUNDAY: return calSundayColour;
-    default: return calWeekdayColour;
+        case DAY_SATURDAY: return calSaturdayColour;
+        case DAY_HOLIDAY: return calHolidayColour;
+        case DAY_SUNDAY: return calSundayColour;
+        default: return calWeekdayColour;
     }
 }
 
@@ -144,8 +141,8 @@ void draw_calendar(HDC dc, int left, int top) {
     CalendarStart start = calendar_start(date, calStartPreviousMonth);
     int cellW = extent.cx + calColumnGap, cellH = extent.cy + calRowGap;
     fill_day_types(start.w1, start.year, start.month);
-    CalendarCursor cursor = {dc, start.year, start.month, start.today,
-                             first_day_offset(start.w1, cellW, calMondayFirst), top, cellW, cellH};
+    CalendarCursor cursor = {
+        dc, start.year, start.month, start.today, first_day_offset(start.w1, cellW, calMondayFirst), top, cellW, cellH};
     draw_month(&cursor, left);
 
     for (int shown = 1; shown < calMonths; ++shown) {

@@ -95,7 +95,8 @@ void draw_large_image(HDC dc, const RECT& r) {
     int W = at_least_one(r.right - r.left), H = at_least_one(r.bottom - r.top);
     if (shrinkLarge) {
         // One stretch: the HALFTONE mode averages what it reduces.
-        Placement p = compute_placement(r.left, r.top, W, H, image_width(), image_height(), shrinkKeepAspect, shrinkFit);
+        Placement p =
+            compute_placement(r.left, r.top, W, H, image_width(), image_height(), shrinkKeepAspect, shrinkFit);
         if (p.fillBackground) fill_background(dc, r);
         stretch_current(dc, p);
     } else {
@@ -161,8 +162,10 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut) {
 
     int count = 0;
     bool complete = true;
-    if (tile) tile_image(dc);
-    else count = draw_monitor_images(dc, sameImage, &complete);
+    if (tile)
+        tile_image(dc);
+    else
+        count = draw_monitor_images(dc, sameImage, &complete);
     if (complete) {
         GdiFlush();  // the dimming reads and writes the pixels directly
         if (calendarEnabled) {

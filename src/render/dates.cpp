@@ -2,9 +2,7 @@
 
 int32_t dayTypes[13][32];
 
-static bool is_leap_year(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+static bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 int days_in_month(int year, int month) {
     static const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -54,45 +52,33 @@ void mark_builtin_holidays(int w1, int year, int month) {
     int k = w1 < 2 ? w1 + 7 : w1;
     int secondMonday = 16 - k, thirdMonday = 23 - k;
     switch (month) {
-    case 1:
-        set_day(1, w1 == 0 ? 2 : 1, DAY_HOLIDAY);
-        set_day(1, secondMonday, DAY_HOLIDAY);
-        break;
-    case 2:
-        set_day(2, w1 == 4 ? 12 : 11, DAY_HOLIDAY);
-        break;
-    case 3:
-        mark_equinox(w1, year, 3, 20.8431);
-        break;
-    case 4:
-        set_day(4, w1 == 0 ? 30 : 29, DAY_HOLIDAY);
-        break;
-    case 5:
-        set_day(5, 3, DAY_HOLIDAY);
-        set_day(5, 4, DAY_HOLIDAY);
-        set_day(5, 5, DAY_HOLIDAY);
-        if (w1 >= 3 && w1 <= 5) set_day(5, 6, DAY_HOLIDAY);
-        break;
-    case 7:
-        set_day(7, thirdMonday, DAY_HOLIDAY);
-        break;
-    case 9: {
-        set_day(9, thirdMonday, DAY_HOLIDAY);
-        int e = mark_equinox(w1, year, 9, 23.2488);
-        if (e - thirdMonday == 2) set_day(9, e - 1, DAY_HOLIDAY);  // the day between two holidays
-        break;
-    }
-    case 10:
-        set_day(10, secondMonday, DAY_HOLIDAY);
-        break;
-    case 11:
-        set_day(11, w1 == 5 ? 4 : 3, DAY_HOLIDAY);
-        set_day(11, w1 == 6 ? 24 : 23, DAY_HOLIDAY);
-        break;
-    case 12:
-        set_day(12, w1 == 6 ? 24 : 23, DAY_HOLIDAY);
-        break;
-    default:  // June and August have none
-        break;
+        case 1:
+            set_day(1, w1 == 0 ? 2 : 1, DAY_HOLIDAY);
+            set_day(1, secondMonday, DAY_HOLIDAY);
+            break;
+        case 2: set_day(2, w1 == 4 ? 12 : 11, DAY_HOLIDAY); break;
+        case 3: mark_equinox(w1, year, 3, 20.8431); break;
+        case 4: set_day(4, w1 == 0 ? 30 : 29, DAY_HOLIDAY); break;
+        case 5:
+            set_day(5, 3, DAY_HOLIDAY);
+            set_day(5, 4, DAY_HOLIDAY);
+            set_day(5, 5, DAY_HOLIDAY);
+            if (w1 >= 3 && w1 <= 5) set_day(5, 6, DAY_HOLIDAY);
+            break;
+        case 7: set_day(7, thirdMonday, DAY_HOLIDAY); break;
+        case 9: {
+            set_day(9, thirdMonday, DAY_HOLIDAY);
+            int e = mark_equinox(w1, year, 9, 23.2488);
+            if (e - thirdMonday == 2) set_day(9, e - 1, DAY_HOLIDAY);  // the day between two holidays
+            break;
+        }
+        case 10: set_day(10, secondMonday, DAY_HOLIDAY); break;
+        case 11:
+            set_day(11, w1 == 5 ? 4 : 3, DAY_HOLIDAY);
+            set_day(11, w1 == 6 ? 24 : 23, DAY_HOLIDAY);
+            break;
+        case 12: set_day(12, w1 == 6 ? 24 : 23, DAY_HOLIDAY); break;
+        default:  // June and August have none
+            break;
     }
 }

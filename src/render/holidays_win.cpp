@@ -12,9 +12,7 @@ void holiday_file_path(WideString* path) {
     path_append(path, L"Holiday.txt", 11);
 }
 
-static bool file_exists(const wchar_t* path) {
-    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
+static bool file_exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 void mark_file_holidays(int year, int month) {
     WideString path = {};

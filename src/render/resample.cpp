@@ -32,10 +32,10 @@ uint8_t* new_pixels(int32_t width, int32_t height) {
 struct EnlargeTap {
     uint32_t first;   // source index i
     uint32_t second;  // i + 1, or i for the last source pixel
-    double weight;   // f, the share of the second pixel
-    double rest;     // 1 - f
-    uint32_t scale;  // f in fixed point, when exact
-    bool exact;      // fixed_blend gives the same bytes as the double-precision blend
+    double weight;    // f, the share of the second pixel
+    double rest;      // 1 - f
+    uint32_t scale;   // f in fixed point, when exact
+    bool exact;       // fixed_blend gives the same bytes as the double-precision blend
 };
 
 EnlargeTap* enlarge_taps(int32_t length, int32_t newLength) {
@@ -89,9 +89,9 @@ struct ReducePlan {
     uint32_t tableLast;    // n + 1
     uint32_t completions;  // output pixels completed before the last source pixel
     ReduceStep* steps;
-    double* carry;         // the share carried over from the completing pixel
+    double* carry;  // the share carried over from the completing pixel
     uint32_t meanScale, meanHalf;
-    bool meanExact;        // the fixed-point mean equals the table everywhere (see find_mean_scale)
+    bool meanExact;  // the fixed-point mean equals the table everywhere (see find_mean_scale)
 };
 
 enum { CARRY_BITS = 24, MEAN_BITS = 23 };
@@ -263,7 +263,9 @@ uint8_t* enlarge_rows(const uint8_t* src, int32_t width, int32_t height, int32_t
     EnlargeTap* taps = enlarge_taps(width, newWidth);
     // Byte offsets and scales for the fixed-point blend of every output pixel,
     // the scale NO_SCALE where the double-precision blend is needed.
-    struct FixedTap { uint32_t first, second, scale; };
+    struct FixedTap {
+        uint32_t first, second, scale;
+    };
     const uint32_t NO_SCALE = 0xFFFFFFFFu;
     FixedTap* fixed = (FixedTap*)heap_alloc(sizeof(FixedTap) * (size_t)newWidth);
     if (!taps || !fixed) {
@@ -422,7 +424,8 @@ uint8_t* reduce_columns(const uint8_t* src, int32_t width, int32_t height, int32
 uint8_t* resample_24bit(const uint8_t* src, int32_t width, int32_t height, int32_t newWidth, int32_t newHeight) {
     if (newHeight == height) {
         if (newWidth == width) return nullptr;
-        return newWidth < width ? reduce_rows(src, width, height, newWidth) : enlarge_rows(src, width, height, newWidth);
+        return newWidth < width ? reduce_rows(src, width, height, newWidth)
+                                : enlarge_rows(src, width, height, newWidth);
     }
     if (newWidth == width)
         return newHeight < height ? reduce_columns(src, width, height, newHeight)

@@ -27,8 +27,8 @@ static bool value_exists(HKEY key, const wchar_t* name) {
 // Windows tiles the wallpaper from desktop point (0, 0) and never stretches it.
 static void set_tiled_desktop_values() {
     HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                      &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) !=
+        ERROR_SUCCESS)
         return;
     set_unless_equal(key, L"TileWallpaper", L"1");
     set_unless_equal(key, L"WallpaperStyle", L"0");

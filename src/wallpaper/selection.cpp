@@ -27,10 +27,10 @@ enum {
 // it: read only when the blob fits count x 520 bytes, and indexed once so
 // that trying entry after entry does not walk the blob again each time.
 struct StoredEntries {
-    wchar_t* text;        // the blob plus zero padding, so the last string is terminated
-    uint32_t* starts;     // character offset of each string in text
-    uint32_t stringCount; // strings present; positions beyond them are empty
-    int32_t count;        // the stored entry count
+    wchar_t* text;         // the blob plus zero padding, so the last string is terminated
+    uint32_t* starts;      // character offset of each string in text
+    uint32_t stringCount;  // strings present; positions beyond them are empty
+    int32_t count;         // the stored entry count
 };
 
 static const wchar_t emptyText[1] = {0};
@@ -109,8 +109,7 @@ static bool fill_from_stored_entries(const StoredEntries* entries, int32_t posit
     const wchar_t* first = stored_entry_at(entries, position);
     if (!file_exists(first)) return false;
     assign(&monitorImagePaths[0], first);
-    if (!sameImageAllMonitors)
-        fill_further_monitors(entries, stored_entry_at, position, entries->count, true);
+    if (!sameImageAllMonitors) fill_further_monitors(entries, stored_entry_at, position, entries->count, true);
     return true;
 }
 
@@ -195,8 +194,8 @@ void apply_selected_entry() {
     ImageList* list = &imageLists[shownList];
     // The caret of the list box when the main window shows it; the caret
     // recorded at the last preview otherwise.
-    list->currentIndex = list->listBox ? (int32_t)SendMessageW(list->listBox, LB_GETCARETINDEX, 0, 0)
-                                       : list->caretIndex;
+    list->currentIndex =
+        list->listBox ? (int32_t)SendMessageW(list->listBox, LB_GETCARETINDEX, 0, 0) : list->caretIndex;
     currentList = shownList;
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);

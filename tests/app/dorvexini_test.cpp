@@ -33,8 +33,8 @@ ToolRun run_tool(const std::wstring& arguments) {
     std::wstring tool = tool_path();
     std::wstring commandLine = L"\"" + tool + L"\" " + arguments;
     PROCESS_INFORMATION process = {};
-    bool started = CreateProcessW(tool.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
+    bool started =
+        CreateProcessW(tool.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (started) {
         char buffer[4096];
@@ -59,9 +59,10 @@ protected:
 };
 
 TEST_F(DorvexIni, MakeWritesTheStoreTheWriterWould) {
-    ToolRun made = run_tool(L"make " + quoted_path() +
-                        L" startDelay=-5 calTitleColour=0x00FF00 uiFontFace=s:Tahoma \"favouriteFolders=l:C:\\a|D:\\b\""
-                        L" 3=x:0102FF listNames[2]=s: 40=e:1,2024");
+    ToolRun made =
+        run_tool(L"make " + quoted_path() +
+                 L" startDelay=-5 calTitleColour=0x00FF00 uiFontFace=s:Tahoma \"favouriteFolders=l:C:\\a|D:\\b\""
+                 L" 3=x:0102FF listNames[2]=s: 40=e:1,2024");
     ASSERT_EQ(made.exitCode, 0u) << made.output;
     StoreBuilder expected;
     expected.integer(5, -5).integer(41, 0x00FF00).integer(40, 2024);
@@ -90,10 +91,10 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
               .string(128, L"Caf\u00E9")
               .list(21, {L"C:\\one", L"C:\\two"})
               .blob(3, {0xAB, 0xCD})
-              .string(50, L"x")              // blob in an integer slot
-              .integer(49, 1)                // integer in a string slot
-              .entry(4, 5000, 10)            // past the end
-              .blob(0, {'A', 0, 'B'})        // odd length
+              .string(50, L"x")        // blob in an integer slot
+              .integer(49, 1)          // integer in a string slot
+              .entry(4, 5000, 10)      // past the end
+              .blob(0, {'A', 0, 'B'})  // odd length
               .bytes());
     ToolRun dump = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(dump.exitCode, 2u);

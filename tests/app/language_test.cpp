@@ -30,8 +30,11 @@ TEST_F(LanguageTest, LoadsTheNamedModuleOrFallsBack) {
     struct Case {
         const wchar_t* requested;
         const wchar_t* loaded;
-    } cases[] = {{L"English", L"English"}, {L"ENGLISH", L"ENGLISH"}, {L"", L"English"},
-                 {L"Klingon", L"English"}, {L"..\\bin\\English", L"English"}};
+    } cases[] = {{L"English", L"English"},
+                 {L"ENGLISH", L"ENGLISH"},
+                 {L"", L"English"},
+                 {L"Klingon", L"English"},
+                 {L"..\\bin\\English", L"English"}};
     for (const Case& c : cases) {
         assign(&name, c.requested);
         ASSERT_TRUE(load_language_module(&name)) << c.requested;
@@ -60,8 +63,8 @@ TEST_F(LanguageTest, ListsOnlyLibrariesWithTheMarker) {
     EXPECT_EQ(languageModuleHandle, nullptr);
 
     assign(&languageModule, L"english");
-    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
     ASSERT_NE(combo, nullptr);
     int current = enumerate_language_modules(combo);
     std::vector<std::wstring> names;
@@ -104,7 +107,8 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     do {
         std::wstring file = found.cFileName;
-        if (file == L"English.dll" || file.find(tag) != std::wstring::npos) order.push_back(file.substr(0, file.size() - 4));
+        if (file == L"English.dll" || file.find(tag) != std::wstring::npos)
+            order.push_back(file.substr(0, file.size() - 4));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     ASSERT_EQ(order.size(), 4u);
@@ -121,8 +125,8 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
         }
 
     assign(&languageModule, chosen.c_str());
-    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
     ASSERT_NE(combo, nullptr);
     int current = enumerate_language_modules(combo);
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);

@@ -18,8 +18,10 @@ struct Text {
 TEST(Paths, Append) {
     struct Case {
         const wchar_t *start, *component, *result;
-    } cases[] = {{L"C:\\", L"b.txt", L"C:\\b.txt"}, {L"C:\\a", L"b.txt", L"C:\\a\\b.txt"},
-                 {nullptr, L"b.txt", L"b.txt"}, {L"C:\\a", L"", L"C:\\a"}};
+    } cases[] = {{L"C:\\", L"b.txt", L"C:\\b.txt"},
+                 {L"C:\\a", L"b.txt", L"C:\\a\\b.txt"},
+                 {nullptr, L"b.txt", L"b.txt"},
+                 {L"C:\\a", L"", L"C:\\a"}};
     for (const Case& c : cases) {
         Text t(c.start);
         path_append(&t.s, c.component, (uint32_t)wcslen(c.component));

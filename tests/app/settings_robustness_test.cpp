@@ -30,48 +30,48 @@ void load_everything() {
 std::vector<uint8_t> mutate(const std::vector<uint8_t>& base, Random* random) {
     std::vector<uint8_t> bytes = base;
     uint32_t size = (uint32_t)bytes.size();
-    const uint32_t interesting[] = {0, 1, 2, 3, 1059, 1060, 1061, size - 1, size, size + 1, 0x7FFFFFFF,
-                                    0xFFFFFFFF, 0xFFFFFFF0, 520, 521};
+    const uint32_t interesting[] = {0,    1,        2,          3,          1059,       1060, 1061, size - 1,
+                                    size, size + 1, 0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFF0, 520,  521};
     auto wild = [&] {
         switch (random->below(3)) {
-        case 0: return interesting[random->below(sizeof interesting / sizeof *interesting)];
-        case 1: return random->below(size + 64);
-        default: return random->next();
+            case 0: return interesting[random->below(sizeof interesting / sizeof *interesting)];
+            case 1: return random->below(size + 64);
+            default: return random->next();
         }
     };
     switch (random->below(5)) {
-    case 0:  // bit flips anywhere
-        for (uint32_t n = 1 + random->below(8); n; n--) {
-            uint32_t at = random->below(size);
-            bytes[at] ^= (uint8_t)(1u << random->below(8));
+        case 0:  // bit flips anywhere
+            for (uint32_t n = 1 + random->below(8); n; n--) {
+                uint32_t at = random->below(size);
+                bytes[at] ^= (uint8_t)(1u << random->below(8));
+            }
+            break;
+        case 1:  // truncation
+            bytes.resize(random->below(size));
+            break;
+        case 2:  // wild offsets and lengths in the table
+            for (uint32_t n = 1 + random->below(4); n; n--) {
+                uint32_t slot = random->below(STORE_SLOTS);
+                if (random->below(2)) put_u32(&bytes, 4 + 8 * slot, wild());
+                if (random->below(2)) put_u32(&bytes, 8 + 8 * slot, wild());
+            }
+            break;
+        case 3: {  // another slot count, sometimes with the file cut short
+            const uint16_t counts[] = {0, 1, 40, 131, 133, 200, 0xFFFF};
+            uint16_t count = random->below(2) ? counts[random->below(7)] : (uint16_t)random->below(300);
+            bytes[0] = (uint8_t)count;
+            bytes[1] = (uint8_t)(count >> 8);
+            if (random->below(3) == 0) bytes.resize(random->below(size));
+            break;
         }
-        break;
-    case 1:  // truncation
-        bytes.resize(random->below(size));
-        break;
-    case 2:  // wild offsets and lengths in the table
-        for (uint32_t n = 1 + random->below(4); n; n--) {
+        default: {  // an odd length or a blob moved by a byte, plus junk at the end
             uint32_t slot = random->below(STORE_SLOTS);
-            if (random->below(2)) put_u32(&bytes, 4 + 8 * slot, wild());
-            if (random->below(2)) put_u32(&bytes, 8 + 8 * slot, wild());
+            put_u32(&bytes, 8 + 8 * slot, get_u32(bytes, 8 + 8 * slot) | 1);
+            uint32_t other = random->below(STORE_SLOTS);
+            put_u32(&bytes, 4 + 8 * other, get_u32(bytes, 4 + 8 * other) + 1);
+            for (uint32_t n = random->below(40); n; n--) bytes.push_back((uint8_t)random->next());
+            break;
         }
-        break;
-    case 3: {  // another slot count, sometimes with the file cut short
-        const uint16_t counts[] = {0, 1, 40, 131, 133, 200, 0xFFFF};
-        uint16_t count = random->below(2) ? counts[random->below(7)] : (uint16_t)random->below(300);
-        bytes[0] = (uint8_t)count;
-        bytes[1] = (uint8_t)(count >> 8);
-        if (random->below(3) == 0) bytes.resize(random->below(size));
-        break;
-    }
-    default: {  // an odd length or a blob moved by a byte, plus junk at the end
-        uint32_t slot = random->below(STORE_SLOTS);
-        put_u32(&bytes, 8 + 8 * slot, get_u32(bytes, 8 + 8 * slot) | 1);
-        uint32_t other = random->below(STORE_SLOTS);
-        put_u32(&bytes, 4 + 8 * other, get_u32(bytes, 4 + 8 * other) + 1);
-        for (uint32_t n = random->below(40); n; n--) bytes.push_back((uint8_t)random->next());
-        break;
-    }
     }
     return bytes;
 }

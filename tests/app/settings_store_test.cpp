@@ -47,8 +47,8 @@ TEST_F(SettingsStore, ReaderTakesIntegersStringsAndListsOfTheirKind) {
               .integer(5, -12)
               .string(128, L"Tahoma")
               .list(21, {L"C:\\a", L"D:\\b"})
-              .string(6, L"x")      // blob where an integer belongs
-              .integer(49, 7)       // integer where a blob belongs
+              .string(6, L"x")  // blob where an integer belongs
+              .integer(49, 7)   // integer where a blob belongs
               .bytes());
     ReaderHolder r;
     ASSERT_TRUE(r.reader->loaded);
@@ -191,9 +191,9 @@ TEST_F(SettingsStore, PartialSaveKeepsEveryBlobRelocatedToTheStartOfTheBlobArea)
 TEST_F(SettingsStore, BlobOutsideTheOldAreaIsDroppedOnSave) {
     store(StoreBuilder()
               .string(128, L"Kept")
-              .entry(49, 2000, 4)          // past the end of the file
-              .entry(4, 100, 4)            // inside the table
-              .entry(0, 0xFFFFFFFEu, 16)   // wraps around
+              .entry(49, 2000, 4)         // past the end of the file
+              .entry(4, 100, 4)           // inside the table
+              .entry(0, 0xFFFFFFFEu, 16)  // wraps around
               .bytes());
     ASSERT_TRUE(partial_save({{5, 1}}));
     ParsedStore after = stored();

@@ -14,8 +14,8 @@ namespace {
 std::wstring make_temp_folder(const wchar_t* leaf) {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);
-    std::wstring folder = std::wstring(base) + L"dorvex_sc_" + std::to_wstring(GetCurrentProcessId()) +
-                          L"_" + std::to_wstring(GetTickCount());
+    std::wstring folder = std::wstring(base) + L"dorvex_sc_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                          std::to_wstring(GetTickCount());
     CreateDirectoryW(folder.c_str(), nullptr);
     folder += L"\\";
     folder += leaf;
@@ -46,8 +46,7 @@ struct LinkContent {
     int showCommand = -1;
     bool operator==(const LinkContent& o) const {
         return path == o.path && arguments == o.arguments && icon == o.icon && iconIndex == o.iconIndex &&
-               workingFolder == o.workingFolder && description == o.description &&
-               showCommand == o.showCommand;
+               workingFolder == o.workingFolder && description == o.description && showCommand == o.showCommand;
     }
 };
 
@@ -63,8 +62,7 @@ int stored_show_command(const std::string& bytes) {
 LinkContent read_link(const std::wstring& link) {
     LinkContent content;
     IShellLinkW* shellLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                (void**)&shellLink)))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shellLink)))
         return content;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, (void**)&file))) {
@@ -163,7 +161,8 @@ TEST_F(Shortcuts, DesktopStartLinkWrittenTwiceGivesTheSameFile) {
     HANDLE search = FindFirstFileW((desktop + L"\\*.lnk").c_str(), &found);
     int links = 0;
     if (search != INVALID_HANDLE_VALUE) {
-        do ++links; while (FindNextFileW(search, &found));
+        do ++links;
+        while (FindNextFileW(search, &found));
         FindClose(search);
     }
     EXPECT_EQ(1, links);

@@ -177,7 +177,9 @@ inline std::vector<uint8_t> read_file(const std::wstring& path) {
     return bytes;
 }
 
-inline bool file_exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+inline bool file_exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Points settingsPath at a fresh temporary file for each test.
 class StoreTest : public ::testing::Test {

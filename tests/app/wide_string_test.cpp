@@ -89,8 +89,12 @@ TEST(FormatInt, Values) {
     struct Case {
         int32_t value;
         const wchar_t* text;
-    } cases[] = {{0, L"0"}, {-1, L"-1"}, {7, L"7"}, {1234567890, L"1234567890"},
-                 {INT_MAX, L"2147483647"}, {INT_MIN, L"-2147483648"}};
+    } cases[] = {{0, L"0"},
+                 {-1, L"-1"},
+                 {7, L"7"},
+                 {1234567890, L"1234567890"},
+                 {INT_MAX, L"2147483647"},
+                 {INT_MIN, L"-2147483648"}};
     for (const Case& c : cases) {
         wchar_t out[12];
         uint32_t n = format_int(out, c.value);
@@ -103,8 +107,8 @@ TEST(EqualsAsciiNocase, Cases) {
     struct Case {
         const wchar_t *a, *b;
         bool equal;
-    } cases[] = {{L"DORVEX", L"Dorvex", true}, {L"Dorvex", L"Dorvex2", false}, {L"Dorvex2", L"Dorvex", false},
-                 {L"\u00C4", L"\u00E4", false}, {L"@[", L"`{", false}, {L"", L"", true},
+    } cases[] = {{L"DORVEX", L"Dorvex", true},  {L"Dorvex", L"Dorvex2", false}, {L"Dorvex2", L"Dorvex", false},
+                 {L"\u00C4", L"\u00E4", false}, {L"@[", L"`{", false},          {L"", L"", true},
                  {L"a.DLL", L"A.dll", true}};
     for (const Case& c : cases) EXPECT_EQ(equals_ascii_nocase(c.a, c.b), c.equal) << c.a << L" " << c.b;
     Text a, b;

@@ -33,44 +33,44 @@ TEST(BmpDecoder, PaletteDepthsBecomeIndexedEightBit) {
     // Info headers of 40 bytes and of the V4 (108) and V5 (124) kinds: the
     // colour table follows the header either way.
     for (uint32_t infoSize : {40u, 108u, 124u})
-    for (uint16_t bits : {1, 4, 8})
-        for (int32_t width : {1, 2, 3, 5, 8, 9, 13, 33})
-            for (uint32_t clrUsed : {0u, 16u}) {
-                BmpFixture f;
-                f.width = width;
-                f.height = 3;
-                f.bits = bits;
-                f.clrUsed = clrUsed;
-                f.infoSize = infoSize;
-                uint32_t entries = clrUsed ? clrUsed : 1u << bits;
-                for (uint32_t i = 0; i < entries; ++i) f.table.push_back(random_colour(rng));
-                uint32_t indexLimit = std::min(entries, 1u << bits);
-                for (int i = 0; i < width * 3; ++i) f.pixels.push_back(rng() % indexLimit);
-                SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", clrUsed " << clrUsed
-                                                << ", header " << infoSize);
+        for (uint16_t bits : {1, 4, 8})
+            for (int32_t width : {1, 2, 3, 5, 8, 9, 13, 33})
+                for (uint32_t clrUsed : {0u, 16u}) {
+                    BmpFixture f;
+                    f.width = width;
+                    f.height = 3;
+                    f.bits = bits;
+                    f.clrUsed = clrUsed;
+                    f.infoSize = infoSize;
+                    uint32_t entries = clrUsed ? clrUsed : 1u << bits;
+                    for (uint32_t i = 0; i < entries; ++i) f.table.push_back(random_colour(rng));
+                    uint32_t indexLimit = std::min(entries, 1u << bits);
+                    for (int i = 0; i < width * 3; ++i) f.pixels.push_back(rng() % indexLimit);
+                    SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", clrUsed " << clrUsed
+                                                    << ", header " << infoSize);
 
-                Decoded d = decode(build_bmp(f));
-                ASSERT_NE(d.record, nullptr) << d.status;
-                const ImageRecord* r = d.record;
-                EXPECT_EQ(d.status, IMG_STATUS_OK);
-                EXPECT_EQ(r->header.biBitCount, 8);
-                EXPECT_EQ(r->header.biWidth, width);
-                EXPECT_EQ(r->header.biHeight, 3);
-                EXPECT_EQ(r->sourceBitCount, bits);
-                EXPECT_EQ(r->sourceFormat, (uint32_t)FMT_BMP);
-                uint32_t used = std::min(entries, bits == 8 ? 256u : 1u << bits);
-                for (uint32_t i = 0; i < 256; ++i) {
-                    uint32_t want = i < used ? f.table[i] : 0;
-                    const RGBQUAD& p = r->palette[i];
-                    uint32_t got = (uint32_t)p.rgbRed << 16 | p.rgbGreen << 8 | p.rgbBlue;
-                    ASSERT_EQ(got, want) << "palette entry " << i;
-                    ASSERT_EQ(p.rgbReserved, 0);
+                    Decoded d = decode(build_bmp(f));
+                    ASSERT_NE(d.record, nullptr) << d.status;
+                    const ImageRecord* r = d.record;
+                    EXPECT_EQ(d.status, IMG_STATUS_OK);
+                    EXPECT_EQ(r->header.biBitCount, 8);
+                    EXPECT_EQ(r->header.biWidth, width);
+                    EXPECT_EQ(r->header.biHeight, 3);
+                    EXPECT_EQ(r->sourceBitCount, bits);
+                    EXPECT_EQ(r->sourceFormat, (uint32_t)FMT_BMP);
+                    uint32_t used = std::min(entries, bits == 8 ? 256u : 1u << bits);
+                    for (uint32_t i = 0; i < 256; ++i) {
+                        uint32_t want = i < used ? f.table[i] : 0;
+                        const RGBQUAD& p = r->palette[i];
+                        uint32_t got = (uint32_t)p.rgbRed << 16 | p.rgbGreen << 8 | p.rgbBlue;
+                        ASSERT_EQ(got, want) << "palette entry " << i;
+                        ASSERT_EQ(p.rgbReserved, 0);
+                    }
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            ASSERT_EQ(pixel_row(r, y)[x], f.pixels[y * width + x]) << x << "," << y;
+                    free_decoded(d.record);
                 }
-                for (int y = 0; y < 3; ++y)
-                    for (int x = 0; x < width; ++x)
-                        ASSERT_EQ(pixel_row(r, y)[x], f.pixels[y * width + x]) << x << "," << y;
-                free_decoded(d.record);
-            }
 }
 
 TEST(BmpDecoder, TwentyFourBitRowsAreCopied) {
@@ -110,32 +110,34 @@ TEST(BmpDecoder, MaskedDepthsScaleEachChannel) {
     std::mt19937 rng(3);
     for (const Case& c : cases)
         for (uint32_t infoSize : {40u, 124u})  // masks after the 40-byte header, or inside a V5 header
-        for (int32_t width : {1, 2, 3, 5}) {
-            BmpFixture f;
-            f.width = width;
-            f.height = 2;
-            f.bits = c.bits;
-            f.infoSize = infoSize;
-            f.masks = c.masks;
-            f.compression = c.masks.empty() ? 0 : 3;
-            for (int i = 0; i < width * 2; ++i) f.pixels.push_back(c.bits == 16 ? rng() & 0xFFFF : rng());
-            SCOPED_TRACE(testing::Message() << c.bits << " bits, masks " << c.masks.size() << ", width " << width
-                                            << ", header " << infoSize);
-            Decoded d = decode(build_bmp(f));
-            ASSERT_NE(d.record, nullptr) << d.status;
-            EXPECT_EQ(d.record->header.biBitCount, 24);
-            EXPECT_EQ(d.record->sourceBitCount, c.bits);
-            auto channel = [](uint32_t v, int shift, int w) { return ((v >> shift) & ((1u << w) - 1)) * 255 / ((1u << w) - 1); };
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < width; ++x) {
-                    uint32_t v = f.pixels[y * width + x];
-                    const uint8_t* p = pixel_row(d.record, y) + 3 * x;
-                    ASSERT_EQ(p[0], channel(v, c.shiftB, c.widthB));
-                    ASSERT_EQ(p[1], channel(v, c.shiftG, c.widthG));
-                    ASSERT_EQ(p[2], channel(v, c.shiftR, c.widthR));
-                }
-            free_decoded(d.record);
-        }
+            for (int32_t width : {1, 2, 3, 5}) {
+                BmpFixture f;
+                f.width = width;
+                f.height = 2;
+                f.bits = c.bits;
+                f.infoSize = infoSize;
+                f.masks = c.masks;
+                f.compression = c.masks.empty() ? 0 : 3;
+                for (int i = 0; i < width * 2; ++i) f.pixels.push_back(c.bits == 16 ? rng() & 0xFFFF : rng());
+                SCOPED_TRACE(testing::Message() << c.bits << " bits, masks " << c.masks.size() << ", width " << width
+                                                << ", header " << infoSize);
+                Decoded d = decode(build_bmp(f));
+                ASSERT_NE(d.record, nullptr) << d.status;
+                EXPECT_EQ(d.record->header.biBitCount, 24);
+                EXPECT_EQ(d.record->sourceBitCount, c.bits);
+                auto channel = [](uint32_t v, int shift, int w) {
+                    return ((v >> shift) & ((1u << w) - 1)) * 255 / ((1u << w) - 1);
+                };
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        uint32_t v = f.pixels[y * width + x];
+                        const uint8_t* p = pixel_row(d.record, y) + 3 * x;
+                        ASSERT_EQ(p[0], channel(v, c.shiftB, c.widthB));
+                        ASSERT_EQ(p[1], channel(v, c.shiftG, c.widthG));
+                        ASSERT_EQ(p[2], channel(v, c.shiftR, c.widthR));
+                    }
+                free_decoded(d.record);
+            }
 }
 
 TEST(BmpDecoder, SmallCases) {
@@ -234,7 +236,8 @@ TEST(BmpDecoder, RefusalsCarryTheirStatus) {
         {"zero width", with(palette(24), [](BmpFixture& f) { f.width = 0; }), IMG_STATUS_BAD_PARAMETERS},
         {"RLE8", with(palette(8), [](BmpFixture& f) { f.compression = 1; }), IMG_STATUS_BAD_PARAMETERS},
         {"RLE4", with(palette(4), [](BmpFixture& f) { f.compression = 2; }), IMG_STATUS_BAD_PARAMETERS},
-        {"bit fields at 24 bits", with(palette(24), [](BmpFixture& f) { f.compression = 3; }), IMG_STATUS_BAD_PARAMETERS},
+        {"bit fields at 24 bits", with(palette(24), [](BmpFixture& f) { f.compression = 3; }),
+         IMG_STATUS_BAD_PARAMETERS},
         {"bit fields at 1 bit", with(palette(1), [](BmpFixture& f) { f.compression = 3; }), IMG_STATUS_BAD_PARAMETERS},
         {"RLE at 16 bits", with(palette(16), [](BmpFixture& f) { f.compression = 1; }), IMG_STATUS_BAD_PARAMETERS},
         {"depth 2", with(palette(8), [](BmpFixture& f) { f.bits = 2; }), IMG_STATUS_BAD_PARAMETERS},
@@ -245,9 +248,18 @@ TEST(BmpDecoder, RefusalsCarryTheirStatus) {
         {"24-bit rows past the end", cut(build_bmp(palette(24)), 1), IMG_STATUS_SHORT_DATA},
         {"16-bit rows past the end", cut(build_bmp(palette(16)), 1), IMG_STATUS_SHORT_DATA},
         {"32-bit rows past the end", cut(build_bmp(palette(32)), 1), IMG_STATUS_SHORT_DATA},
-        {"32-bit mask channel", with(palette(32), [](BmpFixture& f) { f.compression = 3, f.masks = {0, 0, 0xFFFFFFFF}; }),
+        {"32-bit mask channel",
+         with(palette(32),
+              [](BmpFixture& f) {
+                  f.compression = 3, f.masks = {0, 0, 0xFFFFFFFF};
+              }),
          IMG_STATUS_SHORT_DATA},
-        {"masks cut off", cut(with(palette(16), [](BmpFixture& f) { f.compression = 3, f.masks = {0xF800, 0x7E0, 0x1F}, f.width = f.height = 1; }), 10),
+        {"masks cut off",
+         cut(with(palette(16),
+                  [](BmpFixture& f) {
+                      f.compression = 3, f.masks = {0xF800, 0x7E0, 0x1F}, f.width = f.height = 1;
+                  }),
+             10),
          IMG_STATUS_SHORT_DATA},
         {"shorter than the headers", std::vector<uint8_t>{'B', 'M', 0, 0}, IMG_STATUS_SHORT_DATA},
     };
@@ -281,7 +293,8 @@ TEST(BmpDecoder, SeedFixturesDecode) {
         f.width = 5;
         f.height = 3;
         if (bits <= 8) f.table.assign(1u << bits, 0x405060);
-        for (int i = 0; i < 15; ++i) f.pixels.push_back((uint32_t)(i * 0x1F3D5B7) & (bits >= 24 ? 0xFFFFFFFF : (1u << bits) - 1));
+        for (int i = 0; i < 15; ++i)
+            f.pixels.push_back((uint32_t)(i * 0x1F3D5B7) & (bits >= 24 ? 0xFFFFFFFF : (1u << bits) - 1));
         seeds.emplace_back("depth" + std::to_string(bits) + ".bmp", build_bmp(f));
         if (bits == 16 || bits == 32) {
             f.compression = 3;

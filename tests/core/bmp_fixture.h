@@ -9,12 +9,12 @@ struct BmpFixture {
     uint16_t bits = 24;
     uint32_t compression = 0;
     uint32_t clrUsed = 0;
-    uint32_t infoSize = 40;               // biSize as written: a longer (V4, V5) header holds the masks
+    uint32_t infoSize = 40;  // biSize as written: a longer (V4, V5) header holds the masks
     int32_t xPelsPerMeter = 2835, yPelsPerMeter = 2835;
-    std::vector<uint32_t> table;          // colour entries 0x00RRGGBB, written after the info header
-    std::vector<uint32_t> masks;          // red, green, blue at offset 54: after a 40-byte header, else inside it
-    uint32_t gap = 0;                     // bytes between table and pixel rows
-    std::vector<uint32_t> pixels;         // bottom row first: index, 0xRRGGBB (24) or the raw value (16, 32)
+    std::vector<uint32_t> table;   // colour entries 0x00RRGGBB, written after the info header
+    std::vector<uint32_t> masks;   // red, green, blue at offset 54: after a 40-byte header, else inside it
+    uint32_t gap = 0;              // bytes between table and pixel rows
+    std::vector<uint32_t> pixels;  // bottom row first: index, 0xRRGGBB (24) or the raw value (16, 32)
 };
 
 inline void fixture_put_u32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -63,8 +63,12 @@ inline std::vector<uint8_t> build_bmp(const BmpFixture& f) {
                 case 4: row[x / 2] |= (uint8_t)((v & 15) << (x % 2 ? 0 : 4)); break;
                 case 8: row[x] = (uint8_t)v; break;
                 case 16: row[2 * x] = (uint8_t)v, row[2 * x + 1] = (uint8_t)(v >> 8); break;
-                case 24: row[3 * x] = (uint8_t)v, row[3 * x + 1] = (uint8_t)(v >> 8), row[3 * x + 2] = (uint8_t)(v >> 16); break;
-                case 32: for (int b = 0; b < 4; ++b) row[4 * x + b] = (uint8_t)(v >> (8 * b)); break;
+                case 24:
+                    row[3 * x] = (uint8_t)v, row[3 * x + 1] = (uint8_t)(v >> 8), row[3 * x + 2] = (uint8_t)(v >> 16);
+                    break;
+                case 32:
+                    for (int b = 0; b < 4; ++b) row[4 * x + b] = (uint8_t)(v >> (8 * b));
+                    break;
                 default: break;
             }
         }

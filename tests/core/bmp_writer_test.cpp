@@ -27,7 +27,10 @@ uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
 }  // namespace
 
 TEST(BmpWriter, FileLayoutBySize) {
-    struct Case { int32_t width, height; uint32_t bits, stride, imageSize, offBits, fileSize; } cases[] = {
+    struct Case {
+        int32_t width, height;
+        uint32_t bits, stride, imageSize, offBits, fileSize;
+    } cases[] = {
         {1, 1, 24, 4, 4, 54, 58},
         {3, 2, 24, 12, 24, 54, 78},
         {2, 2, 8, 4, 8, 1078, 1086},
@@ -82,7 +85,10 @@ TEST(BmpWriter, FileLayoutBySize) {
 }
 
 TEST(BmpWriter, NothingToWrite) {
-    struct Case { int32_t width, height; uint32_t bits; } cases[] = {
+    struct Case {
+        int32_t width, height;
+        uint32_t bits;
+    } cases[] = {
         {0, 5, 24}, {5, -3, 24}, {-1, 4, 8}, {0x7FFFFFFF, 2, 24}, {40000, 40000, 24}, {4, 4, 32},
     };
     for (const Case& c : cases) {
@@ -104,7 +110,8 @@ TEST(BmpWriter, AnyFailedWriteStopsTheFile) {
             bmp_writer_setup(&w, 2, 1, bits, 0, 0);
             MemorySink sink;
             sink.failCall = fail;
-            EXPECT_FALSE(write_bmp_parts(&w, palette, pixels, write_to_memory, &sink)) << bits << " bits, call " << fail;
+            EXPECT_FALSE(write_bmp_parts(&w, palette, pixels, write_to_memory, &sink))
+                << bits << " bits, call " << fail;
             EXPECT_EQ(sink.calls, fail + 1);  // nothing is written after the failure
         }
     }

@@ -37,12 +37,14 @@ std::vector<DayPosition> walk(int year, int month, int months, bool mondayFirst,
 
 TEST(CalendarLayout, HeightsForMarch2015) {
     EXPECT_EQ(calendar_width(14, 4), 127);
-    struct Case { int months; bool mondayFirst; int height; } cases[] = {
+    struct Case {
+        int months;
+        bool mondayFirst;
+        int height;
+    } cases[] = {
         {1, false, 123},  // title 20, gap 2, five week lines, 1 spare pixel
         {1, true, 143},   // day 1 in the last column: six week lines
-        {2, false, 265},
-        {3, false, 427},
-        {3, true, 427},
+        {2, false, 265}, {3, false, 427}, {3, true, 427},
     };
     for (const Case& c : cases) {
         int x0 = first_day_offset(first_weekday(2015, 3), cellW, c.mondayFirst);
@@ -114,15 +116,14 @@ TEST(CalendarLayout, FontHeightFromPointsAndDpi) {
 }
 
 TEST(CalendarLayout, TitleForms) {
-    struct Case { bool showYear, yearAfter, names, shortNames; const wchar_t* text; } cases[] = {
-        {true, false, false, false, L"2015.3"},
-        {true, true, false, false, L"3.2015"},
-        {true, false, true, false, L"2015 March"},
-        {true, true, true, false, L"March 2015"},
-        {true, true, true, true, L"Mar 2015"},
-        {false, false, false, false, L"3"},
-        {false, false, true, false, L"March"},
-        {false, true, true, true, L"Mar"},
+    struct Case {
+        bool showYear, yearAfter, names, shortNames;
+        const wchar_t* text;
+    } cases[] = {
+        {true, false, false, false, L"2015.3"},    {true, true, false, false, L"3.2015"},
+        {true, false, true, false, L"2015 March"}, {true, true, true, false, L"March 2015"},
+        {true, true, true, true, L"Mar 2015"},     {false, false, false, false, L"3"},
+        {false, false, true, false, L"March"},     {false, true, true, true, L"Mar"},
     };
     for (const Case& c : cases) {
         wchar_t out[32];
@@ -140,19 +141,15 @@ TEST(CalendarLayout, TitleForms) {
 TEST(CalendarLayout, PositionAnchorsAndClamp) {
     // One 1920 x 1080 monitor whose work area ends at 1040, a 127 x 123 calendar.
     CalendarPlacement base = {1, 0, 0, 1784, 10, 0, 0, 1920, 1040, 127, 123, 0, 0, 1920, 1080};
-    struct Case { int position, offsetX, offsetY, freeX, freeY, left, top; } cases[] = {
-        {1, 0, 0, 0, 0, 1793, 0},
-        {2, 0, 0, 0, 0, 1793, 458},   // (0 + 917) / 2
-        {3, 0, 0, 0, 0, 1793, 917},
-        {4, 5, 6, 0, 0, 5, 6},
-        {5, 0, 0, 0, 0, 0, 458},
-        {6, 0, -10, 0, 0, 0, 907},
-        {2, 0, 600, 0, 0, 1793, 917},  // the middle stays above the work area's bottom
-        {0, 0, 0, 300, 200, 300, 200},
-        {7, 0, 0, 300, 200, 300, 200}, // any other value is the free position too
-        {0, 0, 0, -50, -5, 0, 0},      // left of and above the desktop: moved to its edges
-        {0, 0, 0, 1900, 1000, 1793, 957},
-        {1, 40, 0, 0, 0, 1793, 0},     // an offset past the right edge is taken back
+    struct Case {
+        int position, offsetX, offsetY, freeX, freeY, left, top;
+    } cases[] = {
+        {1, 0, 0, 0, 0, 1793, 0},         {2, 0, 0, 0, 0, 1793, 458},  // (0 + 917) / 2
+        {3, 0, 0, 0, 0, 1793, 917},       {4, 5, 6, 0, 0, 5, 6},         {5, 0, 0, 0, 0, 0, 458},
+        {6, 0, -10, 0, 0, 0, 907},        {2, 0, 600, 0, 0, 1793, 917},  // the middle stays above the work area's bottom
+        {0, 0, 0, 300, 200, 300, 200},    {7, 0, 0, 300, 200, 300, 200},  // any other value is the free position too
+        {0, 0, 0, -50, -5, 0, 0},  // left of and above the desktop: moved to its edges
+        {0, 0, 0, 1900, 1000, 1793, 957}, {1, 40, 0, 0, 0, 1793, 0},  // an offset past the right edge is taken back
     };
     for (const Case& c : cases) {
         CalendarPlacement p = base;
@@ -183,7 +180,10 @@ TEST(CalendarLayout, PositionOnADesktopWithANegativeOrigin) {
 
 TEST(CalendarLayout, DimmingTables) {
     const int w = 5, h = 4, stride = 16;
-    struct Case { int mode; uint8_t from, to; } cases[] = {
+    struct Case {
+        int mode;
+        uint8_t from, to;
+    } cases[] = {
         {1, 255, 212}, {2, 255, 170}, {3, 255, 127}, {3, 1, 0}, {0, 255, 255}, {4, 255, 255},
     };
     for (const Case& c : cases) {

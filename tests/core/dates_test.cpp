@@ -8,9 +8,11 @@
 using namespace holiday_rules;
 
 TEST(Dates, MonthLengthsAndLeapYears) {
-    struct Case { int year, month, days; } cases[] = {
+    struct Case {
+        int year, month, days;
+    } cases[] = {
         {2015, 1, 31}, {2015, 2, 28}, {2015, 4, 30}, {2015, 12, 31}, {2016, 2, 29},
-        {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28}, {2400, 2, 29}, {2015, 9, 30},
+        {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28}, {2400, 2, 29},  {2015, 9, 30},
     };
     for (const Case& c : cases) EXPECT_EQ(days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
@@ -31,8 +33,7 @@ TEST(Dates, BuiltinHolidaysFollowTheRuleTable) {
             std::vector<int> expected = expected_holidays(year, month);
             for (int d = 1; d <= 31; ++d) {
                 bool holiday = std::find(expected.begin(), expected.end(), d) != expected.end();
-                ASSERT_EQ(dayTypes[month][d], holiday ? DAY_HOLIDAY : DAY_WEEKDAY)
-                    << year << "-" << month << "-" << d;
+                ASSERT_EQ(dayTypes[month][d], holiday ? DAY_HOLIDAY : DAY_WEEKDAY) << year << "-" << month << "-" << d;
             }
         }
     }
@@ -40,10 +41,12 @@ TEST(Dates, BuiltinHolidaysFollowTheRuleTable) {
 }
 
 TEST(Dates, EquinoxFormulaAtItsKnownDays) {
-    struct Case { int year, month, day; } cases[] = {
+    struct Case {
+        int year, month, day;
+    } cases[] = {
         // spring and autumn equinox days as published for these years
-        {2015, 3, 21}, {2015, 9, 23}, {2012, 3, 20}, {2012, 9, 22}, {2020, 3, 20}, {2020, 9, 22},
-        {1990, 3, 21}, {1990, 9, 23},
+        {2015, 3, 21}, {2015, 9, 23}, {2012, 3, 20}, {2012, 9, 22},
+        {2020, 3, 20}, {2020, 9, 22}, {1990, 3, 21}, {1990, 9, 23},
     };
     for (const Case& c : cases) {
         memset(dayTypes, 0, sizeof dayTypes);

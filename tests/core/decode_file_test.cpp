@@ -116,7 +116,8 @@ TEST(DecodeFile, HashIsOverTopDownRgbWhateverTheStorage) {
     }
     Bytes expected;
     for (const uint32_t* row : {topRow, bottomRow})
-        for (int x = 0; x < 3; ++x) expected.insert(expected.end(), {(uint8_t)(row[x] >> 16), (uint8_t)(row[x] >> 8), (uint8_t)row[x]});
+        for (int x = 0; x < 3; ++x)
+            expected.insert(expected.end(), {(uint8_t)(row[x] >> 16), (uint8_t)(row[x] >> 8), (uint8_t)row[x]});
     Decoded a(build_bmp(rgb)), b(build_bmp(indexed));
     ASSERT_NE(a.record, nullptr);
     ASSERT_NE(b.record, nullptr);

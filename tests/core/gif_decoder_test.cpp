@@ -67,12 +67,12 @@ std::vector<uint8_t> one_image_file(uint16_t sw, uint16_t sh, uint8_t background
 }
 
 TEST(GifDecoder, FramePlacedOnScreenFilledWithBackground) {
-    struct Case { uint16_t sw, sh, left, top, w, h; bool interlaced; } cases[] = {
-        {20, 20, 5, 5, 10, 10, false},
-        {13, 11, 0, 2, 9, 9, true},    // interlaced, narrower than the screen: only the right margin
-        {30, 17, 3, 0, 27, 17, true},
-        {1, 1, 0, 0, 1, 1, false},
-        {7, 40, 0, 0, 7, 40, false},
+    struct Case {
+        uint16_t sw, sh, left, top, w, h;
+        bool interlaced;
+    } cases[] = {
+        {20, 20, 5, 5, 10, 10, false}, {13, 11, 0, 2, 9, 9, true},  // interlaced, narrower than the screen: only the right margin
+        {30, 17, 3, 0, 27, 17, true},  {1, 1, 0, 0, 1, 1, false},  {7, 40, 0, 0, 7, 40, false},
     };
     uint32_t seed = 1;
     for (const Case& c : cases) {
@@ -142,13 +142,13 @@ TEST(GifDecoder, TransparentEntryShowsBackground) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> file = GifWriter()
-                                        .screen(2, 1, c.hasGlobal ? global : GifColors(), 1)
-                                        .graphic_control(true, 2)
-                                        .image(0, 0, 1, 1, c.hasLocal ? local : GifColors(), false, 2,
-                                               lzw_root_codes({2}, 2))
-                                        .trailer()
-                                        .bytes;
+        std::vector<uint8_t> file =
+            GifWriter()
+                .screen(2, 1, c.hasGlobal ? global : GifColors(), 1)
+                .graphic_control(true, 2)
+                .image(0, 0, 1, 1, c.hasLocal ? local : GifColors(), false, 2, lzw_root_codes({2}, 2))
+                .trailer()
+                .bytes;
         Decoded d;
         decode(&d, file, c.options);
         ASSERT_NE(d.record, nullptr) << d.status;
@@ -184,18 +184,16 @@ TEST(GifDecoder, SmallTableLeavesTheRestOfThePaletteBlack) {
     Decoded d;
     decode(&d, GifWriter().screen(1, 1, global, 0).image(0, 0, 1, 1, {}, false, 2, lzw_root_codes({1}, 2)).bytes);
     ASSERT_NE(d.record, nullptr) << d.status;
-    for (int i = 0; i < 256; i++)
-        EXPECT_TRUE(same(d.record->palette[i], quad(i < 4 ? global[i] : 0))) << "entry " << i;
+    for (int i = 0; i < 256; i++) EXPECT_TRUE(same(d.record->palette[i], quad(i < 4 ? global[i] : 0))) << "entry " << i;
     EXPECT_EQ(d.record->sourceBitCount, 2u);
 }
 
 TEST(GifDecoder, LocalTableRaisesColorBits) {
     GifColors local = color_ramp(32);
     Decoded d;
-    decode(&d, GifWriter()
-                   .screen(1, 1, color_ramp(4), 0)
-                   .image(0, 0, 1, 1, local, false, 5, lzw_root_codes({31}, 5))
-                   .bytes);
+    decode(
+        &d,
+        GifWriter().screen(1, 1, color_ramp(4), 0).image(0, 0, 1, 1, local, false, 5, lzw_root_codes({31}, 5)).bytes);
     ASSERT_NE(d.record, nullptr) << d.status;
     EXPECT_EQ(d.record->sourceBitCount, 5u);
     EXPECT_TRUE(same(d.record->palette[31], quad(local[31])));
@@ -323,15 +321,14 @@ TEST(GifDecoder, Refusals) {
          IMG_STATUS_BAD_FORMAT},
         {"image below the screen", valid_until_image().image(0, 65535, 1, 2, {}, false, 2, pixel).bytes,
          IMG_STATUS_BAD_FORMAT},
-        {"no colour table",
-         GifWriter().screen(4, 4, {}, 0).image(0, 0, 1, 1, {}, false, 2, pixel).bytes, IMG_STATUS_BAD_FORMAT},
+        {"no colour table", GifWriter().screen(4, 4, {}, 0).image(0, 0, 1, 1, {}, false, 2, pixel).bytes,
+         IMG_STATUS_BAD_FORMAT},
         {"local table past the end", localPastEnd, IMG_STATUS_BAD_FORMAT},
         {"minimum code size 1", valid_until_image().image(0, 0, 1, 1, {}, false, 1, pixel).bytes,
          IMG_STATUS_BAD_FORMAT},
         {"minimum code size 9", valid_until_image().image(0, 0, 1, 1, {}, false, 9, pixel).bytes,
          IMG_STATUS_BAD_FORMAT},
-        {"no minimum code size", valid_until_image().descriptor(0, 0, 1, 1, {}, false).bytes,
-         IMG_STATUS_BAD_FORMAT},
+        {"no minimum code size", valid_until_image().descriptor(0, 0, 1, 1, {}, false).bytes, IMG_STATUS_BAD_FORMAT},
         {"no data", valid_until_image().descriptor(0, 0, 1, 1, {}, false).u8(2).bytes, IMG_STATUS_BAD_FORMAT},
         {"empty first sub-block", valid_until_image().descriptor(0, 0, 1, 1, {}, false).u8(2).u8(0).u8(0).bytes,
          IMG_STATUS_BAD_FORMAT},
@@ -376,10 +373,8 @@ TEST(GifDecoder, GarbageImageDataDecodesWithinBounds) {
     for (uint8_t min = 2; min <= 8; min++) {
         for (uint32_t seed = 0; seed < 20; seed++) {
             std::vector<uint8_t> data = random_pixels(50 + seed * 97, 256, seed * 31 + min);
-            std::vector<uint8_t> file = GifWriter()
-                                            .screen(40, 30, color_ramp(256), 7)
-                                            .image(3, 2, 33, 25, {}, seed & 1, min, data)
-                                            .bytes;
+            std::vector<uint8_t> file =
+                GifWriter().screen(40, 30, color_ramp(256), 7).image(3, 2, 33, 25, {}, seed & 1, min, data).bytes;
             Decoded d;
             decode(&d, file);
             ASSERT_NE(d.record, nullptr) << d.status;

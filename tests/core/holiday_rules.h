@@ -39,29 +39,28 @@ inline int off_sunday(int year, int month, int day) { return weekday(year, month
 // The built-in holidays of a month, read straight from the rule table.
 inline std::vector<int> expected_holidays(int year, int month) {
     switch (month) {
-    case 1: return {off_sunday(year, 1, 1), nth_monday(year, 1, 2)};
-    case 2: return {off_sunday(year, 2, 11)};
-    case 3: return {off_sunday(year, 3, equinox(year, 20.8431))};
-    case 4: return {off_sunday(year, 4, 29)};
-    case 5: {
-        std::vector<int> days = {3, 4, 5};
-        for (int d = 3; d <= 5; ++d)
-            if (weekday(year, 5, d) == 0) days.push_back(6);
-        return days;
-    }
-    case 7: return {nth_monday(year, 7, 3)};
-    case 9: {
-        int m = nth_monday(year, 9, 3), e = equinox(year, 23.2488);
-        std::vector<int> days = {m, off_sunday(year, 9, e)};
-        if (e - m == 2) days.push_back(e - 1);
-        return days;
-    }
-    case 10: return {nth_monday(year, 10, 2)};
-    case 11: return {off_sunday(year, 11, 3), off_sunday(year, 11, 23)};
-    case 12: return {off_sunday(year, 12, 23)};
-    default: return {};
+        case 1: return {off_sunday(year, 1, 1), nth_monday(year, 1, 2)};
+        case 2: return {off_sunday(year, 2, 11)};
+        case 3: return {off_sunday(year, 3, equinox(year, 20.8431))};
+        case 4: return {off_sunday(year, 4, 29)};
+        case 5: {
+            std::vector<int> days = {3, 4, 5};
+            for (int d = 3; d <= 5; ++d)
+                if (weekday(year, 5, d) == 0) days.push_back(6);
+            return days;
+        }
+        case 7: return {nth_monday(year, 7, 3)};
+        case 9: {
+            int m = nth_monday(year, 9, 3), e = equinox(year, 23.2488);
+            std::vector<int> days = {m, off_sunday(year, 9, e)};
+            if (e - m == 2) days.push_back(e - 1);
+            return days;
+        }
+        case 10: return {nth_monday(year, 10, 2)};
+        case 11: return {off_sunday(year, 11, 3), off_sunday(year, 11, 23)};
+        case 12: return {off_sunday(year, 12, 23)};
+        default: return {};
     }
 }
-
 
 }  // namespace holiday_rules

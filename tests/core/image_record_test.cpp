@@ -3,8 +3,15 @@
 #include "base/heap.h"
 
 TEST(ImageRecord, StridePadsRowsToFourBytes) {
-    struct Case { uint32_t width, bits, stride; } cases[] = {
-        {1, 8, 4}, {4, 8, 4}, {5, 8, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16},
+    struct Case {
+        uint32_t width, bits, stride;
+    } cases[] = {
+        {1, 8, 4},
+        {4, 8, 4},
+        {5, 8, 8},
+        {1, 24, 4},
+        {3, 24, 12},
+        {5, 24, 16},
         {0x60000000u, 24, 0},  // 4.5 GiB of row bytes do not fit in 32 bits
     };
     for (const Case& c : cases) EXPECT_EQ(dib_stride(c.width, c.bits), c.stride) << c.width << "x" << c.bits;

@@ -4,7 +4,10 @@
 #include "base/heap.h"
 
 TEST(ImageSignature, FirstBytesNameTheFormat) {
-    struct Case { uint8_t bytes[8]; ImageFormat format; } cases[] = {
+    struct Case {
+        uint8_t bytes[8];
+        ImageFormat format;
+    } cases[] = {
         {{'B', 'M', 0, 0, 0, 0, 0, 0}, FMT_BMP},
         {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, FMT_PNG},
         {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x00}, FMT_OTHER},
@@ -19,17 +22,32 @@ TEST(ImageSignature, FirstBytesNameTheFormat) {
         {{'G', 'I', 'X', '8', '9', 'a', 0, 0}, FMT_OTHER},
         {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, FMT_OTHER},
     };
-    for (const Case& c : cases) EXPECT_EQ(classify_signature(c.bytes), c.format) << (int)c.bytes[0] << " " << (int)c.bytes[1];
+    for (const Case& c : cases)
+        EXPECT_EQ(classify_signature(c.bytes), c.format) << (int)c.bytes[0] << " " << (int)c.bytes[1];
 }
 
 TEST(ImageSignature, ExtensionNamesTheFormat) {
-    struct Case { const wchar_t* path; ImageFormat format; } cases[] = {
-        {L"C:\\pictures\\a.jpg", FMT_JPEG},   {L"a.png", FMT_PNG},       {L"a.gif", FMT_GIF},
-        {L"a.bmp", FMT_BMP},                  {L"a.tif", FMT_TIFF},      {L"C:\\x\\A.TIFF", FMT_TIFF},
-        {L"photo.JpE", FMT_JPEG},             {L"photo.jpeg", FMT_JPEG}, {L"photo.jpegx", FMT_OTHER},
-        {L"C:\\folder.jpg\\file", FMT_OTHER}, {L"name.", FMT_OTHER},     {L"noextension", FMT_OTHER},
-        {L"", FMT_OTHER},                     {L".bmp", FMT_BMP},        {L"a.jp", FMT_OTHER},
-        {L"archive.png.zip", FMT_OTHER},      {L"a.t\u0130f", FMT_OTHER},  // only ASCII letters fold
+    struct Case {
+        const wchar_t* path;
+        ImageFormat format;
+    } cases[] = {
+        {L"C:\\pictures\\a.jpg", FMT_JPEG},
+        {L"a.png", FMT_PNG},
+        {L"a.gif", FMT_GIF},
+        {L"a.bmp", FMT_BMP},
+        {L"a.tif", FMT_TIFF},
+        {L"C:\\x\\A.TIFF", FMT_TIFF},
+        {L"photo.JpE", FMT_JPEG},
+        {L"photo.jpeg", FMT_JPEG},
+        {L"photo.jpegx", FMT_OTHER},
+        {L"C:\\folder.jpg\\file", FMT_OTHER},
+        {L"name.", FMT_OTHER},
+        {L"noextension", FMT_OTHER},
+        {L"", FMT_OTHER},
+        {L".bmp", FMT_BMP},
+        {L"a.jp", FMT_OTHER},
+        {L"archive.png.zip", FMT_OTHER},
+        {L"a.t\u0130f", FMT_OTHER},  // only ASCII letters fold
     };
     for (const Case& c : cases) EXPECT_EQ(image_type_from_extension(c.path), c.format) << c.path;
 }

@@ -58,7 +58,12 @@ TEST(JpegDecoder, GrayBecomesEightBitsWithRamp) {
 // Baseline, progressive and restart-marker files, with and without chroma
 // subsampling, all decode exactly as libjpeg-turbo's BGR output.
 TEST(JpegDecoder, ColourEqualsLibraryBgrDecoding) {
-    struct Case { const char* name; int width, height, quality; bool progressive; unsigned restartInterval; } cases[] = {
+    struct Case {
+        const char* name;
+        int width, height, quality;
+        bool progressive;
+        unsigned restartInterval;
+    } cases[] = {
         {"baseline", 45, 31, 90, false, 0},
         {"baseline full chroma", 16, 16, 100, false, 0},
         {"progressive", 61, 40, 85, true, 0},
@@ -85,7 +90,10 @@ TEST(JpegDecoder, ColourEqualsLibraryBgrDecoding) {
 // Four-component files carry Adobe's inverted values: K 255 is no black ink,
 // K 0 full black, so red = C x K / 255 and so on.
 TEST(JpegDecoder, FourComponentsGoThroughTheKeyChannel) {
-    struct Quadrant { uint8_t cmyk[4]; uint8_t red, green, blue; } quadrants[4] = {
+    struct Quadrant {
+        uint8_t cmyk[4];
+        uint8_t red, green, blue;
+    } quadrants[4] = {
         {{255, 0, 255, 255}, 255, 0, 255},
         {{200, 100, 50, 0}, 0, 0, 0},
         {{255, 255, 255, 128}, 128, 128, 128},
@@ -94,8 +102,7 @@ TEST(JpegDecoder, FourComponentsGoThroughTheKeyChannel) {
     const int size = 32;  // four 16 x 16 quadrants: whole MCUs even with subsampled chroma
     std::vector<uint8_t> samples(size * size * 4);
     for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++)
-            memcpy(&samples[(y * size + x) * 4], quadrants[(y / 16) * 2 + x / 16].cmyk, 4);
+        for (int x = 0; x < size; x++) memcpy(&samples[(y * size + x) * 4], quadrants[(y / 16) * 2 + x / 16].cmyk, 4);
 
     for (J_COLOR_SPACE storedAs : {JCS_CMYK, JCS_YCCK}) {
         SCOPED_TRACE(storedAs == JCS_CMYK ? "CMYK" : "YCCK");
@@ -134,8 +141,12 @@ TEST(JpegDecoder, FourComponentsGoThroughTheKeyChannel) {
 }
 
 TEST(JpegDecoder, DensityBecomesPixelsPerMetre) {
-    struct Case { uint8_t unit; uint16_t x, y; int32_t xPerMetre, yPerMetre; } cases[] = {
-        {1, 72, 72, 2835, 2835},     // 2834.6 rounds up
+    struct Case {
+        uint8_t unit;
+        uint16_t x, y;
+        int32_t xPerMetre, yPerMetre;
+    } cases[] = {
+        {1, 72, 72, 2835, 2835},  // 2834.6 rounds up
         {2, 28, 28, 2800, 2800},
         {1, 300, 150, 11811, 5906},  // 11811.02 and 5905.51
         {0, 3, 2, 0, 0},             // an aspect ratio only

@@ -1,8 +1,8 @@
 #include "jpeg_test_support.h"
 #include <stdlib.h>
 
-std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height,
-                                J_COLOR_SPACE inputSpace, int components, const JpegWriteOptions& options) {
+std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height, J_COLOR_SPACE inputSpace,
+                                int components, const JpegWriteOptions& options) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);

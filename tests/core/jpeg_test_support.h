@@ -10,15 +10,15 @@
 struct JpegWriteOptions {
     int quality = 90;
     bool progressive = false;
-    unsigned restartInterval = 0;      // in MCUs; 0 for none
+    unsigned restartInterval = 0;          // in MCUs; 0 for none
     J_COLOR_SPACE storedAs = JCS_UNKNOWN;  // the library's default for the input when unknown
     uint8_t densityUnit = 0;
     uint16_t xDensity = 1, yDensity = 1;
 };
 
 // samples: height rows of width x components bytes in inputSpace.
-std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height,
-                                J_COLOR_SPACE inputSpace, int components, const JpegWriteOptions& options);
+std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height, J_COLOR_SPACE inputSpace,
+                                int components, const JpegWriteOptions& options);
 
 struct JpegReference {
     int width = 0, height = 0, components = 0;

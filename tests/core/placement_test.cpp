@@ -23,11 +23,55 @@ TEST(Placement, ScalingModes) {
         bool fill;
     } cases[] = {
         {"stretched", 10, 20, 1920, 1080, 400, 300, false, false, {10, 20, 1920, 1080}, {0, 0, 400, 300}, false},
-        {"fitted, bars left and right", 0, 0, 1920, 1080, 1080, 1080, true, true, {420, 0, 1080, 1080}, {0, 0, 1080, 1080}, true},
-        {"fitted, bars above and below", 100, 0, 1920, 1080, 3840, 1000, true, true, {100, 290, 1920, 500}, {0, 0, 3840, 1000}, true},
+        {"fitted, bars left and right",
+         0,
+         0,
+         1920,
+         1080,
+         1080,
+         1080,
+         true,
+         true,
+         {420, 0, 1080, 1080},
+         {0, 0, 1080, 1080},
+         true},
+        {"fitted, bars above and below",
+         100,
+         0,
+         1920,
+         1080,
+         3840,
+         1000,
+         true,
+         true,
+         {100, 290, 1920, 500},
+         {0, 0, 3840, 1000},
+         true},
         {"fitted exactly", 0, 0, 1920, 1080, 3840, 2160, true, true, {0, 0, 1920, 1080}, {0, 0, 3840, 2160}, false},
-        {"filled, top and bottom cut", 0, 0, 1920, 1080, 1920, 1920, true, false, {0, 0, 1920, 1080}, {0, 420, 1920, 1080}, false},
-        {"filled, sides cut", 5, 7, 1000, 1000, 3000, 2000, true, false, {5, 7, 1000, 1000}, {500, 0, 2000, 2000}, false},
+        {"filled, top and bottom cut",
+         0,
+         0,
+         1920,
+         1080,
+         1920,
+         1920,
+         true,
+         false,
+         {0, 0, 1920, 1080},
+         {0, 420, 1920, 1080},
+         false},
+        {"filled, sides cut",
+         5,
+         7,
+         1000,
+         1000,
+         3000,
+         2000,
+         true,
+         false,
+         {5, 7, 1000, 1000},
+         {500, 0, 2000, 2000},
+         false},
         {"odd overhang rounds down", 0, 0, 10, 10, 13, 10, true, false, {0, 0, 10, 10}, {1, 0, 10, 10}, false},
     };
     for (const Case& c : cases) {
@@ -56,7 +100,11 @@ TEST(Placement, CentredAtOwnSize) {
 }
 
 TEST(Placement, EnlargementTargetsAndSteps) {
-    struct Case { bool keepAspect, fit; int W, H, w, h, tw, th; std::vector<int> widths, heights; } cases[] = {
+    struct Case {
+        bool keepAspect, fit;
+        int W, H, w, h, tw, th;
+        std::vector<int> widths, heights;
+    } cases[] = {
         {true, true, 1920, 1080, 100, 100, 1080, 1080, {200, 400, 800, 1080}, {200, 400, 800, 1080}},
         {true, false, 1920, 1080, 100, 100, 1920, 1920, {200, 400, 800, 1600, 1920}, {200, 400, 800, 1600, 1920}},
         {false, false, 1920, 1080, 100, 100, 1920, 1080, {200, 400, 800, 1600, 1920}, {200, 400, 800, 1080, 1080}},
@@ -99,7 +147,9 @@ TEST(Placement, RotationMovesTheDesktopOriginToTheCorner) {
             px[1] = (uint8_t)y;
             px[2] = 0x80;
         }
-    struct Case { int ox, oy; } cases[] = {{2, 0}, {0, 1}, {3, 2}, {0, 0}, {-1, 4}};
+    struct Case {
+        int ox, oy;
+    } cases[] = {{2, 0}, {0, 1}, {3, 2}, {0, 0}, {-1, 4}};
     for (const Case& c : cases) {
         rotate_pixels(src.data(), dst.data(), w, h, c.ox, c.oy);
         for (int y = 0; y < h; ++y)

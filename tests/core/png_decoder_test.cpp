@@ -24,19 +24,35 @@ struct StatusCase {
 
 TEST(PngDecoder, RefusesBrokenFilesWithTheirStatus) {
     const StatusCase cases[] = {
-        {"32-byte file", [] { Bytes b = complete_gray(); b.resize(32); return b; }, IMG_STATUS_BAD_FORMAT},
-        {"wrong signature", [] { Bytes b = complete_gray(); b[1] = 'Q'; return b; }, IMG_STATUS_BAD_FORMAT},
-        {"first chunk not IHDR",
-         [] { return PngBytes().chunk("abcd", Bytes(13)).idat(gray2x2).iend().bytes; }, IMG_STATUS_NO_IHDR},
+        {"32-byte file",
+         [] {
+             Bytes b = complete_gray();
+             b.resize(32);
+             return b;
+         },
+         IMG_STATUS_BAD_FORMAT},
+        {"wrong signature",
+         [] {
+             Bytes b = complete_gray();
+             b[1] = 'Q';
+             return b;
+         },
+         IMG_STATUS_BAD_FORMAT},
+        {"first chunk not IHDR", [] { return PngBytes().chunk("abcd", Bytes(13)).idat(gray2x2).iend().bytes; },
+         IMG_STATUS_NO_IHDR},
         {"IHDR length 12", [] { return PngBytes().chunk("IHDR", Bytes(12)).chunk("abcd", Bytes(8)).bytes; },
          IMG_STATUS_BAD_IHDR_LENGTH},
-        {"IHDR CRC", [] { Bytes b = complete_gray(); b[29] ^= 1; return b; }, IMG_STATUS_BAD_CRC},
-        {"width 0", [] { return PngBytes().ihdr(0, 2, 8, 0).idat(gray2x2).iend().bytes; },
-         IMG_STATUS_BAD_PARAMETERS},
+        {"IHDR CRC",
+         [] {
+             Bytes b = complete_gray();
+             b[29] ^= 1;
+             return b;
+         },
+         IMG_STATUS_BAD_CRC},
+        {"width 0", [] { return PngBytes().ihdr(0, 2, 8, 0).idat(gray2x2).iend().bytes; }, IMG_STATUS_BAD_PARAMETERS},
         {"width 2^31", [] { return PngBytes().ihdr(0x80000000u, 2, 8, 0).idat(gray2x2).iend().bytes; },
          IMG_STATUS_BAD_PARAMETERS},
-        {"height 0", [] { return PngBytes().ihdr(2, 0, 8, 0).idat(gray2x2).iend().bytes; },
-         IMG_STATUS_BAD_PARAMETERS},
+        {"height 0", [] { return PngBytes().ihdr(2, 0, 8, 0).idat(gray2x2).iend().bytes; }, IMG_STATUS_BAD_PARAMETERS},
         {"bit depth 3", [] { return PngBytes().ihdr(2, 2, 3, 0).idat(gray2x2).iend().bytes; },
          IMG_STATUS_BAD_BIT_DEPTH},
         {"palette at 16 bits", [] { return PngBytes().ihdr(2, 2, 16, 3).idat(gray2x2).iend().bytes; },
@@ -57,11 +73,19 @@ TEST(PngDecoder, RefusesBrokenFilesWithTheirStatus) {
          IMG_STATUS_INCOMPLETE},
         {"IEND without image data", [] { return gray_header().iend().bytes; }, IMG_STATUS_INCOMPLETE},
         {"IDAT tEXt IDAT",
-         [] { return gray_header().idat(gray2x2).chunk("tEXt", {'a', 0, 'b'}).idat(gray2x2).iend().bytes; },
+         [] {
+             return gray_header().idat(gray2x2).chunk("tEXt", {'a', 0, 'b'}).idat(gray2x2).iend().bytes;
+         },
          IMG_STATUS_CHUNK_ORDER},
         {"PLTE after image data",
          [] {
-             return PngBytes().ihdr(2, 2, 8, 3).chunk("PLTE", Bytes(6)).idat(gray2x2).chunk("PLTE", Bytes(6)).iend().bytes;
+             return PngBytes()
+                 .ihdr(2, 2, 8, 3)
+                 .chunk("PLTE", Bytes(6))
+                 .idat(gray2x2)
+                 .chunk("PLTE", Bytes(6))
+                 .iend()
+                 .bytes;
          },
          IMG_STATUS_CHUNK_ORDER},
         {"PLTE CRC", [] { return PngBytes().ihdr(2, 2, 8, 3).chunk("PLTE", Bytes(6), 1).idat(gray2x2).iend().bytes; },
@@ -159,7 +183,8 @@ TEST(PngDecoder, ImageDataInThreeChunksEqualsOne) {
     }
     Bytes z = zlib_compress(raw);
     size_t third = z.size() / 3;
-    Bytes a(z.begin(), z.begin() + third), b(z.begin() + third, z.begin() + 2 * third), c(z.begin() + 2 * third, z.end());
+    Bytes a(z.begin(), z.begin() + third), b(z.begin() + third, z.begin() + 2 * third),
+        c(z.begin() + 2 * third, z.end());
     PngDecode one(PngBytes().ihdr(17, 9, 8, 2).chunk("IDAT", z).iend().bytes);
     PngDecode three(PngBytes().ihdr(17, 9, 8, 2).chunk("IDAT", a).chunk("IDAT", b).chunk("IDAT", c).iend().bytes);
     ASSERT_NE(one.record, nullptr);
@@ -188,9 +213,14 @@ TEST(PngDecoder, DamagedAncillaryChunksAreSkipped) {
     put_be32(resolution, 5000);
     resolution.push_back(1);
     PngDecode sound(PngBytes().ihdr(2, 1, 8, 6).chunk("bKGD", red).idat(raw).iend().bytes);
-    PngDecode damaged(
-        PngBytes().ihdr(2, 1, 8, 6).chunk("bKGD", red, 4).chunk("pHYs", resolution, 4).chunk("gAMA", Bytes(4), 4)
-            .idat(raw).iend().bytes);
+    PngDecode damaged(PngBytes()
+                          .ihdr(2, 1, 8, 6)
+                          .chunk("bKGD", red, 4)
+                          .chunk("pHYs", resolution, 4)
+                          .chunk("gAMA", Bytes(4), 4)
+                          .idat(raw)
+                          .iend()
+                          .bytes);
     ASSERT_NE(sound.record, nullptr);
     ASSERT_NE(damaged.record, nullptr);
     const uint8_t redBgr[3] = {0, 0, 255}, whiteBgr[3] = {255, 255, 255}, kept[3] = {60, 50, 40};
@@ -242,7 +272,10 @@ Bytes adam7_rows(const Bytes& pixels, int width, int height, int bytesPerPixel) 
 }
 
 TEST(PngDecoder, InterlacedMatchesPlain) {
-    struct Case { uint8_t depth, colorType; int bytesPerPixel; } cases[] = {{8, 2, 3}, {8, 6, 4}, {16, 4, 4}};
+    struct Case {
+        uint8_t depth, colorType;
+        int bytesPerPixel;
+    } cases[] = {{8, 2, 3}, {8, 6, 4}, {16, 4, 4}};
     const int width = 11, height = 10;
     for (const Case& c : cases) {
         Bytes pixels, plain;
@@ -254,8 +287,11 @@ TEST(PngDecoder, InterlacedMatchesPlain) {
             }
         }
         PngDecode a(PngBytes().ihdr(width, height, c.depth, c.colorType, 0).idat(plain).iend().bytes);
-        PngDecode b(PngBytes().ihdr(width, height, c.depth, c.colorType, 1)
-                        .idat(adam7_rows(pixels, width, height, c.bytesPerPixel)).iend().bytes);
+        PngDecode b(PngBytes()
+                        .ihdr(width, height, c.depth, c.colorType, 1)
+                        .idat(adam7_rows(pixels, width, height, c.bytesPerPixel))
+                        .iend()
+                        .bytes);
         ASSERT_NE(a.record, nullptr);
         ASSERT_NE(b.record, nullptr) << b.ctx.status;
         uint32_t stride = dib_stride(width, a.record->header.biBitCount);
@@ -266,8 +302,8 @@ TEST(PngDecoder, InterlacedMatchesPlain) {
 TEST(PngDecoder, CompositesTransparency) {
     // Palette with tRNS (0, 128): entry 0 becomes the background, entry 1 half-way, entry 2 unchanged.
     Bytes palette = {10, 20, 30, 0, 0, 0, 200, 100, 50};
-    PngDecode pal(PngBytes().ihdr(3, 1, 8, 3).chunk("PLTE", palette).chunk("tRNS", {0, 128})
-                      .idat({0, 0, 1, 2}).iend().bytes);
+    PngDecode pal(
+        PngBytes().ihdr(3, 1, 8, 3).chunk("PLTE", palette).chunk("tRNS", {0, 128}).idat({0, 0, 1, 2}).iend().bytes);
     ASSERT_NE(pal.record, nullptr);
     const RGBQUAD* p = pal.record->palette;
     EXPECT_EQ(p[0].rgbRed, 255);

@@ -56,18 +56,24 @@ std::vector<uint8_t> reference_resample(const std::vector<uint8_t>& src, int32_t
         for (int ch = 0; ch < 3; ++ch) {
             const uint8_t* s = src.data() + 3 * x + ch;
             uint8_t* o = mid.data() + 3 * x + ch;
-            if (nh < h) reference_reduce_line(s, h, stride24(w), o, nh, stride24(w));
-            else if (nh > h) reference_enlarge_line(s, h, stride24(w), o, nh, stride24(w));
-            else for (int32_t y = 0; y < h; ++y) o[y * stride24(w)] = s[y * stride24(w)];
+            if (nh < h)
+                reference_reduce_line(s, h, stride24(w), o, nh, stride24(w));
+            else if (nh > h)
+                reference_enlarge_line(s, h, stride24(w), o, nh, stride24(w));
+            else
+                for (int32_t y = 0; y < h; ++y) o[y * stride24(w)] = s[y * stride24(w)];
         }
     std::vector<uint8_t> out(stride24(nw) * nh + 4);
     for (int32_t y = 0; y < nh; ++y)
         for (int ch = 0; ch < 3; ++ch) {
             const uint8_t* s = mid.data() + y * stride24(w) + ch;
             uint8_t* o = out.data() + y * stride24(nw) + ch;
-            if (nw < w) reference_reduce_line(s, w, 3, o, nw, 3);
-            else if (nw > w) reference_enlarge_line(s, w, 3, o, nw, 3);
-            else for (int32_t x = 0; x < w; ++x) o[3 * x] = s[3 * x];
+            if (nw < w)
+                reference_reduce_line(s, w, 3, o, nw, 3);
+            else if (nw > w)
+                reference_enlarge_line(s, w, 3, o, nw, 3);
+            else
+                for (int32_t x = 0; x < w; ++x) o[3 * x] = s[3 * x];
         }
     return out;
 }
@@ -94,10 +100,10 @@ TEST(Resample, CasesFromTheRules) {
         int32_t newWidth;
         std::vector<uint8_t> expected;
     } cases[] = {
-        {{77}, 2, {77, 77}},                                   // the last pixel is its own neighbour
-        {{0, 100}, 4, {0, 25, 75, 100}},                       // positions -0.25, 0.25, 0.75, 1.25
-        {{10, 20, 30, 40, 50, 60}, 4, {13, 27, 43, 57}},       // d = 1.5
-        {{1, 2, 3, 4, 200, 201}, 3, {2, 4, 201}},              // d = 2: pairs, half rounds up
+        {{77}, 2, {77, 77}},                              // the last pixel is its own neighbour
+        {{0, 100}, 4, {0, 25, 75, 100}},                  // positions -0.25, 0.25, 0.75, 1.25
+        {{10, 20, 30, 40, 50, 60}, 4, {13, 27, 43, 57}},  // d = 1.5
+        {{1, 2, 3, 4, 200, 201}, 3, {2, 4, 201}},         // d = 2: pairs, half rounds up
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> row(stride24((int32_t)c.source.size()) + 4);
@@ -124,16 +130,35 @@ TEST(Resample, CasesFromTheRules) {
 
 TEST(Resample, MatchesThePlainFormOverRandomImages) {
     std::mt19937 rng(7);
-    struct Size { int32_t w, h, nw, nh; } sizes[] = {
-        {1, 1, 2, 2},   {2, 3, 4, 6},    {7, 5, 13, 9},   {13, 9, 7, 5},  {6, 6, 4, 4},   {5, 8, 10, 4},
-        {9, 4, 5, 8},   {10, 10, 3, 3},  {31, 17, 62, 34}, {64, 48, 32, 24}, {100, 3, 33, 3}, {3, 100, 3, 33},
-        {17, 1, 1, 1},  {1, 17, 1, 1},   {640, 2, 1919, 3}, {1919, 3, 640, 2},
+    struct Size {
+        int32_t w, h, nw, nh;
+    } sizes[] = {
+        {1, 1, 2, 2},
+        {2, 3, 4, 6},
+        {7, 5, 13, 9},
+        {13, 9, 7, 5},
+        {6, 6, 4, 4},
+        {5, 8, 10, 4},
+        {9, 4, 5, 8},
+        {10, 10, 3, 3},
+        {31, 17, 62, 34},
+        {64, 48, 32, 24},
+        {100, 3, 33, 3},
+        {3, 100, 3, 33},
+        {17, 1, 1, 1},
+        {1, 17, 1, 1},
+        {640, 2, 1919, 3},
+        {1919, 3, 640, 2},
         // Ratios whose weights, carried shares or means have no exact
         // fixed-point form, so the double-precision steps or tables are used:
         // 20 -> 27 (weights near halves), 7 -> 6 (one carried share), 14 -> 3 (the means).
-        {20, 3, 27, 4}, {7, 7, 6, 6},    {14, 14, 3, 3},
+        {20, 3, 27, 4},
+        {7, 7, 6, 6},
+        {14, 14, 3, 3},
         // Wallpaper ratios along a short strip.
-        {960, 2, 1920, 4}, {800, 3, 1080, 2}, {3840, 4, 1920, 2},
+        {960, 2, 1920, 4},
+        {800, 3, 1080, 2},
+        {3840, 4, 1920, 2},
     };
     for (const Size& s : sizes) {
         std::vector<uint8_t> src(stride24(s.w) * s.h + 4);
@@ -148,7 +173,8 @@ TEST(Resample, MatchesThePlainFormOverRandomImages) {
         for (int32_t y = 0; y < s.nh; ++y)
             for (int32_t x = 0; x < 3 * s.nw; ++x) {
                 size_t at = (size_t)y * stride24(s.nw) + x;
-                ASSERT_EQ(out[at], want[at]) << s.w << "x" << s.h << " -> " << s.nw << "x" << s.nh << " at " << x << "," << y;
+                ASSERT_EQ(out[at], want[at])
+                    << s.w << "x" << s.h << " -> " << s.nw << "x" << s.nh << " at " << x << "," << y;
             }
         pixels_free(out);
     }
@@ -206,8 +232,10 @@ TEST(Resample, FixedPointBlendEqualsTheDoubleBlendForEveryPair) {
         double f = weights[w], rest = 1 - f;
         uint32_t scale;
         bool accepted = exact_blend_scale(f, rest, &scale);
-        if (w >= dyadicFrom) EXPECT_TRUE(accepted) << f;
-        else if (w >= randomFrom) randomAccepted += accepted;
+        if (w >= dyadicFrom)
+            EXPECT_TRUE(accepted) << f;
+        else if (w >= randomFrom)
+            randomAccepted += accepted;
         if (!accepted) continue;
         for (uint32_t a = 0; a < 256; ++a)
             for (uint32_t b = 0; b < 256; ++b)

@@ -8,14 +8,16 @@ namespace {
 
 // Header, then the data blocks in the order added, then the one directory.
 struct TiffBuilder {
-    struct Entry { uint16_t tag, type; uint32_t count, value; };
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
     bool littleEndian = true;
     std::vector<uint8_t> data;
     std::vector<Entry> entries;
 
     void put(std::vector<uint8_t>& out, uint32_t value, int bytes) const {
-        for (int i = 0; i < bytes; i++)
-            out.push_back((uint8_t)(value >> 8 * (littleEndian ? i : bytes - 1 - i)));
+        for (int i = 0; i < bytes; i++) out.push_back((uint8_t)(value >> 8 * (littleEndian ? i : bytes - 1 - i)));
     }
     // Returns the file offset of the block.
     uint32_t add_block(const std::vector<uint8_t>& bytes) {
@@ -31,7 +33,10 @@ struct TiffBuilder {
     // A TYPE_SHORT of count 1 sits in the first two bytes of the value field.
     void entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
         for (Entry& e : entries)
-            if (e.tag == tag) { e = {tag, type, count, value}; return; }
+            if (e.tag == tag) {
+                e = {tag, type, count, value};
+                return;
+            }
         entries.push_back({tag, type, count, value});
     }
     void remove(uint16_t tag) {
@@ -115,8 +120,7 @@ TEST(TiffDecoder, BilevelRowsUnpackFromTheHighBit) {
             EXPECT_EQ(record->header.biBitCount, 8);
             EXPECT_EQ(record->sourceBitCount, 1u);
             EXPECT_EQ(record->sourceFormat, (uint32_t)FMT_TIFF);
-            std::vector<uint8_t> expected = {1, 0, 1, 1, 0, 0, 0, 1, 0, 1,
-                                             0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+            std::vector<uint8_t> expected = {1, 0, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
             EXPECT_EQ(top_down_pixels(record), expected);
             uint8_t white = photometric == 0 ? 255 : 0;
             EXPECT_EQ(record->palette[0].rgbRed, white);
@@ -174,14 +178,16 @@ TEST(TiffDecoder, ShortArraysInsideTheEntryAreRead) {
 }
 
 TEST(TiffDecoder, ResolutionNeedsBothValuesAndAKnownUnit) {
-    struct Case { uint32_t xNumerator, xDenominator, unit; bool withY; int32_t expected; } cases[] = {
-        {72, 1, 2, true, 2835},
-        {300, 1, 3, true, 30000},
-        {145, 2, 2, true, 2854},    // 72.5 per inch
-        {72, 0, 2, true, 0},        // zero denominator
-        {72, 1, 1, true, 0},        // no absolute unit
-        {72, 1, 2, false, 0},       // y missing
-        {0xFFFFFFFF, 1, 2, true, 0},  // beyond a signed 32-bit value
+    struct Case {
+        uint32_t xNumerator, xDenominator, unit;
+        bool withY;
+        int32_t expected;
+    } cases[] = {
+        {72, 1, 2, true, 2835},      {300, 1, 3, true, 30000}, {145, 2, 2, true, 2854},  // 72.5 per inch
+        {72, 0, 2, true, 0},                                                             // zero denominator
+        {72, 1, 1, true, 0},                                                             // no absolute unit
+        {72, 1, 2, false, 0},                                                            // y missing
+        {0xFFFFFFFF, 1, 2, true, 0},                                                     // beyond a signed 32-bit value
     };
     for (const Case& c : cases) {
         TiffBuilder b = gray_image(1, 1, {7});
@@ -197,14 +203,21 @@ TEST(TiffDecoder, ResolutionNeedsBothValuesAndAKnownUnit) {
 }
 
 TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
-    struct Case { const char* name; void (*damage)(TiffBuilder&); uint32_t status; } cases[] = {
+    struct Case {
+        const char* name;
+        void (*damage)(TiffBuilder&);
+        uint32_t status;
+    } cases[] = {
         {"width 0", [](TiffBuilder& b) { b.entry(256, TYPE_LONG, 1, 0); }, IMG_STATUS_BAD_FORMAT},
         {"width of type BYTE", [](TiffBuilder& b) { b.entry(256, 1, 1, 4); }, IMG_STATUS_BAD_FORMAT},
         {"width 2^31", [](TiffBuilder& b) { b.entry(256, TYPE_LONG, 1, 0x80000000u); }, IMG_STATUS_BAD_PARAMETERS},
         {"no height", [](TiffBuilder& b) { b.remove(257); }, IMG_STATUS_BAD_PARAMETERS},
         {"no strip offsets", [](TiffBuilder& b) { b.remove(273); }, IMG_STATUS_BAD_FORMAT},
         {"no strip byte counts", [](TiffBuilder& b) { b.remove(279); }, IMG_STATUS_BAD_FORMAT},
-        {"unequal strip arrays", [](TiffBuilder& b) { b.entry(279, TYPE_LONG, 2, b.add_values({4, 4}, 4)); },
+        {"unequal strip arrays",
+         [](TiffBuilder& b) {
+             b.entry(279, TYPE_LONG, 2, b.add_values({4, 4}, 4));
+         },
          IMG_STATUS_BAD_FORMAT},
         {"strip offsets twice", [](TiffBuilder& b) { b.entries.push_back(b.entries[4]); }, IMG_STATUS_BAD_FORMAT},
         {"2^30 strips", [](TiffBuilder& b) { b.entry(273, TYPE_LONG, 1u << 30, 8); }, IMG_STATUS_BAD_PARAMETERS},
@@ -233,7 +246,8 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(258, TYPE_SHORT, 3, b.add_values({8, 8, 16}, 2));
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 3, 0xFFFFFFF0u); }, IMG_STATUS_BAD_FORMAT},
+        {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 3, 0xFFFFFFF0u); },
+         IMG_STATUS_BAD_FORMAT},
         {"RGB with one sample", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
         {"RGB in separate planes",
          [](TiffBuilder& b) {
@@ -277,10 +291,10 @@ TEST(TiffDecoder, BrokenHeaderOrDirectoryIsBadFormat) {
         std::vector<uint8_t>(good.begin(), good.begin() + 7),  // shorter than a header
         with(0, {'I', 'M'}),
         with(2, {43, 0}),
-        with(0, {'M', 'M'}),                           // 42 read big-endian is 0x2A00
-        with(4, {0xFF, 0xFF, 0xFF, 0xFF}),             // directory past the end
+        with(0, {'M', 'M'}),                             // 42 read big-endian is 0x2A00
+        with(4, {0xFF, 0xFF, 0xFF, 0xFF}),               // directory past the end
         with(4, {(uint8_t)(good.size() - 1), 0, 0, 0}),  // entry count cut off
-        with(directory, {7, 0}),                       // more entries than the file holds
+        with(directory, {7, 0}),                         // more entries than the file holds
     };
     for (size_t i = 0; i < files.size(); i++) {
         uint32_t status;

@@ -60,8 +60,8 @@ bool write_file(const std::wstring& path, const std::string& bytes) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = bytes.empty() || (WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
-                                written == bytes.size());
+    bool ok = bytes.empty() ||
+              (WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size());
     CloseHandle(f);
     return ok;
 }
@@ -183,8 +183,7 @@ bool wait(Child* child, DWORD timeoutMs, DWORD* exitCode) {
     return true;
 }
 
-RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
-              const std::wstring& folder) {
+RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs, const std::wstring& folder) {
     RunResult result;
     Child child;
     if (!start(&child, program, arguments, folder, true)) return result;

@@ -51,8 +51,8 @@ struct Child {
 
 // Starts program with the arguments (already quoted as needed) in folder
 // (empty: the current directory).
-bool start(Child* child, const std::wstring& program, const std::wstring& arguments,
-           const std::wstring& folder = L"", bool captureOutput = false);
+bool start(Child* child, const std::wstring& program, const std::wstring& arguments, const std::wstring& folder = L"",
+           bool captureOutput = false);
 // Waits up to timeoutMs for the child to end, collecting its output. False on
 // timeout: the child is then terminated.
 bool wait(Child* child, DWORD timeoutMs, DWORD* exitCode);

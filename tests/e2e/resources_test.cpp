@@ -20,8 +20,7 @@ TEST(Resources, ExecutableCarriesIconCursorAndManifest) {
     ASSERT_NE(exe.module, nullptr);
     HRSRC found = FindResourceW(exe.module, MAKEINTRESOURCEW(1), (LPCWSTR)RT_MANIFEST);
     ASSERT_NE(found, nullptr);
-    std::string manifest((const char*)LockResource(LoadResource(exe.module, found)),
-                         SizeofResource(exe.module, found));
+    std::string manifest((const char*)LockResource(LoadResource(exe.module, found)), SizeofResource(exe.module, found));
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     // Windows must report its version as it does without one: no compatibility section.

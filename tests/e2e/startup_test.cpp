@@ -28,8 +28,8 @@ Outcome run_app(const TempFolder& folder, const std::wstring& exeName, const std
     while (GetTickCount64() < deadline) {
         if (WaitForSingleObject(app.process, 50) == WAIT_OBJECT_0) break;
         if (wait_for_window(L"Dorvex_main_class", app.pid, 0)) {
-            outcome.report += run_winwatch(L"wait --class Dorvex_main_class --pid " + pid + L" --close --timeout 5000",
-                                           15000).output;
+            outcome.report +=
+                run_winwatch(L"wait --class Dorvex_main_class --pid " + pid + L" --close --timeout 5000", 15000).output;
         } else if (!outcome.boxShown && wait_for_window(L"#32770", app.pid, 0)) {
             RunResult watch = run_winwatch(L"wait --class #32770 --pid " + pid + L" --press OK --timeout 5000", 15000);
             auto facts = parse_facts(watch.output);

@@ -14,8 +14,18 @@ namespace {
 const DWORD RUN_TIMEOUT = 30000;
 const COLORREF COLOURS[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(30, 60, 190)};
 
-enum { SLOT_START_DELAY = 5, SLOT_ONCE_PER_DAY = 32, SLOT_CURRENT_LIST = 36, SLOT_STEP = 37, SLOT_YEAR = 38,
-       SLOT_MONTH = 39, SLOT_DAY = 40, SLOT_POSITION_0 = 93, SLOT_COUNT_0 = 101, SLOT_ENTRIES_0 = 109 };
+enum {
+    SLOT_START_DELAY = 5,
+    SLOT_ONCE_PER_DAY = 32,
+    SLOT_CURRENT_LIST = 36,
+    SLOT_STEP = 37,
+    SLOT_YEAR = 38,
+    SLOT_MONTH = 39,
+    SLOT_DAY = 40,
+    SLOT_POSITION_0 = 93,
+    SLOT_COUNT_0 = 101,
+    SLOT_ENTRIES_0 = 109
+};
 
 SYSTEMTIME local_today() {
     SYSTEMTIME now;
@@ -73,7 +83,8 @@ protected:
     // the current list is 7; "/d" stays on the current list, 0.
     void make_list_store(int currentList, int position, const std::wstring& more = L"") {
         std::wstring entries = images[0] + L"|" + images[1] + L"|" + images[2];
-        make_store(L"36=" + std::to_wstring(currentList) + L" 93=" + std::to_wstring(position) + L" 101=3 " + e2e::quoted(L"109=l:" + entries) + L" " + more);
+        make_store(L"36=" + std::to_wstring(currentList) + L" 93=" + std::to_wstring(position) + L" 101=3 " +
+                   e2e::quoted(L"109=l:" + entries) + L" " + more);
     }
 
     static std::wstring date_slots(const SYSTEMTIME& day) {
@@ -248,7 +259,6 @@ TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChang
     EXPECT_EQ(local_today().wDay, stored_int(SLOT_DAY));
 }
 
-
 // The composition tool makes the same wallpaper from the same store and image
 // as the change itself: here a small image centred on a background colour,
 // with the calendar.
@@ -259,10 +269,10 @@ TEST_F(HeadlessChange, CompositionToolMakesTheWallpaperOfTheChange) {
     expect_headless_run(run_dorvex(L"/s /z"));
 
     std::wstring composed = folder.file(L"composed.bmp");
-    RunResult tool = run(output_folder() + L"\\compose.exe",
-                         L"--store " + e2e::quoted(store()) + L" --image " + e2e::quoted(small) + L" --out " +
-                             e2e::quoted(composed),
-                         RUN_TIMEOUT);
+    RunResult tool =
+        run(output_folder() + L"\\compose.exe",
+            L"--store " + e2e::quoted(store()) + L" --image " + e2e::quoted(small) + L" --out " + e2e::quoted(composed),
+            RUN_TIMEOUT);
     ASSERT_TRUE(tool.finished);
     ASSERT_EQ(0u, tool.exitCode) << tool.output;
 

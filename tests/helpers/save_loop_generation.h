@@ -22,8 +22,10 @@ inline Generation generation(int32_t k) {
     g.delay = k;
     for (int i = 0; i <= k % 7; i++) g.face += L"Face" + std::to_wstring(k);
     g.caption = std::to_wstring(k);
-    for (int j = 0; j < k % 5; j++) g.favourites.push_back(L"C:\\fav\\" + std::to_wstring(k) + L"\\" + std::to_wstring(j));
-    for (int j = 0; j < k % 40; j++) g.entries.push_back(L"C:\\img\\" + std::to_wstring(k) + L"\\" + std::to_wstring(j) + L".jpg");
+    for (int j = 0; j < k % 5; j++)
+        g.favourites.push_back(L"C:\\fav\\" + std::to_wstring(k) + L"\\" + std::to_wstring(j));
+    for (int j = 0; j < k % 40; j++)
+        g.entries.push_back(L"C:\\img\\" + std::to_wstring(k) + L"\\" + std::to_wstring(j) + L".jpg");
     g.position = k % 40 - 1;
     return g;
 }

@@ -43,9 +43,12 @@ std::string escaped_utf8(const wchar_t* text) {
     std::string raw(n - 1, '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, -1, &raw[0], n, nullptr, nullptr);
     for (char c : raw) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c != '\r') out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c != '\r')
+            out += c;
     }
     return out;
 }
@@ -100,7 +103,7 @@ BOOL CALLBACK match_window(HWND window, LPARAM param) {
 }
 
 struct Controls {
-    HWND button;          // the button to press, if asked for
+    HWND button;  // the button to press, if asked for
     const wchar_t* press;
     bool messageShown;
 };
@@ -214,14 +217,9 @@ void check_host_window(HWND window) {
 
 LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_TIMER:
-        check_host_window(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+        case WM_TIMER: check_host_window(window); return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -238,8 +236,8 @@ int run_host(const Options& o) {
         return 2;
     }
     host = HostState{&o, GetTickCount64() + o.timeout, false, false, false, false};
-    HWND window = CreateWindowExW(0, o.className, o.title ? o.title : L"winwatch host", WS_OVERLAPPEDWINDOW,
-                                  100, 100, 320, 200, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, o.className, o.title ? o.title : L"winwatch host", WS_OVERLAPPEDWINDOW, 100, 100,
+                                  320, 200, nullptr, nullptr, instance, nullptr);
     if (!window) {
         printf("error=create\n");
         return 2;
@@ -269,16 +267,24 @@ bool parse(int argc, wchar_t** argv, Options* o) {
     for (int i = 2; i < argc; i++) {
         const wchar_t* a = argv[i];
         const wchar_t* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!wcscmp(a, L"--close")) o->close = true;
-        else if (!wcscmp(a, L"--minimized")) o->minimized = true;
-        else if (!wcscmp(a, L"--until-restored")) o->untilRestored = true;
-        else if (!value) return false;
+        if (!wcscmp(a, L"--close"))
+            o->close = true;
+        else if (!wcscmp(a, L"--minimized"))
+            o->minimized = true;
+        else if (!wcscmp(a, L"--until-restored"))
+            o->untilRestored = true;
+        else if (!value)
+            return false;
         else {
             i++;
-            if (!wcscmp(a, L"--class")) o->className = value;
-            else if (!wcscmp(a, L"--title")) o->title = value;
-            else if (!wcscmp(a, L"--press")) o->press = value;
-            else if (!wcscmp(a, L"--pid")) o->pid = wcstoul(value, nullptr, 10);
+            if (!wcscmp(a, L"--class"))
+                o->className = value;
+            else if (!wcscmp(a, L"--title"))
+                o->title = value;
+            else if (!wcscmp(a, L"--press"))
+                o->press = value;
+            else if (!wcscmp(a, L"--pid"))
+                o->pid = wcstoul(value, nullptr, 10);
             else if (!wcscmp(a, L"--timeout")) {
                 o->timeout = wcstoul(value, nullptr, 10);
                 o->hasTimeout = true;
@@ -301,9 +307,10 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     Options options;
     if (!parse(argc, argv, &options)) {
-        fprintf(stderr,
-                "usage: winwatch wait [--class NAME] [--title TEXT] [--pid N] [--press CAPTION | --close] --timeout MS\n"
-                "       winwatch host --class NAME [--title TEXT] [--minimized] [--until-restored] --timeout MS\n");
+        fprintf(
+            stderr,
+            "usage: winwatch wait [--class NAME] [--title TEXT] [--pid N] [--press CAPTION | --close] --timeout MS\n"
+            "       winwatch host --class NAME [--title TEXT] [--minimized] [--until-restored] --timeout MS\n");
         return 2;
     }
     return !wcscmp(options.mode, L"wait") ? run_wait(options) : run_host(options);

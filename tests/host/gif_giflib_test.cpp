@@ -170,8 +170,13 @@ TEST(GifGiflib, FirstFrameMatchesGiflib) {
         {"local table only", 40, 30, 0, 6, {{0, 0, 17, 30, 8, false, -1, 8, 1}}, false},
         {"transparency, global table", 25, 25, 16, 4, {{2, 2, 20, 20, 0, false, 7, 9, 3}}, false},
         {"transparency, local table only", 25, 25, 0, 4, {{0, 0, 25, 25, 64, true, 9, 10, 1}}, false},
-        {"extensions and a second frame", 64, 48, 128, 9,
-         {{8, 0, 48, 48, 0, false, 3, 11, 7}, {0, 0, 64, 48, 0, false, 5, 12, 1}}, true},
+        {"extensions and a second frame",
+         64,
+         48,
+         128,
+         9,
+         {{8, 0, 48, 48, 0, false, 3, 11, 7}, {0, 0, 64, 48, 0, false, 5, 12, 1}},
+         true},
         {"1 x 1", 1, 1, 2, 0, {{0, 0, 1, 1, 0, false, -1, 13, 1}}, false},
     };
     for (const FileSpec& spec : specs) {

@@ -46,7 +46,8 @@ TestImage make_image(const Format& f, int interlace, int filter, int extras, int
                 uint32_t smooth = (uint32_t)((x * 9 + y * 5 + c * 40) * (maxValue + 1) / 256);
                 uint32_t noise = (seed >> 16) % (maxValue / 8 + 2);
                 uint32_t v = (smooth + noise) & maxValue;
-                if (c == 3 || (c == 1 && channels == 2)) v = (seed >> 8) % 3 == 0 ? 0 : (seed >> 8) % 3 == 1 ? maxValue : v;
+                if (c == 3 || (c == 1 && channels == 2))
+                    v = (seed >> 8) % 3 == 0 ? 0 : (seed >> 8) % 3 == 1 ? maxValue : v;
                 im.samples.push_back((uint16_t)v);
             }
         }
@@ -97,8 +98,10 @@ void set_test_chunks(png_structp png, png_infop info, const void* context) {
     if (im.colorType == 3) png_set_PLTE(png, info, im.palette.data(), (int)im.palette.size());
     if ((im.extras & WITH_TRNS) && (im.colorType == 0 || im.colorType == 2 || im.colorType == 3)) {
         png_color_16 key = im.key;
-        if (im.colorType == 3) png_set_tRNS(png, info, im.paletteAlpha.data(), (int)im.paletteAlpha.size(), nullptr);
-        else png_set_tRNS(png, info, nullptr, 0, &key);
+        if (im.colorType == 3)
+            png_set_tRNS(png, info, im.paletteAlpha.data(), (int)im.paletteAlpha.size(), nullptr);
+        else
+            png_set_tRNS(png, info, nullptr, 0, &key);
     }
     if (im.extras & WITH_BKGD) {
         png_color_16 background = im.background;
@@ -159,8 +162,10 @@ bool read_with_libpng(const Bytes& file, Reference* ref) {
     png_color_16p key;
     if (png_get_tRNS(png, info, &alpha, &alphaCount, &key)) {
         ref->hasKey = true;
-        if (ref->colorType == 3) ref->paletteAlpha.assign(alpha, alpha + alphaCount);
-        else ref->key = *key;
+        if (ref->colorType == 3)
+            ref->paletteAlpha.assign(alpha, alpha + alphaCount);
+        else
+            ref->key = *key;
     }
     png_color_16p background;
     if (png_get_bKGD(png, info, &background)) ref->hasBackground = true, ref->background = *background;
@@ -200,8 +205,10 @@ Expected expected_output(const Reference& ref) {
     const int depth = ref.depth, type = ref.colorType, channels = channels_of(type);
     auto top = [depth](uint32_t v) { return depth == 16 ? (int)(v >> 8) : (int)(v & 0xFF); };
     auto scaled_gray = [depth](uint32_t v) {
-        return depth == 1 ? (int)(v & 1) * 255 : depth == 2 ? (int)(v & 3) * 85 : depth == 4 ? (int)(v & 15) * 17
-                                                                                    : (int)(depth == 16 ? v >> 8 : v & 0xFF);
+        return depth == 1   ? (int)(v & 1) * 255
+               : depth == 2 ? (int)(v & 3) * 85
+               : depth == 4 ? (int)(v & 15) * 17
+                            : (int)(depth == 16 ? v >> 8 : v & 0xFF);
     };
     Expected e;
     e.bitCount = type == 2 || type == 6 ? 24 : 8;
@@ -218,28 +225,26 @@ Expected expected_output(const Reference& ref) {
     }
     if (type == 0 || type == 4) {
         int step = depth == 1 ? 255 : depth == 2 ? 85 : depth == 4 ? 17 : 1;
-        for (int i = 0; i * step < 256; ++i) e.palette[i] = RGBQUAD{(uint8_t)(i * step), (uint8_t)(i * step), (uint8_t)(i * step), 0};
-        if (type == 0 && ref.hasKey) e.palette[top(ref.key.gray)] = RGBQUAD{(uint8_t)bg[2], (uint8_t)bg[1], (uint8_t)bg[0], 0};
+        for (int i = 0; i * step < 256; ++i)
+            e.palette[i] = RGBQUAD{(uint8_t)(i * step), (uint8_t)(i * step), (uint8_t)(i * step), 0};
+        if (type == 0 && ref.hasKey)
+            e.palette[top(ref.key.gray)] = RGBQUAD{(uint8_t)bg[2], (uint8_t)bg[1], (uint8_t)bg[0], 0};
     }
     if (type == 3) {
         for (size_t i = 0; i < ref.palette.size(); ++i) {
             int alpha = i < ref.paletteAlpha.size() ? ref.paletteAlpha[i] : 255;
             const png_color& c = ref.palette[i];
-            e.palette[i] = RGBQUAD{(uint8_t)over_background(c.blue, alpha, bg[2]),
-                                   (uint8_t)over_background(c.green, alpha, bg[1]),
-                                   (uint8_t)over_background(c.red, alpha, bg[0]), 0};
+            e.palette[i] =
+                RGBQUAD{(uint8_t)over_background(c.blue, alpha, bg[2]), (uint8_t)over_background(c.green, alpha, bg[1]),
+                        (uint8_t)over_background(c.red, alpha, bg[0]), 0};
         }
     }
     for (int p = 0; p < ref.width * ref.height; ++p) {
         const uint16_t* s = &ref.samples[(size_t)p * channels];
         switch (type) {
             case 0:
-            case 3:
-                e.pixels.push_back((uint8_t)top(s[0]));
-                break;
-            case 4:
-                e.pixels.push_back((uint8_t)over_background(top(s[0]), top(s[1]), bg[0]));
-                break;
+            case 3: e.pixels.push_back((uint8_t)top(s[0])); break;
+            case 4: e.pixels.push_back((uint8_t)over_background(top(s[0]), top(s[1]), bg[0])); break;
             case 2: {
                 int r = top(s[0]), g = top(s[1]), b = top(s[2]);
                 if (ref.hasKey && r == top(ref.key.red) && g == top(ref.key.green) && b == top(ref.key.blue))
@@ -293,8 +298,7 @@ TEST(PngAgainstLibpng, EveryFormatInterlaceFilterAndChunkMatches) {
                     const size_t rowBytes = (size_t)im.width * (e.bitCount / 8);
                     for (int y = 0; y < im.height; ++y)
                         ASSERT_EQ(memcmp(decode.row(y), &e.pixels[y * rowBytes], rowBytes), 0) << what << " row " << y;
-                    if (e.bitCount == 8)
-                        ASSERT_EQ(memcmp(r.palette, e.palette, sizeof e.palette), 0) << what;
+                    if (e.bitCount == 8) ASSERT_EQ(memcmp(r.palette, e.palette, sizeof e.palette), 0) << what;
                 }
             }
         }

@@ -165,7 +165,10 @@ TEST(TiffLibtiff, Rgb16KeepsTheHighBytesInBothByteOrders) {
 // Bilevel, gray and palette images: indices unpacked from the high bits down,
 // palettes from the photometric interpretation or the ColorMap.
 TEST(TiffLibtiff, GrayAndPaletteImagesBecomeEightBits) {
-    struct Case { const char* name; uint16_t photometric, bits; } cases[] = {
+    struct Case {
+        const char* name;
+        uint16_t photometric, bits;
+    } cases[] = {
         {"bilevel WhiteIsZero", PHOTOMETRIC_MINISWHITE, 1}, {"bilevel BlackIsZero", PHOTOMETRIC_MINISBLACK, 1},
         {"4-bit gray", PHOTOMETRIC_MINISBLACK, 4},          {"8-bit gray", PHOTOMETRIC_MINISBLACK, 8},
         {"4-bit WhiteIsZero", PHOTOMETRIC_MINISWHITE, 4},   {"4-bit palette", PHOTOMETRIC_PALETTE, 4},
@@ -224,11 +227,14 @@ TEST(TiffLibtiff, ThreeStripsDecodeLikeOne) {
 }
 
 TEST(TiffLibtiff, ResolutionBecomesPixelsPerMetre) {
-    struct Case { bool present; float x, y; uint16_t unit; int32_t xPerMetre, yPerMetre; } cases[] = {
-        {false, 0, 0, RESUNIT_INCH, 0, 0},
-        {true, 72, 72, RESUNIT_INCH, 2835, 2835},
-        {true, 300, 150, RESUNIT_INCH, 11811, 5906},
-        {true, 28, 40, RESUNIT_CENTIMETER, 2800, 4000},
+    struct Case {
+        bool present;
+        float x, y;
+        uint16_t unit;
+        int32_t xPerMetre, yPerMetre;
+    } cases[] = {
+        {false, 0, 0, RESUNIT_INCH, 0, 0},           {true, 72, 72, RESUNIT_INCH, 2835, 2835},
+        {true, 300, 150, RESUNIT_INCH, 11811, 5906}, {true, 28, 40, RESUNIT_CENTIMETER, 2800, 4000},
         {true, 72, 72, RESUNIT_NONE, 0, 0},
     };
     for (const Case& c : cases) {
@@ -244,7 +250,11 @@ TEST(TiffLibtiff, ResolutionBecomesPixelsPerMetre) {
 }
 
 TEST(TiffLibtiff, UnsupportedLayoutsAreRefused) {
-    struct Case { const char* name; void (*change)(TiffLayout&); uint32_t status; } cases[] = {
+    struct Case {
+        const char* name;
+        void (*change)(TiffLayout&);
+        uint32_t status;
+    } cases[] = {
         {"LZW", [](TiffLayout& t) { t.compression = COMPRESSION_LZW; }, IMG_STATUS_BAD_PARAMETERS},
         {"PackBits", [](TiffLayout& t) { t.compression = COMPRESSION_PACKBITS; }, IMG_STATUS_BAD_PARAMETERS},
         {"RGBA", [](TiffLayout& t) { t.samples = 4; }, IMG_STATUS_BAD_PARAMETERS},

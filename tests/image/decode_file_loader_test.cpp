@@ -22,9 +22,14 @@ TEST(DecodeFileAgainstLoader, SameRecordAsLoadImage) {
                     .image(1, 0, 2, 2, {}, false, 2, lzw_root_codes({0, 2, 3, 1}, 2))
                     .trailer()
                     .bytes;
-    struct Case { const wchar_t* name; const char* label; Bytes bytes; } cases[] = {
+    struct Case {
+        const wchar_t* name;
+        const char* label;
+        Bytes bytes;
+    } cases[] = {
         {L"palette.bmp", "8-bit BMP", build_bmp(palette)},
-        {L"alpha.png", "RGBA PNG with a background", PngBytes().ihdr(3, 1, 8, 6).chunk("bKGD", {0, 1, 0, 2, 0, 3}).idat(rgbaRow).iend().bytes},
+        {L"alpha.png", "RGBA PNG with a background",
+         PngBytes().ihdr(3, 1, 8, 6).chunk("bKGD", {0, 1, 0, 2, 0, 3}).idat(rgbaRow).iend().bytes},
         {L"screen.gif", "GIF frame with transparency on a larger screen", gif},
     };
     TempFolder dir;

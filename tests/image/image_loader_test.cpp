@@ -70,7 +70,11 @@ void drop_current_image() {
 
 TEST(ImageLoader, SignatureDecidesNotTheName) {
     TempFolder dir;
-    struct Case { const wchar_t* name; std::vector<uint8_t> bytes; ImageFormat format; } cases[] = {
+    struct Case {
+        const wchar_t* name;
+        std::vector<uint8_t> bytes;
+        ImageFormat format;
+    } cases[] = {
         {L"bitmap.jpg", bytes_of({'B', 'M', 1, 2, 3, 4, 5, 6}), FMT_BMP},
         {L"picture.bmp", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}), FMT_PNG},
         {L"seven.png", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}), FMT_UNREADABLE},
@@ -128,7 +132,10 @@ TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
 
     BmpFixture topDown;
     topDown.height = -1;
-    const struct { const wchar_t* name; std::vector<uint8_t> bytes; } cases[] = {
+    const struct {
+        const wchar_t* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {L"seven.bmp", bytes_of({'B', 'M', 0, 0, 0, 0, 0})},
         {L"empty.bmp", {}},
         {L"signature_only.png", bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0})},

@@ -19,8 +19,7 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t
 // SOI, an APP0 segment, then a frame header of the given kind: 480 high, 640 wide.
 std::vector<uint8_t> jpeg_with_frame(int marker) {
     return bytes_of({0xFF, 0xD8, 0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F'}) +
-           bytes_of({0xFF, 0xFF, marker, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 1, 1, 0x11, 0}) +
-           bytes_of({0xFF, 0xD9});
+           bytes_of({0xFF, 0xFF, marker, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 1, 1, 0x11, 0}) + bytes_of({0xFF, 0xD9});
 }
 
 }  // namespace
@@ -29,15 +28,17 @@ TEST(ImageSize, ReadsTheHeaderOfEachFormat) {
     BmpFixture topDown;
     topDown.width = 7;
     topDown.height = -5;
-    std::vector<uint8_t> png = bytes_of({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                         0, 0, 0x02, 0x80, 0, 0, 0x01, 0xE0, 8, 2, 0, 0, 0});
-    std::vector<uint8_t> bigTiff = bytes_of({'M', 'M', 0, 0x2A, 0, 0, 0, 8, 0, 3,
-                                             1, 0x03, 0, 3, 0, 0, 0, 1, 0, 5, 0, 0,          // 259 compression: skipped
-                                             1, 0x00, 0, 3, 0, 0, 0, 1, 0x03, 0x20, 0, 0,    // width SHORT 800
-                                             1, 0x01, 0, 4, 0, 0, 0, 1, 0, 1, 0x11, 0x70});  // length LONG 70000
-    std::vector<uint8_t> littleTiff = bytes_of({'I', 'I', 0x2A, 0, 8, 0, 0, 0, 2, 0,
-                                                0x01, 0x01, 4, 0, 1, 0, 0, 0, 0x58, 0x02, 0, 0,  // length LONG 600
-                                                0x00, 0x01, 3, 0, 1, 0, 0, 0, 0x20, 0x03, 0, 0}); // width SHORT 800
+    std::vector<uint8_t> png = bytes_of({0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0, 13, 'I', 'H', 'D',
+                                         'R',  0,   0,   0x02, 0x80, 0,    0,    0x01, 0xE0, 8, 2, 0,  0,   0});
+    std::vector<uint8_t> bigTiff =
+        bytes_of({'M', 'M',  0, 0x2A, 0, 0, 0, 8, 0,    3,    1,    0x03,
+                  0,   3,    0, 0,    0, 1, 0, 5, 0,    0,                   // 259 compression: skipped
+                  1,   0x00, 0, 3,    0, 0, 0, 1, 0x03, 0x20, 0,    0,       // width SHORT 800
+                  1,   0x01, 0, 4,    0, 0, 0, 1, 0,    1,    0x11, 0x70});  // length LONG 70000
+    std::vector<uint8_t> littleTiff =
+        bytes_of({'I',  'I',  0x2A, 0, 8, 0, 0,    0,    2,    0,    0x01, 0x01,
+                  4,    0,    1,    0, 0, 0, 0x58, 0x02, 0,    0,                // length LONG 600
+                  0x00, 0x01, 3,    0, 1, 0, 0,    0,    0x20, 0x03, 0,    0});  // width SHORT 800
     std::vector<uint8_t> jpegCut = jpeg_with_frame(0xC0);
     jpegCut.resize(12);  // ends inside the frame marker's segment
     struct Case {
@@ -54,7 +55,8 @@ TEST(ImageSize, ReadsTheHeaderOfEachFormat) {
         {L"lossless.jpg", jpeg_with_frame(0xC3), FMT_JPEG, 0, 0},
         {L"cut.jpg", jpegCut, FMT_JPEG, 0, 0},
         {L"ends_in_soi.jpg", bytes_of({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xD8}), FMT_JPEG, 0, 0},
-        {L"scan_first.jpg", bytes_of({0xFF, 0xD8, 0xFF, 0xDA, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 1, 1, 1, 1}), FMT_JPEG, 0, 0},
+        {L"scan_first.jpg", bytes_of({0xFF, 0xD8, 0xFF, 0xDA, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 1, 1, 1, 1}), FMT_JPEG,
+         0, 0},
         {L"big_endian.tif", bigTiff, FMT_TIFF, 800, 70000},
         {L"little_endian.tif", littleTiff, FMT_TIFF, 800, 600},
         {L"no_directory.tif", bytes_of({'I', 'I', 0x2A, 0, 0, 0, 0, 0}), FMT_TIFF, 0, 0},

@@ -29,9 +29,12 @@ Scan scan(const uint8_t* bits, RECT r, COLORREF colour) {
         for (int x = r.left; x < r.right; ++x) {
             COLORREF c = desktop_pixel(bits, x, y);
             if (c == 0) continue;
-            if (GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c)) ++s.grey;
-            else if (channels_of(c) == channels_of(colour)) ++s.matching;
-            else ++s.other;
+            if (GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c))
+                ++s.grey;
+            else if (channels_of(c) == channels_of(colour))
+                ++s.matching;
+            else
+                ++s.other;
         }
     return s;
 }
@@ -192,15 +195,21 @@ TEST_F(CalendarDrawing, ShadowPresentOrAbsent) {
         fill(0);
         draw();
         Scan s = scan(bits, RECT{corner.x, corner.y, corner.x + calendarWidth + 1, corner.y + calendarHeight + 1}, 0);
-        if (shadow) EXPECT_GT(s.grey, 100);
-        else EXPECT_EQ(s.grey, 0);
+        if (shadow)
+            EXPECT_GT(s.grey, 100);
+        else
+            EXPECT_EQ(s.grey, 0);
     }
 }
 
 TEST_F(CalendarDrawing, TodaysFrameInColourOrInverted) {
     calTodayFrame = true;
     // 14 March 2015: line 1, column 6.
-    struct Case { bool invert, italic; uint8_t background; COLORREF frame; } cases[] = {
+    struct Case {
+        bool invert, italic;
+        uint8_t background;
+        COLORREF frame;
+    } cases[] = {
         {false, false, 0, FRAME},
         {true, false, 0x40, RGB(0xBF, 0xBF, 0xBF)},
         {false, true, 0, FRAME},
@@ -244,7 +253,10 @@ TEST_F(CalendarDrawing, OnlyTheCurrentMonthIsFramed) {
     // 14 March 2015 is a Saturday. March first: the 14th is in its second
     // line. February first: February's four full lines, an empty line and
     // March's title come before March's lines.
-    struct Case { bool startPreviousMonth; int lineOfMarch14; } cases[] = {{false, 1}, {true, 1 + 4 + 1 + 1}};
+    struct Case {
+        bool startPreviousMonth;
+        int lineOfMarch14;
+    } cases[] = {{false, 1}, {true, 1 + 4 + 1 + 1}};
     for (const Case& c : cases) {
         calStartPreviousMonth = c.startPreviousMonth;
         fill(0);
@@ -253,7 +265,8 @@ TEST_F(CalendarDrawing, OnlyTheCurrentMonthIsFramed) {
         if (c.startPreviousMonth) OffsetRect(&today, 0, cellH >> 3);  // March's own title gap
         int midX = (today.left + today.right) / 2;
         EXPECT_EQ(desktop_pixel(bits, midX, today.top), FRAME) << "previous month first " << c.startPreviousMonth;
-        EXPECT_EQ(desktop_pixel(bits, midX, today.bottom - 1), FRAME) << "previous month first " << c.startPreviousMonth;
+        EXPECT_EQ(desktop_pixel(bits, midX, today.bottom - 1), FRAME)
+            << "previous month first " << c.startPreviousMonth;
         // No frame pixel anywhere else in the three months.
         int elsewhere = 0;
         for (int y = corner.y; y < corner.y + calendarHeight; ++y)

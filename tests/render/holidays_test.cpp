@@ -44,7 +44,8 @@ protected:
         RenderTest::TearDown();
     }
     void write_holiday_file(const char* text) {
-        HANDLE file = CreateFileW(holidayPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(holidayPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD written;
         WriteFile(file, text, (DWORD)strlen(text), &written, nullptr);
         CloseHandle(file);
@@ -59,19 +60,56 @@ protected:
 TEST_F(Holidays, BuiltinRulesByMonth) {
     builtinHolidays = true;
     holidayFile = false;
-    struct Case { int year, month; const char* classes; } cases[] = {
+    struct Case {
+        int year, month;
+        const char* classes;
+    } cases[] = {
         // The equinox on a Saturday shows as a holiday.
-        {2015, 3, "3000001" "3000001" "3000002" "3000001" "300"},
+        {2015, 3,
+         "3000001"
+         "3000001"
+         "3000002"
+         "3000001"
+         "300"},
         // Third Monday, the day between, the autumn equinox.
-        {2015, 9, "0000130" "0000130" "0000132" "2200130" "00"},
-        {2013, 1, "2000130" "0000132" "0000130" "0000130" "000"},
+        {2015, 9,
+         "0000130"
+         "0000130"
+         "0000132"
+         "2200130"
+         "00"},
+        {2013, 1,
+         "2000130"
+         "0000132"
+         "0000130"
+         "0000130"
+         "000"},
         // New Year on a Sunday: the 2nd is the holiday, the 1st shows as Sunday.
-        {2012, 1, "3200001" "3200001" "3000001" "3000001" "300"},
+        {2012, 1,
+         "3200001"
+         "3200001"
+         "3000001"
+         "3000001"
+         "300"},
         // 3 May on a Sunday: the 6th is added and the 3rd shows as Sunday.
-        {2009, 5, "0132220" "0130000" "0130000" "0130000" "013"},
+        {2009, 5,
+         "0132220"
+         "0130000"
+         "0130000"
+         "0130000"
+         "013"},
         // 29 days in 2000, 28 in 1900; the 11th on a Sunday moves to the 12th.
-        {2000, 2, "0000130" "0002130" "0000130" "0000130" "0"},
-        {1900, 2, "0013000" "0013200" "0013000" "0013000"},
+        {2000, 2,
+         "0000130"
+         "0002130"
+         "0000130"
+         "0000130"
+         "0"},
+        {1900, 2,
+         "0013000"
+         "0013200"
+         "0013000"
+         "0013000"},
     };
     for (const Case& c : cases) EXPECT_EQ(classify(c.year, c.month), c.classes) << c.year << "-" << c.month;
 }
@@ -91,13 +129,13 @@ TEST_F(Holidays, FileAddsDaysWhoseValueIsOne) {
     builtinHolidays = false;
     holidayFile = true;
     write_holiday_file("[2]\r\n2=1\r\n29=1\r\n[12]\r\n25=2\r\n24=1\r\n");
-    struct Case { int year, month, day, type; } cases[] = {
-        {2015, 2, 2, DAY_HOLIDAY},   // Monday 2 February, every year
-        {2016, 2, 2, DAY_HOLIDAY},
-        {2015, 12, 25, DAY_WEEKDAY}, // 2 is not a holiday
-        {2015, 12, 24, DAY_HOLIDAY},
-        {2000, 2, 29, DAY_HOLIDAY},  // leap year: the 29th is read
-        {1900, 2, 29, DAY_WEEKDAY},  // no 29 February: the key is not read
+    struct Case {
+        int year, month, day, type;
+    } cases[] = {
+        {2015, 2, 2, DAY_HOLIDAY},                                 // Monday 2 February, every year
+        {2016, 2, 2, DAY_HOLIDAY},   {2015, 12, 25, DAY_WEEKDAY},  // 2 is not a holiday
+        {2015, 12, 24, DAY_HOLIDAY}, {2000, 2, 29, DAY_HOLIDAY},   // leap year: the 29th is read
+        {1900, 2, 29, DAY_WEEKDAY},                                // no 29 February: the key is not read
         {2015, 2, 1, DAY_SUNDAY},
     };
     for (const Case& c : cases) {
@@ -178,8 +216,10 @@ struct RecordingTextAssociation {
     }
     ~RecordingTextAssociation() {
         RegDeleteTreeW(HKEY_CLASSES_ROOT, L"DorvexHolidayTest");
-        if (previous[0]) set(L".txt", previous);
-        else RegDeleteKeyW(HKEY_CLASSES_ROOT, L".txt");
+        if (previous[0])
+            set(L".txt", previous);
+        else
+            RegDeleteKeyW(HKEY_CLASSES_ROOT, L".txt");
     }
     static void set(const wchar_t* key, const wchar_t* value) {
         HKEY k;

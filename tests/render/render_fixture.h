@@ -17,25 +17,26 @@
 #include "render/dates.h"
 
 struct RenderSettings {
-    bool calendarEnabled, enlargeSmall, shrinkLarge, enlargeKeepAspect, enlargeFit, shrinkKeepAspect, shrinkFit,
-        tile, useWorkArea, calTodayFrameInvert, calFontItalic, calShowYear, calYearAfterMonth, calMonthNames,
+    bool calendarEnabled, enlargeSmall, shrinkLarge, enlargeKeepAspect, enlargeFit, shrinkKeepAspect, shrinkFit, tile,
+        useWorkArea, calTodayFrameInvert, calFontItalic, calShowYear, calYearAfterMonth, calMonthNames,
         calShortMonthNames, calStartPreviousMonth, calMondayFirst, builtinHolidays, holidayFile, calShadow,
         calTodayFrame;
-    COLORREF backgroundColour, calTitleColour, calWeekdayColour, calSaturdayColour, calSundayColour,
-        calHolidayColour, calShadowColour, calTodayColour;
-    int calFontSize, calFontWeight, calMonths, calPosition, calX, calY, calOffsetX, calOffsetY, calColumnGap,
-        calRowGap, calDimming;
+    COLORREF backgroundColour, calTitleColour, calWeekdayColour, calSaturdayColour, calSundayColour, calHolidayColour,
+        calShadowColour, calTodayColour;
+    int calFontSize, calFontWeight, calMonths, calPosition, calX, calY, calOffsetX, calOffsetY, calColumnGap, calRowGap,
+        calDimming;
     SYSTEMTIME today;
 };
 
-#define RENDER_SETTINGS(X)                                                                                  \
-    X(calendarEnabled) X(enlargeSmall) X(shrinkLarge) X(enlargeKeepAspect) X(enlargeFit) X(shrinkKeepAspect) \
-    X(shrinkFit) X(tile) X(useWorkArea) X(calTodayFrameInvert) X(calFontItalic) X(calShowYear)             \
-    X(calYearAfterMonth) X(calMonthNames) X(calShortMonthNames) X(calStartPreviousMonth) X(calMondayFirst)  \
-    X(builtinHolidays) X(holidayFile) X(calShadow) X(calTodayFrame) X(backgroundColour) X(calTitleColour)    \
-    X(calWeekdayColour) X(calSaturdayColour) X(calSundayColour) X(calHolidayColour) X(calShadowColour)      \
-    X(calTodayColour) X(calFontSize) X(calFontWeight) X(calMonths) X(calPosition) X(calX) X(calY)           \
-    X(calOffsetX) X(calOffsetY) X(calColumnGap) X(calRowGap) X(calDimming) X(today)
+#define RENDER_SETTINGS(X)                                                                                             \
+    X(calendarEnabled)                                                                                                 \
+    X(enlargeSmall) X(shrinkLarge) X(enlargeKeepAspect) X(enlargeFit) X(shrinkKeepAspect) X(shrinkFit) X(tile)         \
+        X(useWorkArea) X(calTodayFrameInvert) X(calFontItalic) X(calShowYear) X(calYearAfterMonth) X(calMonthNames)    \
+            X(calShortMonthNames) X(calStartPreviousMonth) X(calMondayFirst) X(builtinHolidays) X(holidayFile)         \
+                X(calShadow) X(calTodayFrame) X(backgroundColour) X(calTitleColour) X(calWeekdayColour)                \
+                    X(calSaturdayColour) X(calSundayColour) X(calHolidayColour) X(calShadowColour) X(calTodayColour)   \
+                        X(calFontSize) X(calFontWeight) X(calMonths) X(calPosition) X(calX) X(calY) X(calOffsetX)      \
+                            X(calOffsetY) X(calColumnGap) X(calRowGap) X(calDimming) X(today)
 
 class RenderTest : public ::testing::Test {
 protected:

@@ -87,7 +87,8 @@ TEST_F(ApplyWallpaper, BitmapStartsAtThePrimaryMonitor) {
 // One monitor is never rotated, wherever it lies: the bitmap is its image as is.
 TEST_F(ApplyWallpaper, SingleMonitorOffTheOriginIsNotRotated) {
     set_monitors({{100, 0, 164, 48}});
-    ASSERT_TRUE(write_pattern_bmp(image(0), 64, 48, [](int x, int) { return x < 32 ? RGB(250, 0, 0) : RGB(0, 0, 250); }));
+    ASSERT_TRUE(
+        write_pattern_bmp(image(0), 64, 48, [](int x, int) { return x < 32 ? RGB(250, 0, 0) : RGB(0, 0, 250); }));
     assign(&monitorImagePaths[0], image(0).c_str());
     EXPECT_EQ(1, apply_wallpaper(false));
     Bitmap wallpaper = read_bmp(wallpaper_file());

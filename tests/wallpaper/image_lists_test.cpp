@@ -128,8 +128,7 @@ TEST_F(ImageListsFromStore, BlobLargerThanCountRoomOrFileIsNotRead) {
         int32_t count;
     } cases[] = {
         {"fits", StoreBuilder().integer(101, 2).list(109, paths).bytes(), 2},
-        {"longer than count x 520", StoreBuilder().integer(101, 1).list(109, paths).bytes(),
-         bytes <= 520 ? 1 : 0},
+        {"longer than count x 520", StoreBuilder().integer(101, 1).list(109, paths).bytes(), bytes <= 520 ? 1 : 0},
         {"no count", StoreBuilder().list(109, paths).bytes(), 0},
         {"negative count", StoreBuilder().integer(101, -4).list(109, paths).bytes(), 0},
         {"past the end of the file", StoreBuilder().integer(101, 2).entry(109, 1060, 400).padding(100).bytes(), 0},

@@ -9,17 +9,28 @@ using namespace wallpaper_test;
 
 namespace {
 
-enum { SLOT_START_DELAY = 5, SLOT_RANDOM = 22, SLOT_SAME_IMAGE = 31, SLOT_FIXED_LIST = 33, SLOT_CURRENT_LIST = 36,
-       SLOT_STEP = 37, SLOT_YEAR = 38, SLOT_MONTH = 39, SLOT_DAY = 40, SLOT_POSITIONS = 93, SLOT_COUNTS = 101,
-       SLOT_ENTRIES = 109 };
+enum {
+    SLOT_START_DELAY = 5,
+    SLOT_RANDOM = 22,
+    SLOT_SAME_IMAGE = 31,
+    SLOT_FIXED_LIST = 33,
+    SLOT_CURRENT_LIST = 36,
+    SLOT_STEP = 37,
+    SLOT_YEAR = 38,
+    SLOT_MONTH = 39,
+    SLOT_DAY = 40,
+    SLOT_POSITIONS = 93,
+    SLOT_COUNTS = 101,
+    SLOT_ENTRIES = 109
+};
 
 struct ScheduledCase {
     const char* name;
-    int monitors;             // side by side, 64 x 48 each
-    int list;                 // the one list with entries
-    int images;               // entries of that list (all stored)
-    std::vector<int> missing; // entries whose file does not exist
-    int storedCount;          // the stored count; 0: the number of entries
+    int monitors;              // side by side, 64 x 48 each
+    int list;                  // the one list with entries
+    int images;                // entries of that list (all stored)
+    std::vector<int> missing;  // entries whose file does not exist
+    int storedCount;           // the stored count; 0: the number of entries
     int currentList;
     int currentIndex;
     int step;
@@ -27,7 +38,7 @@ struct ScheduledCase {
     bool randomOrder;
     // expected
     bool changes;
-    std::vector<int> shown;   // entry per monitor
+    std::vector<int> shown;  // entry per monitor
     int recordedIndex;
     int recordedStep;
 };
@@ -136,13 +147,13 @@ TEST_P(KeepListOrEntry, ChoosesAndRecords) {
     startupOncePerDay = startupCalendarOnly = false;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeepListOrEntry,
-    ::testing::Values(KeepCase{"calendar_only_redraws_the_last_image", true, true, true, 3, 1},
-                      KeepCase{"calendar_only_without_calendar_moves_the_entry", true, true, false, 3, 2},
-                      KeepCase{"calendar_only_needs_once_per_day", false, true, true, 4, 0},
-                      KeepCase{"once_per_day_alone_moves_on", true, false, true, 4, 0}),
-    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeepListOrEntry,
+                         ::testing::Values(KeepCase{"calendar_only_redraws_the_last_image", true, true, true, 3, 1},
+                                           KeepCase{"calendar_only_without_calendar_moves_the_entry", true, true, false,
+                                                    3, 2},
+                                           KeepCase{"calendar_only_needs_once_per_day", false, true, true, 4, 0},
+                                           KeepCase{"once_per_day_alone_moves_on", true, false, true, 4, 0}),
+                         [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
 // An entry that exists but cannot be applied ends the change: no further
 // entry is tried and nothing is recorded.
@@ -213,21 +224,23 @@ class NewDay : public WallpaperTest, public ::testing::WithParamInterface<DayCas
 TEST_P(NewDay, ComparesTheRecordedDateWithToday) {
     const DayCase& c = GetParam();
     if (c.recorded)
-        write_store({{SLOT_YEAR, c.recordedDate.wYear}, {SLOT_MONTH, c.recordedDate.wMonth}, {SLOT_DAY, c.recordedDate.wDay}}, {});
+        write_store(
+            {{SLOT_YEAR, c.recordedDate.wYear}, {SLOT_MONTH, c.recordedDate.wMonth}, {SLOT_DAY, c.recordedDate.wDay}},
+            {});
     today = c.today;
     SettingsReader* reader = open_settings_reader();
     EXPECT_EQ(c.newDay, is_new_day(reader));
     close_settings_reader(reader);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NewDay,
-    ::testing::Values(DayCase{"no_store", false, {}, {2026, 5, 0, 4}, true},
-                      DayCase{"same_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 4}, false},
-                      DayCase{"next_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 5}, true},
-                      DayCase{"new_year", true, {2025, 12, 0, 31}, {2026, 1, 0, 1}, true},
-                      DayCase{"same_day_other_month", true, {2026, 4, 0, 4}, {2026, 5, 0, 4}, true}),
-    [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NewDay,
+                         ::testing::Values(DayCase{"no_store", false, {}, {2026, 5, 0, 4}, true},
+                                           DayCase{"same_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 4}, false},
+                                           DayCase{"next_day", true, {2026, 5, 0, 4}, {2026, 5, 0, 5}, true},
+                                           DayCase{"new_year", true, {2025, 12, 0, 31}, {2026, 1, 0, 1}, true},
+                                           DayCase{
+                                               "same_day_other_month", true, {2026, 4, 0, 4}, {2026, 5, 0, 4}, true}),
+                         [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WallpaperTest, DateWithOnlyTheYearRecordedIsANewDay) {
     write_store({{SLOT_YEAR, 2026}}, {});

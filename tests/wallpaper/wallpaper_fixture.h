@@ -70,7 +70,9 @@ inline Bitmap read_bmp(const std::wstring& path) {
     ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr);
     CloseHandle(file);
     if (got < 54 || bytes[0] != 'B' || bytes[1] != 'M') return bitmap;
-    auto u32 = [&](size_t at) { return (uint32_t)(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    auto u32 = [&](size_t at) {
+        return (uint32_t)(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
     uint32_t offset = u32(10);
     int width = (int)u32(18), height = (int)u32(22);
     if ((bytes[28] | bytes[29] << 8) != 24 || width <= 0 || height <= 0) return bitmap;
@@ -165,8 +167,8 @@ inline RegValue desktop_value(const wchar_t* name) {
 // or removes it when text is null.
 inline void plant_desktop_value(const wchar_t* name, const wchar_t* text, size_t characters) {
     HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                             &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr));
     if (text)
         RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)(characters * sizeof(wchar_t)));
     else
