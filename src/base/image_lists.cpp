@@ -1,6 +1,5 @@
 // The eight image lists: appending, freeing and filling them from the store.
 #include "base/image_lists.h"
-#include "base/app_state.h"
 #include "base/heap.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
@@ -73,22 +72,6 @@ uint8_t* stored_entries_of(const ImageList* list, uint32_t* length) {
     return bytes;
 }
 
-// Width of the widest entry in the UI font, for the list box's scroll range.
-static void measure_entries(ImageList* list) {
-    HDC dc = GetDC(list->listBox);
-    if (!dc) return;
-    HGDIOBJ oldFont = uiFont ? SelectObject(dc, uiFont) : nullptr;
-    list->widestText = 0;
-    for (int32_t i = 0; i < list->count; i++) {
-        SIZE size;
-        if (GetTextExtentPoint32W(dc, list->items[i]->data, (int)list->items[i]->length, &size) &&
-            size.cx > list->widestText)
-            list->widestText = size.cx;
-    }
-    if (oldFont) SelectObject(dc, oldFont);
-    ReleaseDC(list->listBox, dc);
-}
-
 // Reads list i's counted paths (each given 520 bytes of room) and keeps those
 // whose file still exists; a path dropped before the current entry moves the
 // current index down so that it stays on the same image.
@@ -118,19 +101,6 @@ static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i)
     heap_free(text);
 }
 
-// The list box shows the count and scroll range, and the current entry is
-// selected at the top. Nothing to do before the main window has made it.
-static void show_in_list_box(ImageList* list) {
-    if (!list->listBox) return;
-    measure_entries(list);
-    SendMessageW(list->listBox, LB_SETCOUNT, (WPARAM)list->count, 0);
-    SendMessageW(list->listBox, LB_SETHORIZONTALEXTENT, (WPARAM)(list->widestText + 4), 0);
-    if (list->currentIndex >= 0) {
-        SendMessageW(list->listBox, LB_SETSEL, TRUE, (LPARAM)list->currentIndex);
-        SendMessageW(list->listBox, LB_SETTOPINDEX, (WPARAM)list->currentIndex, 0);
-    }
-}
-
 void load_lists(SettingsReader* reader) {
     for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
         ImageList* list = &imageLists[i];
@@ -139,10 +109,5 @@ void load_lists(SettingsReader* reader) {
         if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
         // The preview follows the same image as the current index.
         list->caretIndex = list->currentIndex;
-        show_in_list_box(list);
     }
-    // The preview of the shown list's caret entry belongs to the main window,
-    // which shows it after this fill; here only the keyboard focus moves.
-    if (shownList >= 0 && shownList < IMAGE_LIST_COUNT && imageLists[shownList].listBox)
-        SetFocus(imageLists[shownList].listBox);
 }

@@ -11,9 +11,8 @@ struct SettingsReader;
 
 enum {
     IMAGE_LIST_COUNT = 8,
-    LIST_GROWTH = 128,         // pointers added to items at a time
-    STORED_PATH_BYTES = 520,   // room per counted entry when a stored list is read
-    LIST_BOX_FIRST_ID = 1010,  // list box of list i: 1010 + i
+    LIST_GROWTH = 128,        // pointers added to items at a time
+    STORED_PATH_BYTES = 520,  // room per counted entry when a stored list is read
 };
 
 struct ImageList {
@@ -22,9 +21,8 @@ struct ImageList {
     int32_t count;         // entries in use
     int32_t currentIndex;  // entry the last change used, -1 none
     int32_t caretIndex;    // entry shown in the preview, -1 none
-    HWND listBox;          // null until the main window makes it
     WideString caption;    // tab text
-    int32_t widestText;    // pixels of the widest entry in the UI font
+    int32_t widestText;    // pixels of the widest entry in the UI font, measured by the list box
     WideString emptyText;  // stands for an index outside 0..count-1
 };
 
@@ -36,7 +34,8 @@ extern WideString lastFolder;  // folder last used to add files
 bool add_entry(ImageList* list, const WideString* path);
 void free_list(ImageList* list);
 // Fills all eight lists from the store at the interactive start: entries whose
-// file no longer exists are dropped, positions follow their images.
+// file no longer exists are dropped, positions follow their images, and the
+// caret (the previewed entry) starts on the current entry.
 void load_lists(SettingsReader* reader);
 // The entries of a list in the stored form: each path followed by one 0x0000.
 // Returns the buffer (private heap) and its length in bytes, or null.

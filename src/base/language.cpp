@@ -60,42 +60,39 @@ bool load_language_module(WideString* name) {
     return true;
 }
 
-int enumerate_language_modules(HWND combo) {
+StringNode* list_language_modules() {
     WideString pattern = {};
     module_path(&pattern);
-    if (pattern.length == 0) return -1;
+    if (pattern.length == 0) return nullptr;
     file_name_to_pattern(&pattern);
-    WideString current = {};  // the current module's name as its file gives it
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(text_of(&pattern), &found);
     free_wide_string(&pattern);
-    if (search == INVALID_HANDLE_VALUE) return -1;
+    if (search == INVALID_HANDLE_VALUE) return nullptr;
+    StringNode* names = nullptr;
+    StringNode** last = &names;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         WideString name = {};
         assign(&name, found.cFileName);
         strip_extension(&name);
-        if (name.length == 0) {
-            free_wide_string(&name);
-            continue;
-        }
-        if (equals_ascii_nocase(name.data, text_of(&languageModule))) {
-            if (SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data) >= 0) assign_copy(&current, &name);
-        } else {
+        // The module in use is listed without loading it a second time.
+        bool usable = name.length > 0 && equals_ascii_nocase(name.data, text_of(&languageModule));
+        if (name.length > 0 && !usable) {
             HMODULE module = load_module_named(name.data);
             if (module) {
-                if (has_language_marker(module)) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name.data);
+                usable = has_language_marker(module);
                 FreeLibrary(module);
             }
+        }
+        if (usable) {
+            StringNode* node = append_string_node(last, name.data, name.length);
+            if (node) last = &node->next;
         }
         free_wide_string(&name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    // Looked up once all are in: a sorted combo box moves earlier entries as
-    // later ones are added.
-    LRESULT index = current.length ? SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)current.data) : CB_ERR;
-    free_wide_string(&current);
-    return index >= 0 ? (int)index : -1;
+    return names;
 }
 
 static uint16_t u16_at(const uint8_t* bytes, uint32_t offset) {

@@ -14,9 +14,10 @@ enum { TEXT_BUFFER = 128 };
 // freed) and name holds the name actually loaded.
 bool load_language_module(WideString* name);
 void free_language_module();
-// Fills the combo box with the usable modules; returns the index of the
-// current one (languageModule) or -1.
-int enumerate_language_modules(HWND combo);
+// The names (file names without ".dll") of the usable modules beside the
+// executable, in the order the folder search finds them; the module in use
+// is among them. free_string_list the result.
+StringNode* list_language_modules();
 // True when module is a language module (carries the marker resource).
 bool has_language_marker(HMODULE module);
 

@@ -15,6 +15,3 @@ void holiday_file_path(WideString* path);
 // Every key of every month set to 0 (February with 29 days), then 1 January
 // set to 1, written one key at a time.
 void write_holiday_template(const wchar_t* path);
-// Creates Holiday.txt from the template when it is missing and opens it with
-// the shell's default action; error 30002 when that fails.
-void open_holiday_file();

@@ -1,9 +1,7 @@
 #include <windows.h>
-#include <shellapi.h>
 #include "render/holidays.h"
 #include "base/paths.h"
 #include "base/app_state.h"
-#include "base/error_box.h"
 #include "base/settings.h"
 
 void holiday_file_path(WideString* path) {
@@ -47,23 +45,4 @@ void write_holiday_template(const wchar_t* path) {
         }
     }
     WritePrivateProfileStringW(L"1", L"1", L"1", path);
-}
-
-void open_holiday_file() {
-    WideString path = {};
-    holiday_file_path(&path);
-    if (!file_exists(text_of(&path))) write_holiday_template(text_of(&path));
-
-    WideString quoted = {};
-    assign(&quoted, L"\"");
-    append_copy(&quoted, &path);
-    append_text(&quoted, L"\"");
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.lpFile = text_of(&quoted);
-    info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&info)) show_error_message(30002);
-    free_wide_string(&quoted);
-    free_wide_string(&path);
 }

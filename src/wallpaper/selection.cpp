@@ -188,14 +188,11 @@ void record_change(int32_t result) {
     close_settings_writer(&writer);
 }
 
-void apply_selected_entry() {
+void apply_shown_list_entry(int32_t position) {
     if (previewImagePath.length == 0) return;
     shownList = valid_list_number(shownList);
     ImageList* list = &imageLists[shownList];
-    // The caret of the list box when the main window shows it; the caret
-    // recorded at the last preview otherwise.
-    list->currentIndex =
-        list->listBox ? (int32_t)SendMessageW(list->listBox, LB_GETCARETINDEX, 0, 0) : list->caretIndex;
+    list->currentIndex = position;
     currentList = shownList;
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);

@@ -24,8 +24,10 @@ bool fill_monitor_paths_from_store(int32_t position, int32_t count);
 // after position.
 void fill_monitor_paths_from_list(int32_t position);
 
-// The interactive change to the entry under the caret of the shown list.
-void apply_selected_entry();
+// The interactive change: the previewed image on monitor 0, the entries after
+// position of the shown list on the others; position becomes the list's
+// current entry. Nothing without a previewed image.
+void apply_shown_list_entry(int32_t position);
 
 // Writes the change record (list, its position, images consumed, today) when
 // result is not 0.

@@ -5,6 +5,7 @@
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/settings.h"
+#include "ui/language_combo.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(LanguageTest, ListsOnlyLibrariesWithTheMarker) {
     HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(combo, nullptr);
-    int current = enumerate_language_modules(combo);
+    int current = fill_language_combo(combo);
     std::vector<std::wstring> names;
     for (int i = 0; i < (int)SendMessageW(combo, CB_GETCOUNT, 0, 0); i++) {
         WideString item = {};
@@ -128,7 +129,7 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
     HWND combo = CreateWindowExW(0, L"COMBOBOX", L"", CBS_DROPDOWNLIST | CBS_SORT, 0, 0, 100, 200, nullptr, nullptr,
                                  nullptr, nullptr);
     ASSERT_NE(combo, nullptr);
-    int current = enumerate_language_modules(combo);
+    int current = fill_language_combo(combo);
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
     WideString item = {};
     from_combo_item(&item, combo, current);

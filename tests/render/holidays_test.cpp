@@ -2,6 +2,7 @@
 #include <string>
 #include "core/holiday_rules.h"
 #include "render/holidays.h"
+#include "ui/holiday_file.h"
 
 namespace {
 

@@ -293,12 +293,11 @@ TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
         add_entry(list, &s);
         free_wide_string(&s);
     }
-    list->caretIndex = 2;
     calendarEnabled = false;
     assign(&previewImagePath, entries[2].c_str());
     dayTypes[1][1] = DAY_HOLIDAY;
 
-    apply_selected_entry();
+    apply_shown_list_entry(2);
 
     EXPECT_EQ(1, currentList);
     EXPECT_EQ(2, list->currentIndex);
@@ -319,7 +318,7 @@ TEST_F(WallpaperTest, NothingSelectedChangesNothing) {
     write_store({}, {});
     load_store();
     free_wide_string(&previewImagePath);
-    apply_selected_entry();
+    apply_shown_list_entry(0);
     EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
     EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
 }

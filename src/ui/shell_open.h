@@ -1,0 +1,7 @@
+// Opening a document with the program the system associates with its type.
+#pragma once
+#include "base/wide_string.h"
+
+// The shell's default verb on the quoted path, shown normally, without the
+// shell's own error boxes; error 30002 when it fails. False then.
+bool open_with_associated_program(const WideString* path);
