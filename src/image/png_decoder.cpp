@@ -265,15 +265,20 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
                 ctx->status = IMG_STATUS_ZLIB_ERROR;
                 break;
             }
+            // Data that ends inside the row leaves its tail as the row above:
+            // the buffer swap below left the row two above there.
+            if (stream.avail_out) {
+                size_t filled = ctx->rowLength - stream.avail_out;
+                memcpy(ctx->currentRow + filled, ctx->priorRow + filled, stream.avail_out);
+            }
             uint8_t filter = ctx->currentRow[0];
             ctx->rowRoutines[filter > 4 ? 0 : filter](ctx, out);
             if (result == Z_STREAM_END) {
                 streamEnded = true;
                 break;
             }
-            // The reconstructed row becomes the prior row. Swapping the buffers
-            // equals copying: the next inflate either fills the whole current
-            // row or the decode stops.
+            // The reconstructed row becomes the prior row; swapping the buffers
+            // equals copying it, given the tail filled above.
             uint8_t* done = ctx->currentRow;
             ctx->currentRow = ctx->priorRow;
             ctx->priorRow = done;

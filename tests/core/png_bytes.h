@@ -22,6 +22,21 @@ inline Bytes zlib_compress(const Bytes& raw) {
     return out;
 }
 
+// A zlib stream of raw that stops after its data: no final block, no Adler-32.
+inline Bytes zlib_compress_unfinished(const Bytes& raw) {
+    z_stream stream = {};
+    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    Bytes out(deflateBound(&stream, (uLong)raw.size()) + 16);
+    stream.next_in = (Bytef*)raw.data();
+    stream.avail_in = (uInt)raw.size();
+    stream.next_out = out.data();
+    stream.avail_out = (uInt)out.size();
+    deflate(&stream, Z_SYNC_FLUSH);
+    out.resize(out.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 struct PngBytes {
     Bytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 

@@ -204,6 +204,35 @@ TEST(PngDecoder, StreamEndingOneRowEarlyLeavesBottomRowZero) {
     EXPECT_EQ(memcmp(decode.row(3), zeros, 4), 0);
 }
 
+TEST(PngDecoder, DataEndingInsideARowKeepsTheRowAboveInItsTail) {
+    // 8-bit gray, 4 pixels a row: the cut row's missing bytes are those of the
+    // reconstructed row above, and its filter then works on them.
+    struct Case {
+        const char* name;
+        uint32_t height;
+        uint8_t interlace;
+        Bytes raw;
+        bool streamEnds;  // false: the data stops without the stream's end
+        int row;
+        Bytes expected;
+    } cases[] = {
+        {"stream ends in the third row", 4, 0, {0, 1, 1, 1, 1, 0, 2, 2, 2, 2, 0, 3, 3}, true, 2, {3, 3, 2, 2}},
+        {"cut row filtered Up", 4, 0, {0, 1, 1, 1, 1, 0, 2, 2, 2, 2, 2, 3, 3}, true, 2, {5, 5, 4, 4}},
+        {"data stops inside the last row", 3, 0, {0, 1, 1, 1, 1, 0, 2, 2, 2, 2, 0, 3, 3}, false, 2, {3, 3, 2, 2}},
+        // Passes 1 and 4 (a pixel each), 5 (a row of two), 6 (two rows of two), then pass
+        // 7's rows 1 and 3 of the picture, the second one cut.
+        {"interlaced", 4, 1, {0, 9, 0, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9, 0, 6, 6, 6, 6, 0, 7, 7}, true, 3, {7, 7, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        Bytes z = c.streamEnds ? zlib_compress(c.raw) : zlib_compress_unfinished(c.raw);
+        PngDecode decode(PngBytes().ihdr(4, c.height, 8, 0, c.interlace).chunk("IDAT", z).iend().bytes);
+        ASSERT_NE(decode.record, nullptr) << c.name << " status " << decode.ctx.status;
+        EXPECT_EQ(Bytes(decode.row(c.row), decode.row(c.row) + 4), c.expected) << c.name;
+        if (c.row + 1 < (int)c.height)
+            EXPECT_EQ(Bytes(decode.row(c.row + 1), decode.row(c.row + 1) + 4), Bytes(4)) << c.name;
+    }
+}
+
 TEST(PngDecoder, DamagedAncillaryChunksAreSkipped) {
     // RGBA, one transparent pixel: with a sound bKGD it becomes red, with a damaged one white.
     Bytes raw = {0, 10, 20, 30, 0, 40, 50, 60, 255};
