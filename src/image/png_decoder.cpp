@@ -1,6 +1,7 @@
 #include "image/png_decoder.h"
 #include <string.h>
 #include <zlib.h>
+#include "base/byte_reader.h"
 #include "base/heap.h"
 #include "image/png_rows.h"
 
@@ -21,70 +22,79 @@ constexpr uint32_t TYPE_tRNS = chunk_type("tRNS");
 constexpr uint32_t TYPE_bKGD = chunk_type("bKGD");
 constexpr uint32_t TYPE_pHYs = chunk_type("pHYs");
 
-uint32_t read_be32(const uint8_t* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
 bool fail(PngDecoderContext* ctx, uint32_t status) {
     ctx->status = status;
     return false;
 }
 
-// One chunk inside the file: `start` is its length field, the data follows the type.
+// One chunk inside the file; its type lies just before the data.
 struct Chunk {
-    const uint8_t* start;
     const uint8_t* data;
     uint32_t length;
     uint32_t type;
+    uint32_t crc;         // as stored
     const uint8_t* next;  // the byte after the CRC
 };
 
 // Reads the chunk at p; its header, data and CRC must all lie within the file.
 uint32_t read_chunk(const PngDecoderContext* ctx, const uint8_t* p, Chunk* chunk) {
-    size_t available = (size_t)(ctx->end - p);
-    if (available < 8) return IMG_STATUS_BAD_FORMAT;
-    uint32_t length = read_be32(p);
+    ByteReader r = make_byte_reader(p, (size_t)(ctx->end - p));
+    uint32_t length = take_u32_be(&r), type = take_u32_be(&r);
+    if (r.overrun) return IMG_STATUS_BAD_FORMAT;
     if (length >= 0x80000000u) return IMG_STATUS_BAD_CHUNK_LENGTH;
-    if ((size_t)length + 12 > available) return IMG_STATUS_BAD_FORMAT;
-    chunk->start = p;
-    chunk->data = p + 8;
-    chunk->length = length;
-    chunk->type = read_be32(p + 4);
-    chunk->next = p + 12 + length;
+    const uint8_t* data = take_bytes(&r, length);
+    uint32_t crc = take_u32_be(&r);
+    if (r.overrun) return IMG_STATUS_BAD_FORMAT;
+    *chunk = Chunk{data, length, type, crc, p + r.pos};
     return IMG_STATUS_OK;
 }
 
-// The CRC-32 of PNG covers the chunk type and the data.
-bool crc_matches(const Chunk& chunk) {
-    uLong crc = crc32(0, chunk.start + 4, chunk.length + 4);
-    return crc == read_be32(chunk.data + chunk.length);
+// The type of the chunk at p; 0 (no chunk type) when its header passes the end.
+uint32_t chunk_type_at(const PngDecoderContext* ctx, const uint8_t* p) {
+    ByteReader r = make_byte_reader(p, (size_t)(ctx->end - p));
+    skip_bytes(&r, 4);
+    return take_u32_be(&r);
 }
+
+// The CRC-32 of PNG covers the chunk type and the data.
+bool crc_matches(const Chunk& chunk) { return crc32(0, chunk.data - 4, chunk.length + 4) == chunk.crc; }
+
+// The byte of a 16-bit tRNS or bKGD value that matches the decoded samples:
+// the high byte of 16-bit samples, the low byte otherwise.
+uint8_t sample_byte(uint16_t value, uint32_t bitDepth) { return (uint8_t)(bitDepth == 16 ? value >> 8 : value); }
 
 // ---- IHDR and the pixel format ----
 
 bool read_header(PngDecoderContext* ctx) {
-    const uint8_t* p = ctx->base + sizeof pngSignature;
-    Chunk chunk = {p, p + 8, read_be32(p), read_be32(p + 4), p + 25};
+    // The caller made sure the file holds the signature and a whole IHDR.
+    ByteReader r = make_byte_reader(ctx->base, minimumFileSize);
+    skip_bytes(&r, sizeof pngSignature);
+    Chunk chunk = {};
+    chunk.length = take_u32_be(&r);
+    chunk.type = take_u32_be(&r);
+    chunk.data = take_bytes(&r, 13);
+    chunk.crc = take_u32_be(&r);
     if (chunk.length != 13) return fail(ctx, IMG_STATUS_BAD_IHDR_LENGTH);
     if (chunk.type != TYPE_IHDR) return fail(ctx, IMG_STATUS_NO_IHDR);
     if (!crc_matches(chunk)) return fail(ctx, IMG_STATUS_BAD_CRC);
-    const uint8_t* d = chunk.data;
-    int32_t width = (int32_t)read_be32(d), height = (int32_t)read_be32(d + 4);
+    ByteReader d = make_byte_reader(chunk.data, chunk.length);
+    int32_t width = (int32_t)take_u32_be(&d), height = (int32_t)take_u32_be(&d);
     if (width < 1 || height < 1) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     ctx->width = (uint32_t)width;
     ctx->height = (uint32_t)height;
-    ctx->bitDepth = d[8];
-    ctx->colorType = d[9];
-    ctx->interlaced = d[12];
+    ctx->bitDepth = take_u8(&d);
+    ctx->colorType = take_u8(&d);
+    uint8_t compression = take_u8(&d), filterMethod = take_u8(&d);
+    ctx->interlaced = take_u8(&d);
     if (ctx->colorType == 3 && !ctx->paletteAlpha) {
         ctx->paletteAlpha = (uint8_t*)heap_alloc(256);
         if (!ctx->paletteAlpha) return fail(ctx, IMG_STATUS_NO_MEMORY);
         memset(ctx->paletteAlpha, 255, 256);  // opaque unless tRNS says otherwise
     }
-    if (d[10] != 0) return fail(ctx, IMG_STATUS_BAD_COMPRESSION);
-    if (d[11] != 0) return fail(ctx, IMG_STATUS_BAD_FILTER_METHOD);
-    if (d[12] > 1) return fail(ctx, IMG_STATUS_BAD_INTERLACE);
-    ctx->cursor = chunk.next;
+    if (compression != 0) return fail(ctx, IMG_STATUS_BAD_COMPRESSION);
+    if (filterMethod != 0) return fail(ctx, IMG_STATUS_BAD_FILTER_METHOD);
+    if (ctx->interlaced > 1) return fail(ctx, IMG_STATUS_BAD_INTERLACE);
+    ctx->cursor = ctx->base + r.pos;
     return true;
 }
 
@@ -145,20 +155,22 @@ bool take_palette(PngDecoderContext* ctx, const Chunk& chunk) {
 
 void take_transparency(PngDecoderContext* ctx, const Chunk& chunk) {
     if (ctx->seenTransparency || ctx->seenImageData || !crc_matches(chunk)) return;
-    const uint8_t* d = chunk.data;
-    const size_t low = ctx->bitDepth == 16 ? 0 : 1;  // which byte of a 16-bit value is the key
+    ByteReader d = make_byte_reader(chunk.data, chunk.length);
+    const uint32_t depth = ctx->bitDepth;
     switch (ctx->colorType) {
         case 0:
             if (chunk.length != 2) return;
-            ctx->transparentKey[0] = d[low];
+            ctx->transparentKey[0] = sample_byte(take_u16_be(&d), depth);
             break;
-        case 2:
+        case 2: {
             if (chunk.length != 6) return;
-            set_rgb(ctx->transparentKey, d[low], d[2 + low], d[4 + low]);
+            uint16_t red = take_u16_be(&d), green = take_u16_be(&d), blue = take_u16_be(&d);
+            set_rgb(ctx->transparentKey, sample_byte(red, depth), sample_byte(green, depth), sample_byte(blue, depth));
             break;
+        }
         case 3:
             if (!ctx->seenPalette || chunk.length > ctx->paletteCount) return;
-            memcpy(ctx->paletteAlpha, d, chunk.length);
+            memcpy(ctx->paletteAlpha, chunk.data, chunk.length);
             break;
         default: return;  // colour types with an alpha channel have no tRNS
     }
@@ -167,38 +179,41 @@ void take_transparency(PngDecoderContext* ctx, const Chunk& chunk) {
 
 void take_background(PngDecoderContext* ctx, const Chunk& chunk) {
     if (ctx->seenBackground || ctx->seenImageData || !crc_matches(chunk)) return;
-    const uint8_t* d = chunk.data;
-    const size_t low = ctx->bitDepth == 16 ? 0 : 1;
+    ByteReader d = make_byte_reader(chunk.data, chunk.length);
+    const uint32_t depth = ctx->bitDepth;
     switch (ctx->colorType) {
         case 0:
         case 4: {
             if (chunk.length != 2) return;
-            uint8_t value = d[1];
-            uint8_t gray = ctx->bitDepth == 1   ? (uint8_t)((value & 1) * 255)
-                           : ctx->bitDepth == 2 ? (uint8_t)((value & 3) * 85)
-                           : ctx->bitDepth == 4 ? (uint8_t)((value & 15) * 17)
-                                                : d[low];
+            uint16_t value = take_u16_be(&d);
+            uint8_t gray = depth == 1   ? (uint8_t)((value & 1) * 255)
+                           : depth == 2 ? (uint8_t)((value & 3) * 85)
+                           : depth == 4 ? (uint8_t)((value & 15) * 17)
+                                        : sample_byte(value, depth);
             set_rgb(ctx->fileBackground, gray, gray, gray);
             break;
         }
         case 3: {
             if (chunk.length != 1 || !ctx->seenPalette) return;
-            const RGBQUAD& entry = ctx->image->palette[d[0]];
+            const RGBQUAD& entry = ctx->image->palette[take_u8(&d)];
             set_rgb(ctx->fileBackground, entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
             break;
         }
-        default:
+        default: {
             if (chunk.length != 6) return;
-            set_rgb(ctx->fileBackground, d[low], d[2 + low], d[4 + low]);
+            uint16_t red = take_u16_be(&d), green = take_u16_be(&d), blue = take_u16_be(&d);
+            set_rgb(ctx->fileBackground, sample_byte(red, depth), sample_byte(green, depth), sample_byte(blue, depth));
             break;
+        }
     }
     ctx->seenBackground = true;
 }
 
 void take_resolution(PngDecoderContext* ctx, const Chunk& chunk) {
     if (ctx->seenImageData || chunk.length != 9 || !crc_matches(chunk)) return;
-    uint32_t x = read_be32(chunk.data), y = read_be32(chunk.data + 4);
-    if (chunk.data[8] != 1 || x >= 0x80000000u || y >= 0x80000000u) return;  // unit 1: per metre
+    ByteReader d = make_byte_reader(chunk.data, chunk.length);
+    uint32_t x = take_u32_be(&d), y = take_u32_be(&d);
+    if (take_u8(&d) != 1 || x >= 0x80000000u || y >= 0x80000000u) return;  // unit 1: per metre
     ctx->physX = (int32_t)x;
     ctx->physY = (int32_t)y;
 }
@@ -298,7 +313,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
     uint64_t total = first->length;
     uint32_t count = 1;
     const uint8_t* p = first->next;
-    while (ctx->end - p >= 8 && read_be32(p + 4) == TYPE_IDAT) {
+    while (chunk_type_at(ctx, p) == TYPE_IDAT) {
         Chunk chunk = {};
         if (read_chunk(ctx, p, &chunk) != IMG_STATUS_OK) return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
         total += chunk.length;
