@@ -52,6 +52,9 @@ dorvex_test_program(app_tests dorvex app)
 dorvex_test_program(image_tests dorvex image)
 dorvex_test_program(render_tests dorvex render)
 dorvex_test_program(wallpaper_tests dorvex wallpaper)
+# The plug-in host's tests load the test plug-ins from bin/test_plugins.
+add_subdirectory(tests/plugins)
+add_dependencies(image_tests test_plugins)
 # End-to-end tests start Dorvex.exe and the window watcher from bin/.
 dorvex_test_program(e2e_tests dorvex e2e)
 if(TARGET e2e_tests)

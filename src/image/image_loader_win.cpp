@@ -91,8 +91,10 @@ ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
 bool load_image(const WideString* path) {
     const wchar_t* file = text_of(path);
     ImageRecord* record = decode_image_file(detect_image_type(file), file);
-    if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder)))
-        record = load_picture_via_plugin(file, &pluginFolder, disabledPlugins);
+    if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder))) {
+        PluginHost host = settings_plugin_host();
+        record = load_picture_via_plugin(&host, file);
+    }
     if (!record) return false;
     publish_image_record(record);
     heap_free(record);
