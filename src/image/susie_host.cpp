@@ -1,5 +1,6 @@
 #include "image/susie_host_rules.h"
 #include <string.h>
+#include "base/byte_reader.h"
 #include "base/heap.h"
 #include "image/image_signature.h"
 
@@ -9,14 +10,13 @@ PluginKind plugin_kind(const char version[4]) {
     return PLUGIN_KIND_OTHER;
 }
 
-static uint32_t u32_at(const uint8_t* p) { return (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-
 PluginPictureInfo parse_picture_info(const uint8_t block[PLUGIN_PICTURE_INFO_SIZE]) {
+    ByteReader r = make_byte_reader(block, PLUGIN_PICTURE_INFO_SIZE);
     PluginPictureInfo info;
-    info.width = (int32_t)u32_at(block + 8);
-    info.height = (int32_t)u32_at(block + 12);
-    info.colourDepth = (int16_t)(block[20] | block[21] << 8);
-    info.textInfo = u32_at(block + 24) | (uint64_t)u32_at(block + 28) << 32;
+    info.width = (int32_t)u32_le_at(&r, 8);
+    info.height = (int32_t)u32_le_at(&r, 12);
+    info.colourDepth = (int16_t)u16_le_at(&r, 20);
+    info.textInfo = u32_le_at(&r, 24) | (uint64_t)u32_le_at(&r, 28) << 32;
     return info;
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 #include "base/file_holder.h"
 #include "base/heap.h"
+#include "base/paths.h"
 #include "base/settings.h"
 #include "image/plugin_guard.h"
 #include "image/susie_host_rules.h"
