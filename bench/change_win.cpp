@@ -20,22 +20,7 @@
 #include "image/image_loader.h"
 #include "render/compose.h"
 #include "wallpaper/selection.h"
-
-static double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * (double)t.QuadPart / (double)frequency.QuadPart;
-}
-
-static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+#include "timing_win.h"
 
 // A photo-like 24-bit image: smooth gradients with fine noise, so that neither
 // the decoder nor the scaler meets a trivial picture.

@@ -18,19 +18,9 @@
 #include "base/wide_string.h"
 #include "image/image_size.h"
 #include "image/susie_host.h"
+#include "timing_win.h"
 
 static const int FILES = 1000, DISTINCT = 10, WIDTH = 1280, HEIGHT = 720;
-
-static double now_ms() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 static std::vector<uint8_t> noisy_gradient(int seed, int components) {
     std::vector<uint8_t> pixels((size_t)WIDTH * HEIGHT * components);
@@ -58,11 +48,6 @@ static std::wstring folder_of_exe() {
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring s(path, n);
     return s.substr(0, s.rfind(L'\\'));
-}
-
-static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 typedef int(WINAPI* IsSupportedFunction)(const char*, void*);
