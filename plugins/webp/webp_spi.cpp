@@ -219,7 +219,7 @@ SUSIE_EXPORT int WINAPI GetPicture(const char* where, LONG_PTR offsetOrSize, uns
     int width = features.width, height = features.height;
     uint32_t stride = ((uint32_t)width * 3 + 3) & ~3u;
     HLOCAL header = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
-    HLOCAL pixels = LocalAlloc(LMEM_MOVEABLE, (SIZE_T)stride * height);
+    HLOCAL pixels = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, (SIZE_T)stride * height);  // row padding zero
     result = header && pixels ? SPI_OK : SPI_NO_MEMORY;
     if (result == SPI_OK && progress && progress(0, height, user)) result = SPI_ABORTED;
     if (result == SPI_OK) {
