@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/app_state.h"
 #include "app/command_line.h"
+#include "app/interactive.h"
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/monitors.h"
@@ -99,16 +100,15 @@ bool start_instance(int showCommand) {
         free_language_module();
         return false;
     }
-    // The interactive start (main window and message loop) is not part of the
-    // program yet: the run ends here.
-    close_settings_reader(reader);
-    free_language_module();
-    return false;
+    start_interactive(reader, showCommand);
+    return true;
 }
 
 static int run_message_loop() {
     MSG message = {};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The main window's controls take Tab and their mnemonics as in a dialog.
+        if (mainWindow && IsDialogMessageW(mainWindow, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

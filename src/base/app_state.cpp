@@ -8,3 +8,4 @@ WideString settingsPath;
 HMODULE languageModuleHandle;
 HFONT uiFont;
 HWND mainWindow;
+int activeMinWidth, activeMinHeight;

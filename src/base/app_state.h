@@ -9,6 +9,9 @@ extern WideString settingsPath;       // full path of Dorvex.ini
 extern HMODULE languageModuleHandle;  // the loaded language resource module
 extern HFONT uiFont;                  // created with the main window, deleted at exit
 extern HWND mainWindow;               // the main window once it exists (owner of the error box)
+// The minimum image size in force (the minImageSizes entry minImageSizeIndex),
+// set at the interactive start.
+extern int activeMinWidth, activeMinHeight;
 
 // The main window's class; a window of it marks a running interactive instance.
 inline constexpr wchar_t MAIN_WINDOW_CLASS[] = L"Dorvex_main_class";

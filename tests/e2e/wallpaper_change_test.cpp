@@ -232,13 +232,21 @@ TEST_F(HeadlessChange, ImagePathIsAppliedAndRecordsNothing) {
     EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
 }
 
-// Anything else starts the interactive program; whatever it shows, it does
-// not change the wallpaper by itself.
+// Anything else starts the interactive program: its main window opens, and
+// closing it saves the settings without changing the wallpaper.
 TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
     make_list_store(7, 0);
     for (const wchar_t* arguments : {L"/S", L"/x", L"/z", L"/D /z", L"no_such_image.bmp"}) {
         SCOPED_TRACE(testing::Message() << arguments);
-        run(folder.file(L"Dorvex.exe"), arguments, 5000, folder.path);  // ended after 5 s if still running
+        Child app;
+        ASSERT_TRUE(start(&app, folder.file(L"Dorvex.exe"), arguments, folder.path));
+        EXPECT_NE(wait_for_window(L"Dorvex_main_class", app.pid, RUN_TIMEOUT), nullptr) << describe_windows(app.pid);
+        RunResult closed = run_winwatch(
+            L"wait --class Dorvex_main_class --pid " + std::to_wstring(app.pid) + L" --close --timeout 5000", 15000);
+        EXPECT_EQ(parse_facts(closed.output)["closed"], "1") << closed.output;
+        DWORD exitCode = 1;
+        EXPECT_TRUE(wait(&app, RUN_TIMEOUT, &exitCode));
+        EXPECT_EQ(exitCode, 0u);
         EXPECT_FALSE(file_exists(wallpaper()));
         EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
         EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));

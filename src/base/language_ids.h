@@ -1,0 +1,115 @@
+// Every string and dialog template the program asks the language module for.
+// A language module must hold each of them: the user-interface tests check
+// the built modules against this table. Whoever makes the code load a new
+// text or template adds its identifier here, in the block of its area.
+#pragma once
+#include <stdint.h>
+
+enum LanguageResourceKind : uint8_t { LANG_STRING, LANG_DIALOG };
+
+struct LanguageResource {
+    LanguageResourceKind kind;
+    uint16_t id;
+};
+
+#define DORVEX_STRING(id)                                                                                              \
+    LanguageResource { LANG_STRING, id }
+#define DORVEX_DIALOG(id)                                                                                              \
+    LanguageResource { LANG_DIALOG, id }
+
+inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
+    // Error box: title, "cannot open", "cannot compose"
+    DORVEX_STRING(30000),
+    DORVEX_STRING(30002),
+    DORVEX_STRING(30003),
+
+    // Main window: the tab control's and the list boxes' tips
+    DORVEX_STRING(1000),
+    DORVEX_STRING(1010),
+    // List panel: captions, then tips
+    DORVEX_STRING(1030),
+    DORVEX_STRING(1031),
+    DORVEX_STRING(1032),
+    DORVEX_STRING(1033),
+    DORVEX_STRING(1034),
+    DORVEX_STRING(1035),
+    DORVEX_STRING(1036),
+    DORVEX_STRING(1040),
+    DORVEX_STRING(1041),
+    DORVEX_STRING(1042),
+    DORVEX_STRING(1043),
+    DORVEX_STRING(1044),
+    DORVEX_STRING(1045),
+    DORVEX_STRING(1046),
+    DORVEX_STRING(20012),
+    DORVEX_STRING(20013),
+    DORVEX_STRING(20014),
+    DORVEX_STRING(20020),
+    DORVEX_STRING(20021),
+    DORVEX_STRING(20022),
+    DORVEX_STRING(20023),
+    DORVEX_STRING(20030),
+    DORVEX_STRING(20031),
+    DORVEX_STRING(20032),
+    DORVEX_STRING(20033),
+    DORVEX_STRING(20034),
+    DORVEX_STRING(20040),
+    // Options panel: the preview's tip, captions, drop-down items, then tips
+    DORVEX_STRING(1020),
+    DORVEX_STRING(1022),
+    DORVEX_STRING(1023),
+    DORVEX_STRING(1050),
+    DORVEX_STRING(1051),
+    DORVEX_STRING(1052),
+    DORVEX_STRING(1060),
+    DORVEX_STRING(1061),
+    DORVEX_STRING(1063),
+    DORVEX_STRING(1064),
+    DORVEX_STRING(1066),
+    DORVEX_STRING(1067),
+    DORVEX_STRING(1068),
+    DORVEX_STRING(1070),
+    DORVEX_STRING(1071),
+    DORVEX_STRING(1072),
+    DORVEX_STRING(1073),
+    DORVEX_STRING(1080),
+    DORVEX_STRING(1081),
+    DORVEX_STRING(1082),
+    DORVEX_STRING(1083),
+    DORVEX_STRING(1090),
+    DORVEX_STRING(1091),
+    DORVEX_STRING(1092),
+    DORVEX_STRING(20060),
+    DORVEX_STRING(20061),
+    DORVEX_STRING(20062),
+    DORVEX_STRING(20063),
+    DORVEX_STRING(20010),
+    DORVEX_STRING(20011),
+    DORVEX_STRING(20050),
+    DORVEX_STRING(20070),
+    DORVEX_STRING(20073),
+    DORVEX_STRING(20080),
+    DORVEX_STRING(20081),
+    DORVEX_STRING(20082),
+    DORVEX_STRING(20090),
+    DORVEX_STRING(20091),
+    // Folder browser: the tips of its two tools
+    DORVEX_STRING(20110),
+    DORVEX_STRING(20111),
+    // Folder tree context menu: each item and its second half
+    DORVEX_STRING(5000),
+    DORVEX_STRING(15000),
+    DORVEX_STRING(5010),
+    DORVEX_STRING(15010),
+    DORVEX_STRING(5011),
+    DORVEX_STRING(15011),
+    DORVEX_STRING(5020),
+    DORVEX_STRING(15020),
+    DORVEX_STRING(5030),
+    DORVEX_STRING(15030),
+    DORVEX_STRING(5040),
+    DORVEX_STRING(15040),
+};
+
+#undef DORVEX_STRING
+#undef DORVEX_DIALOG

@@ -1,0 +1,52 @@
+// The common look of the program's windows and dialogs: controls made with a
+// text from the language module and the UI font, the light-cyan selection
+// highlight, owner-drawn combo-box and menu items, and three subclasses.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+// Creation and text helpers. Every control made here is a visible child with
+// the UI font; textId 0 leaves it without text.
+HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, DWORD exStyle, int x, int y, int width,
+                    int height, UINT textId);
+HWND create_push_button(HWND parent, int id, int x, int y, int width, int height, UINT textId);
+// Auto check box with the string of its own identifier.
+HWND create_check_box(HWND parent, int id, int x, int y, int width, int height);
+HWND create_group_box(HWND parent, int id, int x, int y, int width, int height);
+// An auto check box just wide enough for its text as dc measures it.
+HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc);
+// Drop-down list of owner-drawn items (string identifiers as item data) at
+// (x, y - 1), open height 400, extended keyboard interface.
+HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles);
+// Adds an item whose item data is the string identifier it shows.
+void add_string_item(HWND combo, UINT textId);
+void set_item_text(HWND dialog, int id);
+// The same after the item has recomputed its frame.
+void reset_item_text(HWND dialog, int id);
+// Item and selection-field heights of 12 dialog units less 4 pixels.
+void fit_combo_heights(HWND dialog, int id);
+// WM_PAINT of the panels: the whole client area in the button-face colour.
+void paint_button_face(HWND window);
+// The tree item shows no expander and forgets that it was expanded.
+void mark_no_children(HWND tree, HTREEITEM item);
+
+// Owner-drawn menu items carry one of these as item data: the command, whose
+// string and the string 10000 above it make the item's text.
+struct MenuItemData {
+    UINT command;
+};
+
+// Drawing routines.
+void draw_highlight(HDC dc, const RECT* rect, int corner);
+void draw_check_mark(HDC dc, const RECT* rect);
+void draw_combo_item(const DRAWITEMSTRUCT* item);
+void measure_menu_item(MEASUREITEMSTRUCT* item);
+void draw_menu_item(const DRAWITEMSTRUCT* item);
+
+// Subclasses, installed with SetWindowSubclass; the reference data is the
+// parameter (cue_text: the cue's string identifier).
+LRESULT CALLBACK repaint_after_scroll(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR data);
+LRESULT CALLBACK cue_text(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+LRESULT CALLBACK separator_after_label(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);

@@ -1,0 +1,26 @@
+// The tabs and the eight list boxes that show the image lists.
+#pragma once
+#include <windows.h>
+#include "base/image_lists.h"
+
+extern HWND listBoxes[IMAGE_LIST_COUNT];  // list box of list i, identifier 1010 + i
+extern HWND tabControl;                   // identifier 1000
+
+// The tab control and the eight list boxes of a client area of the size
+// given; the tab of shownList is selected and only its list box shown.
+void create_tabs_and_list_boxes(HWND mainWindow, int clientWidth, int clientHeight);
+// The list box of list i gets the list's count and horizontal scroll range.
+void refresh_list_box(int i);
+// Measures every entry of list i for its widest text in the UI font.
+void measure_list(int i);
+// Shows the freshly loaded lists: counts, ranges, each current entry
+// selected at the top; the shown list's caret entry previewed and its list
+// box focused.
+void show_loaded_lists();
+// Tab change: list index becomes the shown list.
+void show_list(int index);
+// Owner drawing of a list box entry (WM_DRAWITEM of the main window).
+void draw_entry(const DRAWITEMSTRUCT* item);
+// Double-click or the apply button: the wallpaper changes to the entry under
+// the shown list box's caret.
+void apply_selected_entry();

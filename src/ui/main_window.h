@@ -1,0 +1,17 @@
+// The main window: its creation and placement, and its window procedure.
+#pragma once
+#include <windows.h>
+
+enum : DWORD {
+    MAIN_WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    MAIN_WINDOW_EX_STYLE = WS_EX_ACCEPTFILES,
+};
+
+// Creates the main window at the stored place and size (windowLeft ..
+// windowClientHeight), kept inside the nearest monitor's work area.
+HWND create_main_window();
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Where the window's parts go for a new client size.
+void layout_main_window(int clientWidth, int clientHeight);

@@ -1,0 +1,21 @@
+// The two panels of the main window: the list panel at the right edge and
+// the options panel along the bottom.
+#pragma once
+#include <windows.h>
+
+inline constexpr wchar_t LIST_PANEL_CLASS[] = L"Dorvex_lstbase_class";
+inline constexpr wchar_t OPTIONS_PANEL_CLASS[] = L"Dorvex_optbase_class";
+
+// Whether the start-up shortcut is wanted; read from the file system when the
+// options panel is made, brought in line with it when the main window closes.
+extern bool startupShortcutOn;
+
+void create_list_panel(int clientWidth);
+void create_options_panel(int clientWidth, int clientHeight);
+
+LRESULT CALLBACK list_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK options_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Enables the controls whose use depends on the settings: the order buttons,
+// 1052, 1060-1065 and 1067, 1072 and 1073.
+void apply_enabled_rules();

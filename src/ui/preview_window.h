@@ -1,0 +1,7 @@
+// The preview window of the options panel (class "Dorvex_prv_class").
+#pragma once
+#include <windows.h>
+
+inline constexpr wchar_t PREVIEW_WINDOW_CLASS[] = L"Dorvex_prv_class";
+
+LRESULT CALLBACK preview_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

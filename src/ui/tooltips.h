@@ -1,0 +1,14 @@
+// The tooltips of the main window (and later the folder browser's two tools).
+#pragma once
+#include <windows.h>
+
+extern HWND tooltipControl;
+
+// A topmost popup tooltip control owned by owner: 300 ms before a tip shows,
+// white background.
+void create_tooltip_control(HWND owner);
+// Sends message (TTM_ADDTOOLW, or TTM_UPDATETIPTEXTW after a font or language
+// change) for every tool of the main window.
+void register_tooltips(UINT message);
+// Switches every tip on or off at once (showTooltips).
+void activate_tooltips(bool on);

@@ -1,0 +1,5 @@
+// The program's window classes.
+#pragma once
+
+// Registers the six classes once per process (a second call does nothing).
+void register_window_classes();
