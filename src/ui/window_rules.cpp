@@ -39,6 +39,5 @@ MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t tabTop
     layout.listBox = Box{8, 26, 8 + listWidth, 26 + clientHeight - 192};
     layout.listPanelX = clientWidth - LIST_PANEL_WIDTH;
     layout.optionsPanelY = clientHeight - OPTIONS_PANEL_HEIGHT;
-    layout.optionsPanelWidth = clientWidth;
     return layout;
 }
