@@ -19,6 +19,8 @@
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
 #include "render/compose.h"
+#include "support/monitor_layout.h"
+#include "support/temp_folder.h"
 #include "wallpaper/selection.h"
 #include "timing_win.h"
 
@@ -46,12 +48,6 @@ struct Layout {
     const char* name;
     std::vector<RECT> monitors;
 };
-
-static void set_layout(const Layout& layout) {
-    clear_monitor_table();
-    for (const RECT& r : layout.monitors) add_monitor(&r, &r);
-    update_desktop_box();
-}
 
 // A store whose list 0 holds the images; every change moves on by one image per monitor.
 static void write_store(const std::vector<std::wstring>& images) {
@@ -142,10 +138,8 @@ static Stages time_stages(const std::wstring& wallpaper) {
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + L"dorvex_change_bench_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
+    TempFolder temp;
+    const std::wstring& folder = temp.path;
     assign(&settingsPath, (folder + L"\\Dorvex.ini").c_str());
     std::vector<std::wstring> inputs = {folder + L"\\photo0.bmp", folder + L"\\photo1.bmp"};
     for (size_t k = 0; k < inputs.size(); ++k)
@@ -161,7 +155,7 @@ int main(int argc, char** argv) {
     printf("one headless change of a 3840x2160 BMP with the calendar, median of %d\n", repetitions);
     printf("%-24s %12s %12s %8s\n", "layout", "change ms", "floor ms", "ratio");
     for (const Layout& layout : layouts) {
-        set_layout(layout);
+        set_monitors(layout.monitors);
         std::vector<std::wstring> used(inputs.begin(), inputs.begin() + (long)layout.monitors.size());
         write_store(inputs);
         std::vector<double> changes, floors;
@@ -182,8 +176,5 @@ int main(int argc, char** argv) {
         printf("    stages ms: decode %.1f, compose %.1f, write %.1f, desktop %.1f, record %.1f\n", median(stage[0]),
                median(stage[1]), median(stage[2]), median(stage[3]), median(stage[4]));
     }
-    for (const wchar_t* name : {L"\\photo0.bmp", L"\\photo1.bmp", L"\\floor.bmp", L"\\save_wp.bmp", L"\\Dorvex.ini"})
-        DeleteFileW((folder + name).c_str());
-    RemoveDirectoryW(folder.c_str());
     return 0;
 }

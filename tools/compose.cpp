@@ -18,6 +18,7 @@
 #include "render/calendar.h"
 #include "render/compose.h"
 #include "render/dates.h"
+#include "support/window_report.h"
 
 static const char USAGE[] = "usage: compose [--store PATH] --monitor L,T,R,B[,WL,WT,WR,WB]... --image PATH...\n"
                             "               --out PATH [--date YYYY-MM-DD] [--same] [--rotate]\n"
@@ -92,19 +93,11 @@ static bool parse_date(const wchar_t* text) {
 // standard error.
 static HHOOK boxHook;
 
-static BOOL CALLBACK print_box_text(HWND child, LPARAM) {
-    wchar_t text[256];
-    if (GetWindowTextW(child, text, 256) > 0 && GetDlgCtrlID(child) != IDOK)
-        fwprintf(stderr, L"compose: error box: %ls\n", text);
-    return TRUE;
-}
-
 static LRESULT CALLBACK close_error_boxes(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         HWND window = (HWND)wParam;
-        wchar_t cls[16];
-        if (GetClassNameW(window, cls, 16) && !wcscmp(cls, L"#32770")) {
-            EnumChildWindows(window, print_box_text, 0);
+        if (window_matches(window, dialog_query())) {
+            fwprintf(stderr, L"compose: error box: %ls\n", read_window(window).message.c_str());
             PostMessageW(window, WM_COMMAND, IDOK, 0);
         }
     }

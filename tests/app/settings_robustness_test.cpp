@@ -5,6 +5,7 @@
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "base/image_lists.h"
+#include "support/monitor_layout.h"
 
 using namespace store_test;
 
@@ -84,26 +85,21 @@ protected:
     std::vector<std::wstring> files;
     void SetUp() override {
         StoreTest::SetUp();
-        folder = unique_temp_path(L"dorvex_robust_", L"");
-        CreateDirectoryW(folder.c_str(), nullptr);
+        folder = temp.subfolder(L"files");
         for (const wchar_t* name : {L"a.jpg", L"b.png", L"c.gif", L"x.spi"}) {
             files.push_back(folder + L"\\" + name);
-            write_file(files.back(), {1});
+            ASSERT_TRUE(write_file(files.back(), {1}));
         }
     }
     void TearDown() override {
         for (ImageList& list : imageLists) free_list(&list);
-        for (const std::wstring& f : files) DeleteFileW(f.c_str());
-        RemoveDirectoryW(folder.c_str());
         StoreTest::TearDown();
     }
 };
 
 TEST_F(SettingsRobustness, DamagedStoresLoadAndSaveToCleanStores) {
     // A store with something in every kind of slot.
-    clear_monitor_table();
-    RECT screen = {0, 0, 1280, 1024};
-    add_monitor(&screen, &screen);
+    set_monitors({{0, 0, 1280, 1024}});
     load_everything();
     assign(&languageModule, L"English");
     assign(&pluginFolder, folder.c_str());

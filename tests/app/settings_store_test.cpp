@@ -242,9 +242,8 @@ TEST_F(SettingsStore, EmptyStringIsWrittenAsAnEmptySlot) {
 }
 
 TEST_F(SettingsStore, StringListFilterKeepsOnlyNamesPresentInTheFolder) {
-    std::wstring folder = temp_folder() + L"dorvex_plugins_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    write_file(folder + L"\\present.spi", {1});
+    std::wstring folder = temp.subfolder(L"plugins");
+    ASSERT_TRUE(write_file(folder + L"\\present.spi", {1}));
     SettingsWriter writer;
     open_settings_writer(&writer);
     StringNode* list = nullptr;
@@ -256,8 +255,6 @@ TEST_F(SettingsStore, StringListFilterKeepsOnlyNamesPresentInTheFolder) {
     close_settings_writer(&writer);
     free_wide_string(&filter);
     EXPECT_EQ(stored().list(118), std::vector<std::wstring>{L"present.spi"});
-    DeleteFileW((folder + L"\\present.spi").c_str());
-    RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(SettingsStore, StoreStaysLockedWhileASaveRunsAndNoTemporaryFileRemains) {
@@ -286,7 +283,7 @@ TEST_F(SettingsStore, StoreStaysLockedWhileASaveRunsAndNoTemporaryFileRemains) {
 
 TEST_F(SettingsStore, LeftoverTemporaryFileOfAnInterruptedSaveIsReplaced) {
     store(StoreBuilder().integer(5, 1).bytes());
-    write_file(path + L".tmp", std::vector<uint8_t>(5000, 0xAB));
+    ASSERT_TRUE(write_file(path + L".tmp", std::vector<uint8_t>(5000, 0xAB)));
     ASSERT_TRUE(partial_save({{6, -14}}));
     ParsedStore after = stored();
     EXPECT_TRUE(is_clean_store(after.file));

@@ -3,6 +3,7 @@
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "base/image_lists.h"
+#include "support/monitor_layout.h"
 #include <shlobj.h>
 #include <functional>
 
@@ -16,14 +17,6 @@ void reset_lists() {
         free_wide_string(&list.caption);
         list.currentIndex = list.caretIndex = -1;
     }
-}
-
-// One 1920 x 1080 monitor at the origin, so calX's default is 1784.
-void single_monitor() {
-    clear_monitor_table();
-    RECT screen = {0, 0, 1920, 1080};
-    add_monitor(&screen, &screen);
-    update_desktop_box();
 }
 
 std::wstring text(const WideString& s) { return std::wstring(text_of(&s), s.length); }
@@ -53,7 +46,7 @@ class SettingsModel : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
-        single_monitor();
+        set_monitors({{0, 0, 1920, 1080}});  // one monitor, so calX's default is 1784
         reset_lists();
         assign(&languageModule, nullptr);
         load_window_placement(nullptr);
@@ -262,9 +255,8 @@ TEST_F(SettingsModel, FullSaveOfTheDefaultsHasTheFixedByteImage) {
 }
 
 TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
-    std::wstring plugins = unique_temp_path(L"dorvex_order_", L"");
-    CreateDirectoryW(plugins.c_str(), nullptr);
-    write_file(plugins + L"\\on.spi", {1});
+    std::wstring plugins = temp.subfolder(L"plugins");
+    ASSERT_TRUE(write_file(plugins + L"\\on.spi", {1}));
     // Old blobs: slot 3 and two of the never-written slots 37-40 (one of them
     // of length 0) are carried over; the old face is replaced.
     load(StoreBuilder().string(128, L"Old face").blob(40, {7}).blob(3, {1, 2, 3}).blob(37, {}).bytes());
@@ -284,8 +276,6 @@ TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
     free_wide_string(&path);
     assign(&imageLists[7].caption, L"H");
     ASSERT_TRUE(save_settings());
-    DeleteFileW((plugins + L"\\on.spi").c_str());
-    RemoveDirectoryW(plugins.c_str());
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> order = {
         {0, utf16_bytes(L"English")}, {4, utf16_bytes(plugins)},         {118, list_bytes({L"on.spi"})},

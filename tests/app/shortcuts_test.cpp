@@ -8,20 +8,10 @@
 
 #include "base/shortcuts.h"
 #include "base/paths.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace {
-
-std::wstring make_temp_folder(const wchar_t* leaf) {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    std::wstring folder = std::wstring(base) + L"dorvex_sc_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                          std::to_wstring(GetTickCount());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    folder += L"\\";
-    folder += leaf;
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
 
 WideString wide(const std::wstring& text) {
     WideString s = {};
@@ -30,14 +20,8 @@ WideString wide(const std::wstring& text) {
 }
 
 std::string file_bytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
+    std::vector<uint8_t> bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 struct LinkContent {
@@ -94,12 +78,13 @@ class Shortcuts : public ::testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
     void TearDown() override { CoUninitialize(); }
+    TempFolder temp;
 };
 
 TEST_F(Shortcuts, StartupLinkIsNamedAfterTheExecutableAndRunsScheduledChangeMinimised) {
-    std::wstring startup = make_temp_folder(L"Startup");
+    std::wstring startup = temp.subfolder(L"Startup");
     std::wstring exePath = startup + L"\\..\\Dorvex.exe";
-    CloseHandle(CreateFileW(exePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(write_file(exePath, ""));
     wchar_t full[MAX_PATH];
     GetFullPathNameW(exePath.c_str(), MAX_PATH, full, nullptr);
     WideString folder = wide(startup), exe = wide(full), link = {};
@@ -117,10 +102,7 @@ TEST_F(Shortcuts, StartupLinkIsNamedAfterTheExecutableAndRunsScheduledChangeMini
     EXPECT_EQ(L"", content.workingFolder);
 
     // An existing shortcut is kept as it is, even when it says something else.
-    HANDLE planted = CreateFileW(text_of(&link), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(planted, "old", 3, &written, nullptr);
-    CloseHandle(planted);
+    ASSERT_TRUE(write_file(text_of(&link), "old"));
     apply_startup_shortcut_rule(&link, &exe, true);
     EXPECT_EQ("old", file_bytes(text_of(&link)));
 
@@ -135,7 +117,7 @@ TEST_F(Shortcuts, StartupLinkIsNamedAfterTheExecutableAndRunsScheduledChangeMini
 }
 
 TEST_F(Shortcuts, DesktopStartLinkWrittenTwiceGivesTheSameFile) {
-    std::wstring desktop = make_temp_folder(L"Desktop");
+    std::wstring desktop = temp.subfolder(L"Desktop");
     WideString folder = wide(desktop), exe = {}, link = {};
     module_path(&exe);
     link_path_in_folder(&link, &folder, &exe, L" Start");

@@ -1,5 +1,5 @@
 // Test support for the settings store: stores built byte by byte, a parser of
-// written stores, and a temporary settings path.
+// written stores, and a settings path in a temporary folder.
 #pragma once
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "base/settings_format.h"
 #include "base/settings_store.h"
 #include "base/wide_string.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace store_test {
 
@@ -141,60 +143,13 @@ inline ::testing::AssertionResult is_clean_store(const std::vector<uint8_t>& fil
     return ::testing::AssertionSuccess();
 }
 
-inline std::wstring temp_folder() {
-    wchar_t buffer[MAX_PATH];
-    DWORD n = GetTempPathW(MAX_PATH, buffer);
-    return std::wstring(buffer, n);
-}
-
-inline std::wstring unique_temp_path(const wchar_t* stem, const wchar_t* extension) {
-    static int counter = 0;
-    return temp_folder() + stem + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter) +
-           extension;
-}
-
-inline void write_file(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    if (!bytes.empty()) WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
-}
-
-inline std::vector<uint8_t> read_file(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    LARGE_INTEGER size;
-    GetFileSizeEx(file, &size);
-    bytes.resize((size_t)size.QuadPart);
-    DWORD got = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr);
-    CloseHandle(file);
-    bytes.resize(got);
-    return bytes;
-}
-
-inline bool file_exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Points settingsPath at a fresh temporary file for each test.
+// Points settingsPath at a store in a fresh temporary folder for each test.
 class StoreTest : public ::testing::Test {
 protected:
-    std::wstring path;
-    void SetUp() override {
-        path = unique_temp_path(L"dorvex_store_", L".ini");
-        assign(&settingsPath, path.c_str());
-        DeleteFileW(path.c_str());
-    }
-    void TearDown() override {
-        DeleteFileW(path.c_str());
-        DeleteFileW((path + L".tmp").c_str());
-    }
-    void store(const std::vector<uint8_t>& bytes) { write_file(path, bytes); }
+    TempFolder temp;
+    std::wstring path = temp.file(L"Dorvex.ini");
+    void SetUp() override { assign(&settingsPath, path.c_str()); }
+    void store(const std::vector<uint8_t>& bytes) { ASSERT_TRUE(write_file(path, bytes)); }
     ParsedStore stored() { return ParsedStore{read_file(path)}; }
 };
 

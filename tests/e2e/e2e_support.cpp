@@ -12,26 +12,6 @@ std::wstring output_folder() {
     return cut == std::wstring::npos ? L"." : folder.substr(0, cut);
 }
 
-TempFolder::TempFolder() {
-    static LONG counter;
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring base(temp, n);
-    if (!base.empty() && base.back() == L'\\') base.pop_back();
-    for (int attempt = 0; attempt < 100; attempt++) {
-        std::wstring candidate = base + L"\\dorvex-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(InterlockedIncrement(&counter));
-        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-            path = candidate;
-            return;
-        }
-    }
-}
-
-TempFolder::~TempFolder() {
-    if (!path.empty()) remove_tree(path);
-}
-
 bool copy_from_output(const std::wstring& name, const TempFolder& folder, const std::wstring& newName) {
     std::wstring from = output_folder() + L"\\" + name;
     return CopyFileW(from.c_str(), folder.file(newName.empty() ? name : newName).c_str(), FALSE) != FALSE;
@@ -42,64 +22,14 @@ bool make_app_folder(const TempFolder& folder, const std::wstring& exeName, bool
     return !withLanguage || copy_from_output(L"English.dll", folder);
 }
 
-static bool read_file(const std::wstring& path, std::string* bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size;
-    bool ok = GetFileSizeEx(f, &size) && size.QuadPart < 0x40000000;
-    if (ok) {
-        bytes->resize((size_t)size.QuadPart);
-        DWORD got = 0;
-        ok = bytes->empty() || (ReadFile(f, &(*bytes)[0], (DWORD)bytes->size(), &got, nullptr) && got == bytes->size());
-    }
-    CloseHandle(f);
-    return ok;
-}
-
-bool write_file(const std::wstring& path, const std::string& bytes) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = bytes.empty() ||
-              (WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr) && written == bytes.size());
-    CloseHandle(f);
-    return ok;
-}
-
 bool copy_file_replacing(const std::wstring& from, const std::wstring& to, const std::string& find,
                          const std::string& replace) {
-    std::string bytes;
-    if (find.empty() || find.size() != replace.size() || !read_file(from, &bytes)) return false;
+    if (find.empty() || find.size() != replace.size() || !file_exists(from)) return false;
+    std::vector<uint8_t> file = read_file(from);
+    std::string bytes(file.begin(), file.end());
     for (size_t at = bytes.find(find); at != std::string::npos; at = bytes.find(find, at + find.size()))
         bytes.replace(at, find.size(), replace);
-    return write_file(to, bytes);
-}
-
-bool file_exists(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool directory_exists(const std::wstring& path) {
-    DWORD a = GetFileAttributesW(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool remove_tree(const std::wstring& path) {
-    if (!directory_exists(path)) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        return DeleteFileW(path.c_str()) != FALSE;
-    }
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") remove_tree(path + L"\\" + name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    return RemoveDirectoryW(path.c_str()) != FALSE;
+    return write_file(to, bytes.data(), bytes.size());
 }
 
 std::wstring app_data_folder() {
@@ -213,37 +143,6 @@ std::map<std::string, std::string> parse_facts(const std::string& output) {
 
 std::string describe_windows(DWORD pid) {
     return run_winwatch(L"wait --pid " + std::to_wstring(pid) + L" --timeout 300", 15000).output;
-}
-
-struct WindowSearch {
-    const wchar_t* className;
-    DWORD pid;
-    HWND found;
-};
-
-static BOOL CALLBACK match_window(HWND window, LPARAM param) {
-    WindowSearch* search = (WindowSearch*)param;
-    if (!IsWindowVisible(window)) return TRUE;
-    if (search->pid) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid != search->pid) return TRUE;
-    }
-    wchar_t name[256];
-    if (search->className && (!GetClassNameW(window, name, 256) || lstrcmpiW(name, search->className) != 0))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND wait_for_window(const wchar_t* className, DWORD pid, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        WindowSearch search = {className, pid, nullptr};
-        EnumWindows(match_window, (LPARAM)&search);
-        if (search.found || GetTickCount64() >= deadline) return search.found;
-        Sleep(25);
-    }
 }
 
 std::wstring quoted(const std::wstring& text) { return L"\"" + text + L"\""; }

@@ -5,22 +5,14 @@
 #include <windows.h>
 #include <map>
 #include <string>
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/window_report.h"
 
 namespace e2e {
 
 // The folder of the running test program: bin/ with Dorvex.exe, English.dll, winwatch.exe.
 std::wstring output_folder();
-
-// A new empty folder under the temporary folder, removed with everything in
-// it when the object goes.
-struct TempFolder {
-    std::wstring path;
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::wstring file(const std::wstring& name) const { return path + L"\\" + name; }
-};
 
 // Copies name from the output folder into folder as newName (default: same name).
 bool copy_from_output(const std::wstring& name, const TempFolder& folder, const std::wstring& newName = L"");
@@ -29,11 +21,6 @@ bool make_app_folder(const TempFolder& folder, const std::wstring& exeName, bool
 // Copies a file, replacing every occurrence of the byte string find by replace (same length).
 bool copy_file_replacing(const std::wstring& from, const std::wstring& to, const std::string& find,
                          const std::string& replace);
-bool write_file(const std::wstring& path, const std::string& bytes);
-bool file_exists(const std::wstring& path);
-bool directory_exists(const std::wstring& path);
-// Deletes a file or a folder with everything in it.
-bool remove_tree(const std::wstring& path);
 // The user's application-data folder (CSIDL_APPDATA).
 std::wstring app_data_folder();
 
@@ -72,10 +59,6 @@ std::map<std::string, std::string> parse_facts(const std::string& output);
 // What windows a process shows (for a failure message): winwatch's report of
 // its first visible top-level window, or an empty text.
 std::string describe_windows(DWORD pid);
-
-// Waits for a visible top-level window of the class (null: any) whose
-// process is pid (0: any); null on timeout.
-HWND wait_for_window(const wchar_t* className, DWORD pid, DWORD timeoutMs);
 
 std::wstring quoted(const std::wstring& text);
 

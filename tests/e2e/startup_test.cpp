@@ -27,10 +27,10 @@ Outcome run_app(const TempFolder& folder, const std::wstring& exeName, const std
     ULONGLONG deadline = GetTickCount64() + RUN_TIMEOUT;
     while (GetTickCount64() < deadline) {
         if (WaitForSingleObject(app.process, 50) == WAIT_OBJECT_0) break;
-        if (wait_for_window(L"Dorvex_main_class", app.pid, 0)) {
+        if (find_window({L"Dorvex_main_class", L"", app.pid})) {
             outcome.report +=
                 run_winwatch(L"wait --class Dorvex_main_class --pid " + pid + L" --close --timeout 5000", 15000).output;
-        } else if (!outcome.boxShown && wait_for_window(L"#32770", app.pid, 0)) {
+        } else if (!outcome.boxShown && find_window({L"#32770", L"", app.pid})) {
             RunResult watch = run_winwatch(L"wait --class #32770 --pid " + pid + L" --press OK --timeout 5000", 15000);
             auto facts = parse_facts(watch.output);
             outcome.boxShown = true;
@@ -174,7 +174,7 @@ TEST(Startup, SecondStartRestoresTheRunningWindowAndExits) {
     Child host;
     ASSERT_TRUE(start(&host, output_folder() + L"\\winwatch.exe",
                       L"host --class Dorvex_main_class --minimized --until-restored --timeout 20000", L"", true));
-    ASSERT_NE(wait_for_window(L"Dorvex_main_class", host.pid, 10000), nullptr);
+    ASSERT_NE(wait_for_window({L"Dorvex_main_class", L"", host.pid}, 10000), nullptr);
 
     TempFolder folder;
     ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));

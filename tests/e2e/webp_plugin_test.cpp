@@ -123,7 +123,7 @@ TEST(WebpPlugin, ScheduledChangesApplyWebpPictures) {
     std::wstring entries;
     for (const auto& p : pictures) {
         ASSERT_GT(p.bytes.size(), 2176u) << p.name;
-        ASSERT_TRUE(write_file(folder.file(p.name), p.bytes));
+        ASSERT_TRUE(write_file(folder.file(p.name), p.bytes.data(), p.bytes.size()));
         entries += (entries.empty() ? L"" : L"|") + folder.file(p.name);
     }
     // List 0 holds the pictures; the last change showed its last entry, so

@@ -20,6 +20,7 @@
 #include <string.h>
 #include <wchar.h>
 #include <string>
+#include "support/window_report.h"
 
 namespace {
 
@@ -36,25 +37,8 @@ struct Options {
     DWORD timeout = 0;
 };
 
-std::string escaped_utf8(const wchar_t* text) {
-    std::string out;
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return out;
-    std::string raw(n - 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, &raw[0], n, nullptr, nullptr);
-    for (char c : raw) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c != '\r')
-            out += c;
-    }
-    return out;
-}
-
 void print_fact(const char* key, const wchar_t* value) {
-    printf("%s=%s\n", key, escaped_utf8(value).c_str());
+    fputs(key_value_line(key, value).c_str(), stdout);
     fflush(stdout);
 }
 
@@ -68,115 +52,39 @@ void print_handle(HWND window) {
     fflush(stdout);
 }
 
-bool same_caption(const wchar_t* caption, const wchar_t* wanted) {
-    // Mnemonic markers do not count: "&OK" is "OK".
-    std::wstring plain;
-    for (const wchar_t* c = caption; *c; c++)
-        if (*c != L'&') plain += *c;
-    return lstrcmpiW(plain.c_str(), wanted) == 0;
-}
-
-struct Search {
-    const Options* options;
-    HWND found;
-};
-
-BOOL CALLBACK match_window(HWND window, LPARAM param) {
-    Search* search = (Search*)param;
-    const Options* o = search->options;
-    if (!IsWindowVisible(window)) return TRUE;
-    if (o->pid) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(window, &pid);
-        if (pid != o->pid) return TRUE;
-    }
-    wchar_t text[512];
-    if (o->className) {
-        if (!GetClassNameW(window, text, 512) || lstrcmpiW(text, o->className) != 0) return TRUE;
-    }
-    if (o->title) {
-        GetWindowTextW(window, text, 512);
-        if (wcscmp(text, o->title) != 0) return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-struct Controls {
-    HWND button;  // the button to press, if asked for
-    const wchar_t* press;
-    bool messageShown;
-};
-
-BOOL CALLBACK report_control(HWND control, LPARAM param) {
-    Controls* controls = (Controls*)param;
-    wchar_t className[64], text[1024];
-    GetClassNameW(control, className, 64);
-    GetWindowTextW(control, text, 1024);
-    std::wstring line = className;
-    line += L"|" + std::to_wstring(GetDlgCtrlID(control)) + L"|" + text;
-    print_fact("control", line.c_str());
-    if (lstrcmpiW(className, L"Static") == 0 && text[0] && !controls->messageShown) {
-        print_fact("message", text);  // a message box's text is its first Static with text
-        controls->messageShown = true;
-    }
-    if (controls->press && !controls->button && lstrcmpiW(className, L"Button") == 0 &&
-        same_caption(text, controls->press))
-        controls->button = control;
-    return TRUE;
-}
-
-// Waits up to the deadline for the window to go away.
-bool wait_until_gone(HWND window, ULONGLONG deadline) {
-    while (IsWindow(window)) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 int run_wait(const Options& o) {
     ULONGLONG deadline = GetTickCount64() + o.timeout;
-    Search search = {&o, nullptr};
-    for (;;) {
-        EnumWindows(match_window, (LPARAM)&search);
-        if (search.found) break;
-        if (GetTickCount64() >= deadline) {
-            printf("timeout=1\n");
-            return 1;
-        }
-        Sleep(25);
+    WindowQuery query;
+    if (o.className) query.className = o.className;
+    if (o.title) query.title = o.title;
+    query.pid = o.pid;
+    HWND window = wait_for_window(query, o.timeout);
+    if (!window) {
+        printf("timeout=1\n");
+        return 1;
     }
-    HWND window = search.found;
     Sleep(150);  // let a window that just appeared create its controls
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t text[1024];
-    print_handle(window);
-    print_number("pid", pid);
-    GetClassNameW(window, text, 1024);
-    print_fact("class", text);
-    GetWindowTextW(window, text, 1024);
-    print_fact("title", text);
+    WindowReport report = read_window(window);
+    fputs(describe(report).c_str(), stdout);
     print_number("iconic", IsIconic(window) ? 1 : 0);
     print_number("foreground", GetForegroundWindow() == window ? 1 : 0);
-    Controls controls = {nullptr, o.press, false};
-    EnumChildWindows(window, report_control, (LPARAM)&controls);
 
     if (o.press) {
-        if (!controls.button) {
+        const ControlReport* button = report.button(o.press);
+        if (!button) {
             printf("pressed=0\n");
             return 3;
         }
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(controls.button), BN_CLICKED),
-                     (LPARAM)controls.button);
+        // Posted: the answer must not wait for the watched program.
+        PostMessageW(GetParent(button->window), WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED), (LPARAM)button->window);
         print_fact("pressed", o.press);
     } else if (o.close) {
         PostMessageW(window, WM_CLOSE, 0, 0);
         printf("closing=1\n");
     }
     if (o.press || o.close) {
-        bool gone = wait_until_gone(window, deadline > GetTickCount64() + 2000 ? deadline : GetTickCount64() + 2000);
+        ULONGLONG now = GetTickCount64();
+        bool gone = wait_until_gone(window, (DWORD)(deadline > now + 2000 ? deadline - now : 2000));
         print_number("closed", gone ? 1 : 0);
     }
     fflush(stdout);

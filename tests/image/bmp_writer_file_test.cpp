@@ -2,13 +2,8 @@
 #include "base/heap.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
-#include "image/temp_folder.h"
-
-namespace {
-
-bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-}  // namespace
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 TEST(BmpWriterFile, WritesAndReplaces) {
     TempFolder dir;
@@ -19,7 +14,7 @@ TEST(BmpWriterFile, WritesAndReplaces) {
     bmp_writer_setup(&w, 3, 2, 24, 2835, 2835);
     ASSERT_TRUE(write_bmp_file(&w, path.c_str(), nullptr, pixels));
     EXPECT_EQ(w.status, IMG_STATUS_OK);
-    std::vector<uint8_t> bytes = read_whole_file(path);
+    std::vector<uint8_t> bytes = read_file(path);
     ASSERT_EQ(bytes.size(), 78u);
     EXPECT_EQ(memcmp(bytes.data() + 54, pixels, 24), 0);
 
@@ -48,11 +43,11 @@ TEST(BmpWriterFile, FailuresReturnFalse) {
     // Nothing to write: an empty file remains.
     BmpWriter empty;
     bmp_writer_setup(&empty, 0, 4, 24, 0, 0);
-    std::wstring nothing = dir.name(L"nothing.bmp");
+    std::wstring nothing = dir.file(L"nothing.bmp");
     EXPECT_FALSE(write_bmp_file(&empty, nothing.c_str(), nullptr, pixels));
     EXPECT_EQ(empty.status, IMG_STATUS_NO_MEMORY);
-    EXPECT_TRUE(exists(nothing));
-    EXPECT_EQ(read_whole_file(nothing).size(), 0u);
+    EXPECT_TRUE(file_exists(nothing));
+    EXPECT_EQ(read_file(nothing).size(), 0u);
 }
 
 TEST(BmpWriterFile, ShortWriteDeletesThePartialFile) {
@@ -73,6 +68,6 @@ TEST(BmpWriterFile, ShortWriteDeletesThePartialFile) {
     bmp_writer_setup(&w, (int32_t)page / 4, 8, 24, 0, 0);  // 6 pages of rows from a 1-page buffer
     EXPECT_FALSE(write_bmp_file(&w, path.c_str(), nullptr, pages));
     EXPECT_EQ(w.status, IMG_STATUS_WRITE_FAILED);
-    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(file_exists(path));
     VirtualFree(pages, 0, MEM_RELEASE);
 }

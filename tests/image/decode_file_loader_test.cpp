@@ -6,7 +6,7 @@
 #include "core/png_bytes.h"
 #include "image/decode_file.h"
 #include "image/image_loader.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 TEST(DecodeFileAgainstLoader, SameRecordAsLoadImage) {
     BmpFixture palette;

@@ -4,7 +4,7 @@
 #include "base/settings.h"
 #include "core/bmp_fixture.h"
 #include "image/image_loader.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(ImageLoader, SignatureDecidesNotTheName) {
         {L"text.bmp", bytes_of({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o'}), FMT_OTHER},
     };
     for (const Case& c : cases) EXPECT_EQ(detect_image_type(dir.write(c.name, c.bytes).c_str()), c.format) << c.name;
-    EXPECT_EQ(detect_image_type(dir.name(L"missing.bmp").c_str()), FMT_UNREADABLE);
+    EXPECT_EQ(detect_image_type(dir.file(L"missing.bmp").c_str()), FMT_UNREADABLE);
 }
 
 TEST(ImageLoader, LoadsAndPublishesByFormat) {
@@ -148,7 +148,7 @@ TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
         EXPECT_EQ(currentImagePixels, kept) << c.name;
         EXPECT_EQ(memcmp(&currentImageInfo, &keptInfo, sizeof keptInfo), 0) << c.name;
     }
-    EXPECT_FALSE(load(dir.name(L"missing.bmp")));
+    EXPECT_FALSE(load(dir.file(L"missing.bmp")));
     // A plug-in folder that exists: the fallback is asked and finds nothing.
     assign(&pluginFolder, dir.path.c_str());
     EXPECT_FALSE(load(dir.write(L"other2.xyz", bytes_of({'R', 'I', 'F', 'F', 1, 2, 3, 4}))));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "core/bmp_fixture.h"
 #include "image/image_size.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(ImageSize, ReadsTheHeaderOfEachFormat) {
         EXPECT_EQ(height, c.height) << c.name;
     }
     int32_t width = -1, height = -1;
-    EXPECT_EQ(read_image_size(dir.name(L"missing.png").c_str(), &width, &height), FMT_UNREADABLE);
+    EXPECT_EQ(read_image_size(dir.file(L"missing.png").c_str(), &width, &height), FMT_UNREADABLE);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
 }

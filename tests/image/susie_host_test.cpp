@@ -9,7 +9,7 @@
 #include "base/settings.h"
 #include "image/image_loader.h"
 #include "image/susie_host.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ struct PluginFolder : TempFolder {
     // A built test plug-in under the name given.
     void add(const wchar_t* built, const wchar_t* as) { add_file(test_plugin_folder() + built, as); }
     void add_file(const std::wstring& from, const wchar_t* as) {
-        EXPECT_TRUE(CopyFileW(from.c_str(), name(as).c_str(), FALSE)) << from;
+        EXPECT_TRUE(CopyFileW(from.c_str(), file(as).c_str(), FALSE)) << from;
     }
     void disable(const wchar_t* plugin) {
         append_string_node(&disabled, plugin, (uint32_t)wcslen(plugin));
@@ -278,7 +278,7 @@ TEST(SusieHost, FilesAPluginIsNeverOffered) {
     int before = counter("DORVEX_TEST_SUPPORTED_FAULTS");
     Picture shortFile;
     shortFile.fileSize = 2175;
-    std::vector<std::wstring> files = {folder.picture(L"short.dvx", shortFile), folder.name(L"missing.dvx")};
+    std::vector<std::wstring> files = {folder.picture(L"short.dvx", shortFile), folder.file(L"missing.dvx")};
     // A name that the ANSI code page cannot hold.
     std::wstring foreign = folder.path + L"\\\u4e2d\u6587.dvx";
     char ansi[MAX_PATH];

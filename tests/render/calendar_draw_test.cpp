@@ -84,7 +84,7 @@ protected:
 
     void fill(uint8_t value) {
         GdiFlush();
-        size_t stride = ((size_t)desktop_width * 3 + 3) & ~(size_t)3;
+        size_t stride = dib_stride((uint32_t)desktop_width, 24);
         memset(bits, value, stride * desktop_height);
     }
 

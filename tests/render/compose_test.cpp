@@ -142,10 +142,9 @@ TEST_F(Composition, SameImageServesTheNextMonitorAsEnlarged) {
 
 TEST_F(Composition, EachMonitorLoadsItsOwnImage) {
     set_monitors({{0, 0, 800, 600}, {800, 100, 1440, 580}});
-    wchar_t second[MAX_PATH];
-    folder.file(L"second.bmp", second);
-    write_image_file(second, 640, 480, GREEN);
-    assign(&monitorImagePaths[1], second);
+    std::wstring second = folder.file(L"second.bmp");
+    write_image_file(second.c_str(), 640, 480, GREEN);
+    assign(&monitorImagePaths[1], second.c_str());
     set_solid_image(800, 600, RED);
     ASSERT_EQ(compose_wallpaper(false, &bits), 2);
     EXPECT_EQ(mismatches(0, 0, 800, 600, RED), 0);
@@ -169,20 +168,17 @@ TEST_F(Composition, FailingLaterMonitorLeavesTheRestBlackWithoutCalendar) {
     calendarEnabled = true;
     calDimming = 3;
     calPosition = 4;
-    wchar_t missing[MAX_PATH], third[MAX_PATH];
-    folder.file(L"missing.bmp", missing);
-    folder.file(L"third.bmp", third);
-    write_image_file(third, 640, 480, GREEN);
-    assign(&monitorImagePaths[1], missing);
-    assign(&monitorImagePaths[2], third);
+    std::wstring missing = folder.file(L"missing.bmp"), third = folder.file(L"third.bmp");
+    write_image_file(third.c_str(), 640, 480, GREEN);
+    assign(&monitorImagePaths[1], missing.c_str());
+    assign(&monitorImagePaths[2], third.c_str());
     set_solid_image(640, 480, RED);
-    MessageBoxCloser closer;
+    DialogWatch watch;  // no message
     EXPECT_EQ(compose_wallpaper(false, &bits), 1);
     ASSERT_TRUE(composedBitmap);
     EXPECT_EQ(mismatches(0, 0, 640, 480, RED), 0);  // no calendar, no dimming
     EXPECT_EQ(mismatches(640, 0, 1920, 480, RGB(0, 0, 0)), 0);
     EXPECT_EQ(currentImagePixels, nullptr);
-    EXPECT_EQ(closer.closed, 0);  // no message
 }
 
 TEST_F(Composition, CalendarDimsItsBoxOnTheWallpaper) {
@@ -208,25 +204,25 @@ TEST_F(Composition, ConversionFailureShowsTheErrorAndReturnsZero) {
     currentImageInfo.bmiHeader.biBitCount = 8;
     pixels_free(currentImagePixels);
     currentImagePixels = nullptr;  // nothing to widen
-    MessageBoxCloser closer;
+    DialogWatch watch;
+    watch.expect(dialog_query(), pressing(L"OK"));
     EXPECT_EQ(compose_wallpaper(false, &bits), 0);
     EXPECT_EQ(composedBitmap, nullptr);
-    EXPECT_EQ(closer.closed, 1);
+    EXPECT_TRUE(watch.met());
 }
 
 TEST_F(Composition, RotationMovesThePrimaryMonitorToTheCorner) {
     // Monitor 0 at 0..1920, a second one to its left at -1280..0.
     set_monitors({{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}});
-    wchar_t second[MAX_PATH];
-    folder.file(L"second.bmp", second);
-    write_image_file(second, 1280, 1024, GREEN);
-    assign(&monitorImagePaths[1], second);
+    std::wstring second = folder.file(L"second.bmp");
+    write_image_file(second.c_str(), 1280, 1024, GREEN);
+    assign(&monitorImagePaths[1], second.c_str());
     set_current_image(1920, 1080, position_code);
     ASSERT_EQ(compose_wallpaper(false, &bits), 2);
     ASSERT_EQ(desktop_pixel(bits, 1280, 0), position_code(0, 0));
     ASSERT_EQ(desktop_pixel(bits, 1279, 0), GREEN);
 
-    size_t stride = ((size_t)desktop_width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)desktop_width, 24);
     std::vector<uint8_t> before(bits, bits + stride * desktop_height);
     HBITMAP old = composedBitmap;
     uint8_t* oldBits = bits;

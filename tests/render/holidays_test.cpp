@@ -2,6 +2,7 @@
 #include <string>
 #include "core/holiday_rules.h"
 #include "render/holidays.h"
+#include "support/files.h"
 #include "ui/holiday_file.h"
 
 namespace {
@@ -34,25 +35,17 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         assign_copy(&savedSettingsPath, &settingsPath);
-        wchar_t store[MAX_PATH];
-        folder.file(L"Dorvex.ini", store);
-        assign(&settingsPath, store);
-        folder.file(L"Holiday.txt", holidayPath);
+        assign(&settingsPath, folder.file(L"Dorvex.ini").c_str());
+        holidayPath = folder.file(L"Holiday.txt");
     }
     void TearDown() override {
         assign_copy(&settingsPath, &savedSettingsPath);
         free_wide_string(&savedSettingsPath);
         RenderTest::TearDown();
     }
-    void write_holiday_file(const char* text) {
-        HANDLE file =
-            CreateFileW(holidayPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written;
-        WriteFile(file, text, (DWORD)strlen(text), &written, nullptr);
-        CloseHandle(file);
-    }
+    void write_holiday_file(const char* text) { ASSERT_TRUE(write_file(holidayPath, text)); }
     TempFolder folder;
-    wchar_t holidayPath[MAX_PATH];
+    std::wstring holidayPath;
     WideString savedSettingsPath = {};
 };
 
@@ -166,21 +159,21 @@ TEST_F(Holidays, MissingFileAddsNothing) {
 TEST_F(Holidays, PathBesideTheSettingsStore) {
     WideString path = {};
     holiday_file_path(&path);
-    EXPECT_STREQ(text_of(&path), holidayPath);
+    EXPECT_EQ(text_of(&path), holidayPath);
     free_wide_string(&path);
 }
 
 TEST_F(Holidays, TemplateListsEveryDayOfALeapYear) {
-    write_holiday_template(holidayPath);
+    write_holiday_template(holidayPath.c_str());
     wchar_t names[256];
-    DWORD n = GetPrivateProfileSectionNamesW(names, 256, holidayPath);
+    DWORD n = GetPrivateProfileSectionNamesW(names, 256, holidayPath.c_str());
     std::wstring expectedSections;
     for (int month = 1; month <= 12; ++month) expectedSections += std::to_wstring(month) + L'\0';
     EXPECT_EQ(std::wstring(names, n), expectedSections);
     for (int month = 1; month <= 12; ++month) {
         wchar_t section[12], buffer[2048];
         wsprintfW(section, L"%d", month);
-        DWORD length = GetPrivateProfileSectionW(section, buffer, 2048, holidayPath);
+        DWORD length = GetPrivateProfileSectionW(section, buffer, 2048, holidayPath.c_str());
         std::wstring expected;
         for (int d = 1; d <= days_in_month(2000, month); ++d) {
             wchar_t line[16];
@@ -204,14 +197,14 @@ namespace {
 // Points the association of .txt at a command that only records the file it
 // was given, for as long as it exists; the old association comes back after.
 struct RecordingTextAssociation {
-    wchar_t marker[MAX_PATH];
+    std::wstring marker;
     wchar_t previous[MAX_PATH] = {};
     explicit RecordingTextAssociation(const TempFolder& folder) {
-        folder.file(L"opened.txt", marker);
+        marker = folder.file(L"opened.txt");
         LONG size = sizeof previous;
         RegQueryValueW(HKEY_CLASSES_ROOT, L".txt", previous, &size);
         wchar_t command[MAX_PATH * 2];
-        wsprintfW(command, L"cmd.exe /c echo %%1> \"%s\"", marker);
+        wsprintfW(command, L"cmd.exe /c echo %%1> \"%s\"", marker.c_str());
         set(L".txt", L"DorvexHolidayTest");
         set(L"DorvexHolidayTest\\shell\\open\\command", command);
     }
@@ -231,14 +224,8 @@ struct RecordingTextAssociation {
     // What the command was given, once it has run.
     std::string opened() const {
         for (int i = 0; i < 100; ++i) {
-            HANDLE file = CreateFileW(marker, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                char text[1024];
-                DWORD n = 0;
-                ReadFile(file, text, sizeof text, &n, nullptr);
-                CloseHandle(file);
-                if (n) return std::string(text, n);
-            }
+            std::vector<uint8_t> text = read_file(marker);
+            if (!text.empty()) return std::string(text.begin(), text.end());
             Sleep(50);
         }
         return std::string();
@@ -249,20 +236,21 @@ struct RecordingTextAssociation {
 
 TEST_F(Holidays, OpeningCreatesTheTemplateAndHandsItToTheShell) {
     RecordingTextAssociation association(folder);
-    MessageBoxCloser closer;
-    open_holiday_file();
-    EXPECT_EQ(closer.closed, 0) << "the shell could not open the file";
+    {
+        DialogWatch watch;  // a box here says the shell could not open the file
+        open_holiday_file();
+    }
     std::string opened = association.opened();
     EXPECT_NE(opened.find("Holiday.txt"), std::string::npos) << opened;
     wchar_t value[8];
-    EXPECT_EQ(GetPrivateProfileStringW(L"1", L"1", L"", value, 8, holidayPath), 1u);
+    EXPECT_EQ(GetPrivateProfileStringW(L"1", L"1", L"", value, 8, holidayPath.c_str()), 1u);
     EXPECT_STREQ(value, L"1");
-    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"29", -1, holidayPath), 0u);
-    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"30", -1, holidayPath), (UINT)-1);
+    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"29", -1, holidayPath.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileIntW(L"2", L"30", -1, holidayPath.c_str()), (UINT)-1);
 
     // An existing file is opened as it is.
     write_holiday_file("[5]\r\n1=1\r\n");
     open_holiday_file();
-    EXPECT_EQ(GetPrivateProfileIntW(L"1", L"1", -1, holidayPath), (UINT)-1);
-    EXPECT_EQ(GetPrivateProfileIntW(L"5", L"1", -1, holidayPath), 1u);
+    EXPECT_EQ(GetPrivateProfileIntW(L"1", L"1", -1, holidayPath.c_str()), (UINT)-1);
+    EXPECT_EQ(GetPrivateProfileIntW(L"5", L"1", -1, holidayPath.c_str()), 1u);
 }

@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <stdint.h>
 #include <functional>
-#include <initializer_list>
 #include "base/app_state.h"
 #include "base/heap.h"
 #include "base/monitors.h"
@@ -15,6 +14,9 @@
 #include "render/calendar.h"
 #include "render/compose.h"
 #include "render/dates.h"
+#include "support/dialog_watch.h"
+#include "support/monitor_layout.h"
+#include "support/temp_folder.h"
 
 struct RenderSettings {
     bool calendarEnabled, enlargeSmall, shrinkLarge, enlargeKeepAspect, enlargeFit, shrinkKeepAspect, shrinkFit, tile,
@@ -62,18 +64,6 @@ protected:
     RenderSettings saved;
 };
 
-// Monitors as {left, top, right, bottom}; the work areas equal the monitors
-// unless given.
-inline void set_monitors(std::initializer_list<RECT> monitors, std::initializer_list<RECT> workAreas = {}) {
-    clear_monitor_table();
-    const RECT* work = workAreas.begin();
-    for (const RECT& m : monitors) {
-        add_monitor(&m, work != workAreas.end() ? work : &m);
-        if (work != workAreas.end()) ++work;
-    }
-    update_desktop_box();
-}
-
 // A 24-bit image as the current image; colour(x, y) in top-down coordinates
 // gives 0x00BBGGRR.
 inline void set_current_image(int w, int h, const std::function<COLORREF(int, int)>& colour) {
@@ -85,7 +75,7 @@ inline void set_current_image(int w, int h, const std::function<COLORREF(int, in
     header.biHeight = h;
     header.biPlanes = 1;
     header.biBitCount = 24;
-    size_t stride = ((size_t)w * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)w, 24);
     currentImagePixels = (uint8_t*)pixels_alloc(stride * h + 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -103,7 +93,7 @@ inline void set_solid_image(int w, int h, COLORREF c) {
 
 // Pixel (x, y), top-down, of a bottom-up 24-bit bitmap, as 0x00BBGGRR.
 inline COLORREF pixel_at(const uint8_t* bits, int width, int height, int x, int y) {
-    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)width, 24);
     const uint8_t* px = bits + (size_t)(height - 1 - y) * stride + (size_t)x * 3;
     return RGB(px[2], px[1], px[0]);
 }
@@ -111,62 +101,3 @@ inline COLORREF pixel_at(const uint8_t* bits, int width, int height, int x, int 
 inline COLORREF desktop_pixel(const uint8_t* bits, int x, int y) {
     return pixel_at(bits, desktop_width, desktop_height, x, y);
 }
-
-// A fresh folder under the temporary folder, removed with its files by the destructor.
-struct TempFolder {
-    wchar_t path[MAX_PATH];
-    TempFolder() {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        static int serial;
-        wsprintfW(path, L"%sdorvex_render_%lu_%d", base, GetCurrentProcessId(), ++serial);
-        CreateDirectoryW(path, nullptr);
-    }
-    ~TempFolder() {
-        wchar_t pattern[MAX_PATH], file[MAX_PATH];
-        wsprintfW(pattern, L"%s\\*", path);
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(pattern, &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                wsprintfW(file, L"%s\\%s", path, found.cFileName);
-                DeleteFileW(file);
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(path);
-    }
-    void file(const wchar_t* name, wchar_t* out) const { wsprintfW(out, L"%s\\%s", path, name); }
-};
-
-// Closes every message box this process shows while it exists and counts them.
-struct MessageBoxCloser {
-    HANDLE thread;
-    volatile LONG stop = 0, closed = 0;
-    MessageBoxCloser() { thread = CreateThread(nullptr, 0, run, this, 0, nullptr); }
-    ~MessageBoxCloser() {
-        InterlockedExchange(&stop, 1);
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
-    static BOOL CALLBACK close_box(HWND window, LPARAM param) {
-        DWORD process;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t cls[16];
-        if (process == GetCurrentProcessId() && GetClassNameW(window, cls, 16) && !lstrcmpW(cls, L"#32770") &&
-            IsWindowVisible(window)) {
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-            InterlockedIncrement(&((MessageBoxCloser*)param)->closed);
-            Sleep(200);  // let the box go before looking again
-        }
-        return TRUE;
-    }
-    static DWORD WINAPI run(void* param) {
-        MessageBoxCloser* self = (MessageBoxCloser*)param;
-        while (!self->stop) {
-            EnumWindows(close_box, (LPARAM)self);
-            Sleep(20);
-        }
-        return 0;
-    }
-};

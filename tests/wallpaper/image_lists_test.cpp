@@ -64,17 +64,14 @@ protected:
     std::vector<std::wstring> present;  // existing image files a, b, c, d
     void SetUp() override {
         StoreTest::SetUp();
-        folder = unique_temp_path(L"dorvex_lists_", L"");
-        CreateDirectoryW(folder.c_str(), nullptr);
+        folder = temp.subfolder(L"images");
         for (const wchar_t* name : {L"a.jpg", L"b.jpg", L"c.jpg", L"d.jpg"}) {
             present.push_back(folder + L"\\" + name);
-            write_file(present.back(), {1});
+            ASSERT_TRUE(write_file(present.back(), {1}));
         }
     }
     void TearDown() override {
         for (ImageList& list : imageLists) free_list(&list);
-        for (const std::wstring& p : present) DeleteFileW(p.c_str());
-        RemoveDirectoryW(folder.c_str());
         StoreTest::TearDown();
     }
     std::wstring missing(int i) { return folder + L"\\gone" + std::to_wstring(i) + L".jpg"; }

@@ -15,19 +15,13 @@
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "image/bmp_writer.h"
+#include "image/image_record.h"
 #include "base/image_lists.h"
+#include "support/files.h"
+#include "support/monitor_layout.h"
+#include "support/temp_folder.h"
 
 namespace wallpaper_test {
-
-inline std::wstring make_temp_folder() {
-    static int serial = 0;
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    std::wstring folder = std::wstring(base) + L"dorvex_wp_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                          std::to_wstring(GetTickCount()) + L"_" + std::to_wstring(++serial);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
-}
 
 // A width x height 24-bit BMP whose pixel (x, y), counted from the top, has
 // the colour colourAt(x, y) (0x00BBGGRR).
@@ -61,22 +55,15 @@ struct Bitmap {
 
 inline Bitmap read_bmp(const std::wstring& path) {
     Bitmap bitmap;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bitmap;
-    LARGE_INTEGER size;
-    GetFileSizeEx(file, &size);
-    std::vector<uint8_t> bytes((size_t)size.QuadPart);
-    DWORD got = 0;
-    ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr);
-    CloseHandle(file);
-    if (got < 54 || bytes[0] != 'B' || bytes[1] != 'M') return bitmap;
+    std::vector<uint8_t> bytes = read_file(path);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return bitmap;
     auto u32 = [&](size_t at) {
         return (uint32_t)(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
     };
     uint32_t offset = u32(10);
     int width = (int)u32(18), height = (int)u32(22);
     if ((bytes[28] | bytes[29] << 8) != 24 || width <= 0 || height <= 0) return bitmap;
-    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)width, 24);
     if (offset + stride * height > bytes.size()) return bitmap;
     bitmap.width = width;
     bitmap.height = height;
@@ -129,12 +116,6 @@ inline int32_t stored_int(uint32_t slot, int32_t fallback = INT32_MIN) {
     return value;
 }
 
-inline void set_monitors(const std::vector<RECT>& monitors) {
-    clear_monitor_table();
-    for (const RECT& r : monitors) add_monitor(&r, &r);
-    update_desktop_box();
-}
-
 // The desktop values under HKEY_CURRENT_USER\Control Panel\Desktop.
 inline const wchar_t DESKTOP_KEY[] = L"Control Panel\\Desktop";
 
@@ -182,11 +163,11 @@ inline std::wstring path_of(const WideString& s) { return text_of(&s); }
 // from it, as a headless start does.
 class WallpaperTest : public ::testing::Test {
 protected:
-    std::wstring folder;
+    TempFolder temp;
+    std::wstring folder = temp.path;
 
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        folder = make_temp_folder();
         assign(&settingsPath, (folder + L"\\Dorvex.ini").c_str());
         for (WideString& path : monitorImagePaths) free_wide_string(&path);
         set_monitors({{0, 0, 64, 48}});

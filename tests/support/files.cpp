@@ -1,0 +1,60 @@
+#include "support/files.h"
+#include <windows.h>
+#include <string.h>
+
+std::vector<uint8_t> read_file(const std::wstring& path) {
+    std::vector<uint8_t> bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000) {
+        bytes.resize((size_t)size.QuadPart);
+        DWORD got = 0;
+        if (!bytes.empty() && !ReadFile(file, bytes.data(), (DWORD)bytes.size(), &got, nullptr)) got = 0;
+        bytes.resize(got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+bool write_file(const std::wstring& path, const void* bytes, size_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = size == 0 || (WriteFile(file, bytes, (DWORD)size, &written, nullptr) && written == size);
+    CloseHandle(file);
+    return ok;
+}
+
+bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    return write_file(path, bytes.data(), bytes.size());
+}
+
+bool write_file(const std::wstring& path, const char* text) { return write_file(path, text, strlen(text)); }
+
+bool file_exists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directory_exists(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool remove_tree(const std::wstring& path) {
+    if (!directory_exists(path)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return DeleteFileW(path.c_str()) != FALSE;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") remove_tree(path + L"\\" + name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return RemoveDirectoryW(path.c_str()) != FALSE;
+}

@@ -1,0 +1,17 @@
+// Whole-file reads and writes and folder removal for tests and tools.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// The file's bytes; empty when it cannot be read.
+std::vector<uint8_t> read_file(const std::wstring& path);
+// Creates or replaces the file with exactly these bytes.
+bool write_file(const std::wstring& path, const void* bytes, size_t size);
+bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes);
+bool write_file(const std::wstring& path, const char* text);
+bool file_exists(const std::wstring& path);  // a file, not a folder
+bool directory_exists(const std::wstring& path);
+// Deletes a file, or a folder with everything in it; read-only files too.
+bool remove_tree(const std::wstring& path);
