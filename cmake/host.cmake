@@ -7,6 +7,12 @@ find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(TIFF REQUIRED)
 find_package(benchmark REQUIRED)
+# libdeflate 1.14 ships no CMake package: a plain imported library.
+find_library(DEFLATE_LIBRARY deflate REQUIRED)
+find_path(DEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+add_library(libdeflate UNKNOWN IMPORTED)
+set_target_properties(libdeflate PROPERTIES IMPORTED_LOCATION ${DEFLATE_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${DEFLATE_INCLUDE_DIR})
 
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
@@ -14,7 +20,7 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initi
 function(dorvex_core_library name)
     add_library(${name} STATIC ${PORTABLE_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ZLIB::ZLIB JPEG::JPEG)
+    target_link_libraries(${name} PUBLIC ZLIB::ZLIB JPEG::JPEG libdeflate)
     target_compile_options(${name} PUBLIC ${ARGN})
     target_link_options(${name} PUBLIC ${ARGN})
 endfunction()
@@ -27,6 +33,7 @@ include(cmake/tests.cmake)
 dorvex_test_program(core_tests dorvex_core core host)
 if(TARGET core_tests)
     target_link_libraries(core_tests PRIVATE PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG)
+    target_compile_definitions(core_tests PRIVATE DORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 
 # Fuzz targets: fuzz/NAME.cpp; the test run gives each a bounded run from its

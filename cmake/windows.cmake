@@ -4,6 +4,9 @@ set(DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps/mingw)
 if(NOT EXISTS ${DEPS_PREFIX}/lib/libjpeg.a)
     message(FATAL_ERROR "libjpeg-turbo for MinGW is missing: run ./scripts/setup")
 endif()
+if(NOT EXISTS ${DEPS_PREFIX}/lib/libdeflate.a)
+    message(FATAL_ERROR "libdeflate for MinGW is missing: run ./scripts/setup")
+endif()
 
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
@@ -16,6 +19,7 @@ add_library(dorvex STATIC ${APP_SOURCES})
 target_include_directories(dorvex PUBLIC src ${DEPS_PREFIX}/include)
 target_link_libraries(dorvex PUBLIC
     ${DEPS_PREFIX}/lib/libjpeg.a
+    ${DEPS_PREFIX}/lib/libdeflate.a
     /usr/x86_64-w64-mingw32/lib/libz.a
     comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
 

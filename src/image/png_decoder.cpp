@@ -1,5 +1,6 @@
 #include "image/png_decoder.h"
 #include <string.h>
+#include <libdeflate.h>
 #include <zlib.h>
 #include "base/byte_reader.h"
 #include "base/heap.h"
@@ -218,7 +219,12 @@ void take_resolution(PngDecoderContext* ctx, const Chunk& chunk) {
     ctx->physY = (int32_t)y;
 }
 
-// ---- Image data: inflated one row at a time, each row reconstructed and converted ----
+// ---- Image data: inflated, then reconstructed and converted row by row ----
+//
+// Two ways to the same rows: libdeflate decompresses the whole stream in one
+// call into one buffer when the filtered rows fit the cap, and zlib inflates
+// one row at a time into two row buffers otherwise, so that memory stays
+// bounded for huge images. One loop walks the passes and rows for both.
 
 voidpf zlib_alloc(voidpf, uInt items, uInt size) { return heap_alloc((size_t)items * size); }
 void zlib_free(voidpf, voidpf block) { heap_free(block); }
@@ -230,79 +236,192 @@ const Pass wholeImage[1] = {{0, 0, 1, 1}};
 const Pass adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
+uint32_t pass_width(const PngDecoderContext* ctx, const Pass& pass) {
+    return (uint32_t)(((uint64_t)ctx->width + pass.xStep - pass.xStart - 1) / pass.xStep);
+}
+uint32_t pass_height(const PngDecoderContext* ctx, const Pass& pass) {
+    return (uint32_t)(((uint64_t)ctx->height + pass.yStep - pass.yStart - 1) / pass.yStep);
+}
+
 // Bytes of a row of `pixels` pixels, filter byte included.
 uint64_t row_length(const PngDecoderContext* ctx, uint32_t pixels) {
     if (ctx->bitDepth < 8) return 1 + (((uint64_t)pixels * ctx->bitDepth + 7) >> 3);
     return 1 + (uint64_t)pixels * ctx->filterBpp;
 }
 
-// Inflates the joined image data pass by pass (one pass without interlacing).
-// A stream that ends early leaves the remaining rows zero.
-bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount) {
-    uint64_t fullRow = row_length(ctx, ctx->width);
-    if (2 * fullRow > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
-    z_stream stream;
-    memset(&stream, 0, sizeof stream);
-    stream.zalloc = zlib_alloc;
-    stream.zfree = zlib_free;
-    stream.next_in = (Bytef*)ctx->idatData;
-    stream.avail_in = ctx->idatLength;
-    if (inflateInit2_(&stream, 15, ZLIB_VERSION, (int)sizeof stream) != Z_OK) return fail(ctx, IMG_STATUS_ZLIB_ERROR);
-    uint8_t* rows = (uint8_t*)heap_alloc((size_t)(2 * fullRow));
-    if (!rows) {
-        inflateEnd(&stream);
-        return fail(ctx, IMG_STATUS_NO_MEMORY);
+// The filtered rows of all passes, filter bytes included, in *bytes; false when
+// they take more than cap bytes.
+bool filtered_size_within(const PngDecoderContext* ctx, const Pass* passes, int passCount, uint64_t cap,
+                          uint64_t* bytes) {
+    uint64_t total = 0;
+    for (int n = 0; n < passCount; ++n) {
+        uint32_t width = pass_width(ctx, passes[n]), height = pass_height(ctx, passes[n]);
+        if (width == 0 || height == 0) continue;
+        uint64_t length = row_length(ctx, width);
+        if (length > cap || height > (cap - total) / length) return false;
+        total += height * length;
     }
-    ctx->currentRow = rows;
-    ctx->priorRow = rows + fullRow;
+    *bytes = total;
+    return true;
+}
+
+// What a row source reports for the row it just delivered.
+enum RowEnd { ROW_MORE, ROW_LAST, ROW_FAILED };
+
+// zlib, one row at a time into two row buffers that swap after each row.
+struct ZlibRows {
+    z_stream stream;
+    uint8_t* rows;
+    size_t fullRow;
+
+    void start_pass(PngDecoderContext* ctx) {
+        memset(rows, 0, 2 * fullRow);  // the prior row of a pass's first row is zeros
+        ctx->currentRow = rows;
+        ctx->priorRow = rows + fullRow;
+    }
+    RowEnd next_row(PngDecoderContext* ctx) {
+        stream.next_out = ctx->currentRow;
+        stream.avail_out = (uInt)ctx->rowLength;
+        int result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) return ROW_FAILED;
+        // Data that ends inside the row leaves its tail as the row above:
+        // the buffer swap left the row two above there.
+        if (stream.avail_out) {
+            size_t filled = ctx->rowLength - stream.avail_out;
+            memcpy(ctx->currentRow + filled, ctx->priorRow + filled, stream.avail_out);
+        }
+        return result == Z_STREAM_END ? ROW_LAST : ROW_MORE;
+    }
+    // The reconstructed row becomes the prior row; swapping the buffers equals
+    // copying it, given the tail filled above.
+    void finish_row(PngDecoderContext* ctx) {
+        uint8_t* done = ctx->currentRow;
+        ctx->currentRow = ctx->priorRow;
+        ctx->priorRow = done;
+    }
+};
+
+// The whole inflated stream in one buffer, `produced` bytes of it; the rows
+// are reconstructed in place, each serving as the prior row of the next.
+struct WholeRows {
+    uint8_t* data;
+    size_t produced;
+    const uint8_t* zeros;  // a zero row, the prior row of each pass's first row
+    size_t at;             // where the next row starts
+
+    void start_pass(PngDecoderContext* ctx) { ctx->priorRow = (uint8_t*)zeros; }
+    // Asked for only while the stream reaches this row (or for the first row
+    // of an empty stream, which zlib also hands over, all zeros), as zlib
+    // reports the stream's end with the row in which it falls.
+    RowEnd next_row(PngDecoderContext* ctx) {
+        ctx->currentRow = data + at;
+        size_t filled = produced - at;
+        if (filled < ctx->rowLength) memcpy(ctx->currentRow + filled, ctx->priorRow + filled, ctx->rowLength - filled);
+        at += ctx->rowLength;
+        return at >= produced ? ROW_LAST : ROW_MORE;
+    }
+    void finish_row(PngDecoderContext* ctx) { ctx->priorRow = ctx->currentRow; }
+};
+
+// Walks the passes (one without interlacing) and their rows, reconstructing and
+// converting each row the source delivers. The stream's end stops all passes;
+// the remaining rows stay zero.
+template <typename Source>
+bool reconstruct_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, Source* source) {
     const size_t outPixelBytes = ctx->outBitCount / 8;
     uint8_t* const pixels = ctx->image->pixels;
-    bool streamEnded = false;
-    for (int n = 0; n < passCount && !streamEnded && ctx->status == IMG_STATUS_OK; ++n) {
+    for (int n = 0; n < passCount; ++n) {
         const Pass& pass = passes[n];
-        uint32_t passWidth = (uint32_t)(((uint64_t)ctx->width + pass.xStep - pass.xStart - 1) / pass.xStep);
-        uint32_t passHeight = (uint32_t)(((uint64_t)ctx->height + pass.yStep - pass.yStart - 1) / pass.yStep);
+        uint32_t passWidth = pass_width(ctx, pass), passHeight = pass_height(ctx, pass);
         if (passWidth == 0 || passHeight == 0) continue;
-        memset(rows, 0, (size_t)(2 * fullRow));  // the prior row of a pass's first row is zeros
         ctx->rowLength = (size_t)row_length(ctx, passWidth);
         ctx->lastBytePixels = ctx->bitDepth < 8 ? passWidth & (8 / ctx->bitDepth - 1) : 0;
         ctx->pixelStep = pass.xStep;
         ctx->byteStep = 3 * (size_t)pass.xStep;
+        source->start_pass(ctx);
         for (uint32_t y = 0; y < passHeight; ++y) {
             // Rows are stored bottom-up: picture row r is memory row height - 1 - r.
             size_t memoryRow = ctx->height - 1 - (pass.yStart + (size_t)y * pass.yStep);
             uint8_t* out = pixels + memoryRow * ctx->outStride + pass.xStart * outPixelBytes;
             if (ctx->alphaPlane) ctx->alphaCursor = ctx->alphaPlane + memoryRow * ctx->width + pass.xStart;
-            stream.next_out = ctx->currentRow;
-            stream.avail_out = (uInt)ctx->rowLength;
-            int result = inflate(&stream, Z_NO_FLUSH);
-            if (result != Z_OK && result != Z_STREAM_END) {
-                ctx->status = IMG_STATUS_ZLIB_ERROR;
-                break;
-            }
-            // Data that ends inside the row leaves its tail as the row above:
-            // the buffer swap below left the row two above there.
-            if (stream.avail_out) {
-                size_t filled = ctx->rowLength - stream.avail_out;
-                memcpy(ctx->currentRow + filled, ctx->priorRow + filled, stream.avail_out);
-            }
+            RowEnd end = source->next_row(ctx);
+            if (end == ROW_FAILED) return fail(ctx, IMG_STATUS_ZLIB_ERROR);
             uint8_t filter = ctx->currentRow[0];
             ctx->rowRoutines[filter > 4 ? 0 : filter](ctx, out);
-            if (result == Z_STREAM_END) {
-                streamEnded = true;
-                break;
-            }
-            // The reconstructed row becomes the prior row; swapping the buffers
-            // equals copying it, given the tail filled above.
-            uint8_t* done = ctx->currentRow;
-            ctx->currentRow = ctx->priorRow;
-            ctx->priorRow = done;
+            if (end == ROW_LAST) return true;
+            source->finish_row(ctx);
         }
     }
-    heap_free(rows);
+    return true;
+}
+
+bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uint64_t fullRow) {
+    ZlibRows source = {};
+    source.stream.zalloc = zlib_alloc;
+    source.stream.zfree = zlib_free;
+    source.stream.next_in = (Bytef*)ctx->idatData;
+    source.stream.avail_in = ctx->idatLength;
+    if (inflateInit2_(&source.stream, 15, ZLIB_VERSION, (int)sizeof source.stream) != Z_OK)
+        return fail(ctx, IMG_STATUS_ZLIB_ERROR);
+    source.fullRow = (size_t)fullRow;
+    source.rows = (uint8_t*)heap_alloc(2 * source.fullRow);
+    bool ok = source.rows ? reconstruct_rows(ctx, passes, passCount, &source) : fail(ctx, IMG_STATUS_NO_MEMORY);
+    heap_free(source.rows);
+    inflateEnd(&source.stream);
+    return ok;
+}
+
+// Decompresses the stream in one call and reconstructs the rows from it. False,
+// having written nothing, when libdeflate does not decode the stream in full
+// (corrupt data, no end, a wrong Adler-32, more data than the image takes) or
+// memory runs short: the caller then inflates row by row. libdeflate stops at
+// the first fault without saying how far the data was sound, and zlib hands
+// over every row it filled before a fault (and with more data than the image
+// takes, never looks past the image's end), so zlib alone gives those cases
+// their result.
+//
+// Where libdeflate succeeds the stream is complete and its Adler-32 right, and
+// zlib delivers the same rows and reports the end in the row where it falls.
+// libdeflate accepts a few constructs that zlib refuses (length symbols 286
+// and 287, distance symbols 30 and 31, more than 286 length or 30 distance
+// codes, a one-codeword precode, a code-length repeat past the last code, the
+// unused codeword of a one-codeword code); only a stream made by hand has
+// them, with a matching Adler-32, and such an image decodes here.
+bool inflate_whole(PngDecoderContext* ctx, const Pass* passes, int passCount, uint64_t filteredBytes,
+                   uint64_t fullRow) {
+    static const bool allocatorSet = (libdeflate_set_memory_allocator(heap_alloc, heap_free), true);
+    (void)allocatorSet;
+    // One zero row past the data; libdeflate writes nothing beyond the data.
+    uint8_t* data = (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow));
+    libdeflate_decompressor* decompressor = data ? libdeflate_alloc_decompressor() : nullptr;
+    size_t produced = 0;
+    bool decoded = decompressor && libdeflate_zlib_decompress(decompressor, ctx->idatData, ctx->idatLength, data,
+                                                              (size_t)filteredBytes, &produced) == LIBDEFLATE_SUCCESS;
+    libdeflate_free_decompressor(decompressor);
+    if (decoded) {
+        WholeRows source = {data, produced, data + filteredBytes, 0};
+        reconstruct_rows(ctx, passes, passCount, &source);
+    }
+    pixels_free(data);
+    return decoded;
+}
+
+static_assert(4320ull * (1 + 7680 * 8) <= pngWholeBufferCap, "a 7680 x 4320 16-bit RGBA image takes the fast path");
+
+// Inflates the joined image data and reconstructs its rows, by the path the
+// filtered data's size (or a test) chooses.
+bool inflate_image_data(PngDecoderContext* ctx) {
+    const Pass* passes = ctx->interlaced ? adam7 : wholeImage;
+    const int passCount = ctx->interlaced ? 7 : 1;
+    uint64_t fullRow = row_length(ctx, ctx->width);
+    if (2 * fullRow > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    const uint64_t cap = ctx->wholeBufferCap ? ctx->wholeBufferCap : pngWholeBufferCap;
+    uint64_t filteredBytes = 0;
+    ctx->inflatedWhole = filtered_size_within(ctx, passes, passCount, cap, &filteredBytes) &&
+                         inflate_whole(ctx, passes, passCount, filteredBytes, fullRow);
+    bool ok = ctx->inflatedWhole || inflate_rows(ctx, passes, passCount, fullRow);
     ctx->currentRow = ctx->priorRow = nullptr;
-    inflateEnd(&stream);
-    return ctx->status == IMG_STATUS_OK;
+    return ok;
 }
 
 // The first IDAT and the run of IDAT chunks directly after it form one zlib
@@ -345,7 +464,7 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
     }
     ctx->idatLength = (uint32_t)total;
     ctx->seenImageData = true;
-    bool ok = ctx->interlaced ? inflate_rows(ctx, adam7, 7) : inflate_rows(ctx, wholeImage, 1);
+    bool ok = inflate_image_data(ctx);
     heap_free(joined);
     ctx->idatData = nullptr;
     first->next = p;

@@ -5,6 +5,12 @@
 
 struct PngDecoderContext;
 
+// Image data whose filtered rows (filter bytes included, all passes) take at
+// most this many bytes is decompressed in one call into one buffer, which
+// every 7680 x 4320 image of any format fits; larger images are inflated one
+// row at a time, so memory stays bounded.
+const uint64_t pngWholeBufferCap = 256ull << 20;
+
 // Undoes one row's filter and converts its pixels, writing from `out` on.
 typedef void (*PngRowRoutine)(PngDecoderContext* ctx, uint8_t* out);
 // Writes the pixels of one packed byte (bit depths 1, 2, 4); returns the advanced cursor.
@@ -12,7 +18,9 @@ typedef uint8_t* (*PngUnpacker)(PngDecoderContext* ctx, uint8_t* out, uint8_t by
 
 struct PngDecoderContext : DecoderContext {
     CompositeOptions options;
-    uint8_t* paletteAlpha;  // tRNS alpha per palette entry (private heap), freed by release_png_context
+    uint8_t* paletteAlpha;    // tRNS alpha per palette entry (private heap), freed by release_png_context
+    uint64_t wholeBufferCap;  // 0: pngWholeBufferCap; tests set other caps to choose the path
+    bool inflatedWhole;       // set by the decode: the rows came from the whole-buffer path
     // the decoder's own state follows
 
     // From IHDR and the pixel format derived from it.

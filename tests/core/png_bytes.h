@@ -5,7 +5,7 @@
 #include <string.h>
 #include <zlib.h>
 #include <vector>
-#include "core/decode_in_memory.h"
+#include "decode_in_memory.h"
 #include "image/png_decoder.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -63,13 +63,18 @@ struct PngBytes {
     PngBytes& iend() { return chunk("IEND", {}); }
 };
 
-// Decodes bytes with the loader's options (composite on, white background).
+// Caps for PngDecoderContext::wholeBufferCap that choose the path for any image.
+const uint64_t alwaysByRows = 1, alwaysWhole = UINT64_MAX;
+
+// Decodes bytes with the loader's options (composite on, white background);
+// wholeBufferCap 0 keeps the decoder's own cap.
 struct PngDecode {
     PngDecoderContext ctx = {};
     ImageRecord* record = nullptr;
 
-    explicit PngDecode(const Bytes& bytes, bool compositeAlpha = true) {
+    explicit PngDecode(const Bytes& bytes, bool compositeAlpha = true, uint64_t wholeBufferCap = 0) {
         ctx.options = {compositeAlpha, false, 255, 255, 255};
+        ctx.wholeBufferCap = wholeBufferCap;
         record = decode_in_memory(&ctx, decode_png_body, bytes);
     }
     ~PngDecode() {
@@ -83,3 +88,16 @@ struct PngDecode {
         return record->pixels + (size_t)(h.biHeight - 1 - y) * stride;
     }
 };
+
+// Whether two decodes ended with the same status and, on success, records
+// equal in every field and pixel byte.
+inline bool same_decode(const PngDecode& a, const PngDecode& b) {
+    if (a.ctx.status != b.ctx.status || !a.record != !b.record) return false;
+    if (!a.record) return true;
+    const ImageRecord &x = *a.record, &y = *b.record;
+    const BITMAPINFOHEADER& h = x.header;
+    size_t size = (size_t)dib_stride((uint32_t)h.biWidth, h.biBitCount) * (uint32_t)h.biHeight;
+    return memcmp(&x.header, &y.header, sizeof x.header) == 0 && memcmp(x.palette, y.palette, sizeof x.palette) == 0 &&
+           x.sourceFormat == y.sourceFormat && x.sourceBitCount == y.sourceBitCount && x.fileSize == y.fileSize &&
+           memcmp(x.pixels, y.pixels, size) == 0;
+}

@@ -136,9 +136,11 @@ TEST(PngDecoder, RefusesBrokenFilesWithTheirStatus) {
          IMG_STATUS_ZLIB_ERROR},
     };
     for (const StatusCase& c : cases) {
-        PngDecode decode(c.make());
-        EXPECT_EQ(decode.record, nullptr) << c.name;
-        EXPECT_EQ(decode.ctx.status, c.status) << c.name;
+        for (uint64_t cap : {alwaysByRows, alwaysWhole}) {
+            PngDecode decode(c.make(), true, cap);
+            EXPECT_EQ(decode.record, nullptr) << c.name << " cap " << cap;
+            EXPECT_EQ(decode.ctx.status, c.status) << c.name << " cap " << cap;
+        }
     }
 }
 
@@ -225,11 +227,15 @@ TEST(PngDecoder, DataEndingInsideARowKeepsTheRowAboveInItsTail) {
     };
     for (const Case& c : cases) {
         Bytes z = c.streamEnds ? zlib_compress(c.raw) : zlib_compress_unfinished(c.raw);
-        PngDecode decode(PngBytes().ihdr(4, c.height, 8, 0, c.interlace).chunk("IDAT", z).iend().bytes);
-        ASSERT_NE(decode.record, nullptr) << c.name << " status " << decode.ctx.status;
-        EXPECT_EQ(Bytes(decode.row(c.row), decode.row(c.row) + 4), c.expected) << c.name;
-        if (c.row + 1 < (int)c.height)
-            EXPECT_EQ(Bytes(decode.row(c.row + 1), decode.row(c.row + 1) + 4), Bytes(4)) << c.name;
+        Bytes file = PngBytes().ihdr(4, c.height, 8, 0, c.interlace).chunk("IDAT", z).iend().bytes;
+        for (uint64_t cap : {alwaysByRows, alwaysWhole}) {
+            PngDecode decode(file, true, cap);
+            ASSERT_NE(decode.record, nullptr) << c.name << " status " << decode.ctx.status;
+            EXPECT_EQ(Bytes(decode.row(c.row), decode.row(c.row) + 4), c.expected) << c.name << " cap " << cap;
+            if (c.row + 1 < (int)c.height) {
+                EXPECT_EQ(Bytes(decode.row(c.row + 1), decode.row(c.row + 1) + 4), Bytes(4)) << c.name;
+            }
+        }
     }
 }
 
@@ -363,6 +369,45 @@ TEST(PngDecoder, CompositesTransparency) {
     ASSERT_NE(ga.record, nullptr);
     EXPECT_EQ(ga.row(0)[0], 255);
     EXPECT_EQ(ga.row(0)[1], 100);
+}
+
+// Filtered row lengths (filter byte included) of an image, pass by pass with Adam7.
+std::vector<size_t> filtered_rows(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced) {
+    static const uint32_t xs[7] = {0, 4, 0, 2, 0, 1, 0}, ys[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const uint32_t dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::vector<size_t> rows;
+    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
+        uint32_t x0 = interlaced ? xs[p] : 0, y0 = interlaced ? ys[p] : 0;
+        uint32_t sx = interlaced ? dx[p] : 1, sy = interlaced ? dy[p] : 1;
+        uint32_t w = (width + sx - x0 - 1) / sx, h = (height + sy - y0 - 1) / sy;
+        if (w && h) rows.insert(rows.end(), h, 1 + (w * bitsPerPixel + 7) / 8);
+    }
+    return rows;
+}
+
+TEST(PngDecoder, WholeBufferCapChoosesThePathAndBothAgree) {
+    struct Case {
+        uint32_t width, height;
+        uint8_t depth, colorType, interlace;
+        uint32_t bitsPerPixel;
+    } cases[] = {{5, 3, 8, 2, 0, 24}, {10, 10, 1, 0, 1, 1}, {9, 7, 16, 6, 1, 64}};
+    for (const Case& c : cases) {
+        Bytes raw;
+        uint32_t seed = 7;
+        size_t filtered = 0;
+        for (size_t length : filtered_rows(c.width, c.height, c.bitsPerPixel, c.interlace != 0)) {
+            raw.push_back((uint8_t)(raw.size() % 5));  // every filter type
+            for (size_t i = 1; i < length; ++i) raw.push_back((uint8_t)((seed = seed * 1103515245u + 12345u) >> 24));
+            filtered += length;
+        }
+        Bytes file = PngBytes().ihdr(c.width, c.height, c.depth, c.colorType, c.interlace).idat(raw).iend().bytes;
+        PngDecode atCap(file, true, filtered), aboveCap(file, true, filtered - 1), byDefault(file);
+        ASSERT_NE(atCap.record, nullptr) << atCap.ctx.status;
+        EXPECT_TRUE(atCap.ctx.inflatedWhole) << c.width;
+        EXPECT_FALSE(aboveCap.ctx.inflatedWhole) << c.width;
+        EXPECT_TRUE(byDefault.ctx.inflatedWhole) << c.width;
+        EXPECT_TRUE(same_decode(atCap, aboveCap)) << c.width;
+    }
 }
 
 }  // namespace

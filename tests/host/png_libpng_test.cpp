@@ -6,6 +6,9 @@
 #include <png.h>
 #include <setjmp.h>
 #include <string.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "core/png_bytes.h"
@@ -270,37 +273,160 @@ std::string describe(const TestImage& im) {
            std::to_string(im.extras) + " size " + std::to_string(im.width) + "x" + std::to_string(im.height);
 }
 
-TEST(PngAgainstLibpng, EveryFormatInterlaceFilterAndChunkMatches) {
+// Every format, interlace method and forced filter, with and without the chunks.
+std::vector<TestImage> corpus_images() {
     const int extrasVariants[] = {0, WITH_TRNS, WITH_BKGD, WITH_TRNS | WITH_BKGD | WITH_PHYS};
+    std::vector<TestImage> images;
     int variant = 0;
-    for (const Format& f : formats) {
-        for (int interlace = 0; interlace < 2; ++interlace) {
-            for (int filter : filters) {
-                for (int extras : extrasVariants) {
-                    TestImage im = make_image(f, interlace, filter, extras, variant++);
-                    const std::string what = describe(im);
-                    Bytes file = write_with_libpng(im);
-                    ASSERT_FALSE(file.empty()) << what;
-                    Reference ref;
-                    ASSERT_TRUE(read_with_libpng(file, &ref)) << what;
-                    Expected e = expected_output(ref);
+    for (const Format& f : formats)
+        for (int interlace = 0; interlace < 2; ++interlace)
+            for (int filter : filters)
+                for (int extras : extrasVariants) images.push_back(make_image(f, interlace, filter, extras, variant++));
+    return images;
+}
 
-                    PngDecode decode(file);
-                    ASSERT_NE(decode.record, nullptr) << what << " status " << decode.ctx.status;
-                    const ImageRecord& r = *decode.record;
-                    ASSERT_EQ(r.header.biWidth, im.width) << what;
-                    ASSERT_EQ(r.header.biHeight, im.height) << what;
-                    ASSERT_EQ(r.header.biBitCount, e.bitCount) << what;
-                    EXPECT_EQ(r.header.biXPelsPerMeter, ref.hasResolution ? 3780 : 0) << what;
-                    EXPECT_EQ(r.header.biYPelsPerMeter, ref.hasResolution ? 2835 : 0) << what;
-                    int colour = f.colorType == 2 || f.colorType == 6;
-                    EXPECT_EQ(r.sourceBitCount, (uint32_t)(colour ? 3 * f.depth : f.depth)) << what;
-                    const size_t rowBytes = (size_t)im.width * (e.bitCount / 8);
-                    for (int y = 0; y < im.height; ++y)
-                        ASSERT_EQ(memcmp(decode.row(y), &e.pixels[y * rowBytes], rowBytes), 0) << what << " row " << y;
-                    if (e.bitCount == 8) ASSERT_EQ(memcmp(r.palette, e.palette, sizeof e.palette), 0) << what;
-                }
-            }
+TEST(PngAgainstLibpng, EveryFormatInterlaceFilterAndChunkMatches) {
+    for (const TestImage& im : corpus_images()) {
+        const Format f = {im.depth, im.colorType};
+        const std::string what = describe(im);
+        Bytes file = write_with_libpng(im);
+        ASSERT_FALSE(file.empty()) << what;
+        Reference ref;
+        ASSERT_TRUE(read_with_libpng(file, &ref)) << what;
+        Expected e = expected_output(ref);
+
+        PngDecode decode(file);
+        ASSERT_NE(decode.record, nullptr) << what << " status " << decode.ctx.status;
+        const ImageRecord& r = *decode.record;
+        ASSERT_EQ(r.header.biWidth, im.width) << what;
+        ASSERT_EQ(r.header.biHeight, im.height) << what;
+        ASSERT_EQ(r.header.biBitCount, e.bitCount) << what;
+        EXPECT_EQ(r.header.biXPelsPerMeter, ref.hasResolution ? 3780 : 0) << what;
+        EXPECT_EQ(r.header.biYPelsPerMeter, ref.hasResolution ? 2835 : 0) << what;
+        int colour = f.colorType == 2 || f.colorType == 6;
+        EXPECT_EQ(r.sourceBitCount, (uint32_t)(colour ? 3 * f.depth : f.depth)) << what;
+        const size_t rowBytes = (size_t)im.width * (e.bitCount / 8);
+        for (int y = 0; y < im.height; ++y)
+            ASSERT_EQ(memcmp(decode.row(y), &e.pixels[y * rowBytes], rowBytes), 0) << what << " row " << y;
+        if (e.bitCount == 8) ASSERT_EQ(memcmp(r.palette, e.palette, sizeof e.palette), 0) << what;
+    }
+}
+
+// ---- The whole-buffer path against the row-by-row path ----
+
+struct FileChunk {
+    std::string type;
+    Bytes data;
+};
+
+// The chunks after the signature, up to the first one the file does not hold whole.
+std::vector<FileChunk> split_chunks(const Bytes& file) {
+    std::vector<FileChunk> chunks;
+    size_t p = 8;
+    while (p + 12 <= file.size()) {
+        uint32_t length = (uint32_t)file[p] << 24 | file[p + 1] << 16 | file[p + 2] << 8 | file[p + 3];
+        if (length > file.size() - p - 12) break;
+        chunks.push_back({std::string((const char*)&file[p + 4], 4), Bytes(&file[p + 8], &file[p + 8] + length)});
+        p += 12 + (size_t)length;
+    }
+    return chunks;
+}
+
+// The file with its IDAT run replaced by `stream`, in one IDAT or split in two.
+Bytes with_stream(const std::vector<FileChunk>& chunks, const Bytes& stream, bool split) {
+    PngBytes png;
+    bool written = false;
+    for (const FileChunk& c : chunks) {
+        if (c.type != "IDAT") {
+            png.chunk(c.type.c_str(), c.data);
+        } else if (!written) {
+            size_t half = split ? stream.size() / 2 : stream.size();
+            png.chunk("IDAT", Bytes(stream.begin(), stream.begin() + half));
+            if (split) png.chunk("IDAT", Bytes(stream.begin() + half, stream.end()));
+            written = true;
+        }
+    }
+    return png.bytes;
+}
+
+// All that zlib inflates from the stream before its end or a fault.
+Bytes inflate_all(const Bytes& stream) {
+    Bytes out;
+    z_stream z = {};
+    inflateInit(&z);
+    z.next_in = (Bytef*)stream.data();
+    z.avail_in = (uInt)stream.size();
+    uint8_t buffer[4096];
+    int result;
+    do {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    } while (result == Z_OK);
+    inflateEnd(&z);
+    return out;
+}
+
+Bytes prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
+
+// The file, cut short, and with its image data ending early, late, cut,
+// corrupted, with a wrong Adler-32 or with bytes after the stream's end.
+std::vector<Bytes> damaged_variants(const Bytes& file) {
+    std::vector<Bytes> variants = {file, prefix(file, file.size() / 2), prefix(file, file.size() - 5)};
+    std::vector<FileChunk> chunks = split_chunks(file);
+    Bytes stream;
+    for (const FileChunk& c : chunks)
+        if (c.type == "IDAT") stream.insert(stream.end(), c.data.begin(), c.data.end());
+    if (stream.empty()) return variants;
+    const size_t n = stream.size();
+    const Bytes data = inflate_all(stream);
+    const size_t d = data.size();
+    Bytes extra = data;
+    extra.insert(extra.end(), 100, 0x33);
+    std::vector<Bytes> streams = {
+        stream,
+        // cut: inside the header, inside the data, without the Adler-32 or part of it
+        prefix(stream, 1), prefix(stream, 6), prefix(stream, n / 4), prefix(stream, n / 2), prefix(stream, n - 5),
+        prefix(stream, n - 4), prefix(stream, n - 1),
+        // complete streams with too little data (cut rows, one row short) or too much
+        zlib_compress({}), zlib_compress(prefix(data, d / 3)), zlib_compress(prefix(data, d / 2 + 1)),
+        zlib_compress(prefix(data, d - 1)), zlib_compress(extra),
+        // data without the stream's end
+        zlib_compress_unfinished(prefix(data, d / 2)), zlib_compress_unfinished(data), zlib_compress_unfinished(extra)};
+    for (size_t at : {(size_t)0, (size_t)2, n / 5, n / 2, 4 * n / 5, n - 6, n - 1}) {
+        Bytes corrupt = stream;
+        if (at < n) corrupt[at] ^= 0x5A;
+        streams.push_back(corrupt);
+    }
+    Bytes trailing = stream;
+    trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7});
+    streams.push_back(trailing);
+    for (size_t i = 0; i < streams.size(); ++i) variants.push_back(with_stream(chunks, streams[i], i % 2 == 1));
+    return variants;
+}
+
+std::vector<Bytes> fuzz_seeds() {
+    std::vector<Bytes> seeds;
+    const std::string dir = DORVEX_SOURCE_DIR "/fuzz/corpus/png";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        seeds.push_back(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return seeds;
+}
+
+TEST(PngInflatePaths, GiveIdenticalRecordsAndStatuses) {
+    std::vector<Bytes> files = fuzz_seeds();
+    ASSERT_FALSE(files.empty());
+    for (const TestImage& im : corpus_images()) files.push_back(write_with_libpng(im));
+    for (size_t f = 0; f < files.size(); ++f) {
+        std::vector<Bytes> variants = damaged_variants(files[f]);
+        for (size_t v = 0; v < variants.size(); ++v) {
+            PngDecode rows(variants[v], true, alwaysByRows), whole(variants[v], true, alwaysWhole);
+            ASSERT_TRUE(same_decode(rows, whole))
+                << "file " << f << " variant " << v << " status " << rows.ctx.status << " / " << whole.ctx.status;
+            if (v == 0) EXPECT_TRUE(whole.ctx.inflatedWhole) << "file " << f;  // a sound file takes the fast path
         }
     }
 }
