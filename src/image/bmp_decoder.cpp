@@ -10,11 +10,8 @@ constexpr uint64_t FILE_HEADER_SIZE = 14;
 constexpr uint64_t INFO_END = 54;  // file header and the 40-byte info header
 constexpr uint64_t FITS_32 = 0xFFFFFFFFu;
 
-uint32_t read_le32(const uint8_t* p) {
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
 struct BmpLayout {
+    ByteReader file;
     BITMAPINFOHEADER info;
     uint64_t fileSize;
     uint64_t dataOffset;
@@ -64,9 +61,12 @@ uint64_t colour_table_offset(const BITMAPINFOHEADER& info) {
 }
 
 // Colour table and rows must fit in the file counted from the start of the
-// colour table, as the palette formats and 24 bits require.
+// colour table, as the palette formats and 24 bits require. Without a table
+// (24 bits) the count starts where the 40-byte info header ends, whatever
+// biSize says: the longer header's offset only places a colour table.
 bool table_and_rows_present(DecoderContext* ctx, const BmpLayout& bmp) {
-    if (bmp.tableOffset + bmp.tableBytes + bmp.srcRows > bmp.fileSize) return fail(ctx, IMG_STATUS_SHORT_DATA);
+    uint64_t start = bmp.tableBytes ? bmp.tableOffset : INFO_END;
+    if (start + bmp.tableBytes + bmp.srcRows > bmp.fileSize) return fail(ctx, IMG_STATUS_SHORT_DATA);
     return true;
 }
 
@@ -76,18 +76,19 @@ bool rows_in_file(DecoderContext* ctx, const BmpLayout& bmp) {
     return true;
 }
 
-void copy_palette(DecoderContext* ctx, uint64_t entries, const BmpLayout& bmp) {
+// The first entries of the colour table (blue, green, red, reserved each) into
+// the palette; entries the table does not have stay 0.
+void copy_palette(DecoderContext* ctx, uint64_t entries, BmpLayout* bmp) {
     RGBQUAD* palette = ctx->image->palette;
-    if (entries > bmp.tableBytes / 4) entries = bmp.tableBytes / 4;
-    ctx->cursor = ctx->base + bmp.tableOffset;
+    if (entries > bmp->tableBytes / 4) entries = bmp->tableBytes / 4;
+    seek_to(&bmp->file, (size_t)bmp->tableOffset);
     for (uint64_t i = 0; i < entries; ++i) {
-        const uint8_t* e = ctx->cursor + 4 * i;
-        palette[i].rgbBlue = e[0];
-        palette[i].rgbGreen = e[1];
-        palette[i].rgbRed = e[2];
+        palette[i].rgbBlue = take_u8(&bmp->file);
+        palette[i].rgbGreen = take_u8(&bmp->file);
+        palette[i].rgbRed = take_u8(&bmp->file);
         palette[i].rgbReserved = 0;
+        skip_bytes(&bmp->file, 1);
     }
-    ctx->cursor += bmp.tableBytes;
 }
 
 void fill_header(DecoderContext* ctx, const BmpLayout& bmp, uint16_t bitCount) {
@@ -96,21 +97,21 @@ void fill_header(DecoderContext* ctx, const BmpLayout& bmp, uint16_t bitCount) {
 }
 
 // 8 and 24 bits: the file's pixel array is already the record's layout.
-bool copy_rows(DecoderContext* ctx, const BmpLayout& bmp) {
+bool copy_rows(DecoderContext* ctx, BmpLayout& bmp) {
     uint16_t bits = bmp.info.biBitCount;
     if (bmp.info.biCompression != BI_RGB || bmp.srcRows > FITS_32) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     if (!table_and_rows_present(ctx, bmp)) return false;
     fill_header(ctx, bmp, bits);
     if (!allocate_record_pixels(ctx)) return false;
-    if (bits == 8) copy_palette(ctx, 256, bmp);
+    if (bits == 8) copy_palette(ctx, 256, &bmp);
     uint64_t available = bmp.fileSize - bmp.dataOffset;
     uint64_t n = bmp.srcRows < available ? bmp.srcRows : available;
-    memcpy(ctx->image->pixels, ctx->base + bmp.dataOffset, (size_t)n);
+    memcpy(ctx->image->pixels, bytes_at(&bmp.file, (size_t)bmp.dataOffset, (size_t)n), (size_t)n);
     return true;
 }
 
 // 1 and 4 bits: one byte per pixel, most significant bits first.
-bool widen_rows(DecoderContext* ctx, const BmpLayout& bmp) {
+bool widen_rows(DecoderContext* ctx, BmpLayout& bmp) {
     uint16_t bits = bmp.info.biBitCount;
     if (bmp.info.biCompression != BI_RGB) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     if (!table_and_rows_present(ctx, bmp) || !rows_in_file(ctx, bmp)) return false;
@@ -119,9 +120,10 @@ bool widen_rows(DecoderContext* ctx, const BmpLayout& bmp) {
     if (dstStride * height > FITS_32) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     fill_header(ctx, bmp, 8);
     if (!allocate_record_pixels(ctx)) return false;
-    copy_palette(ctx, bits == 1 ? 2 : 16, bmp);
+    copy_palette(ctx, bits == 1 ? 2 : 16, &bmp);
+    const uint8_t* rows = bytes_at(&bmp.file, (size_t)bmp.dataOffset, (size_t)bmp.srcRows);
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* src = ctx->base + bmp.dataOffset + y * bmp.srcStride;
+        const uint8_t* src = rows + y * bmp.srcStride;
         uint8_t* dst = ctx->image->pixels + y * dstStride;
         if (bits == 1) {
             for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
@@ -144,7 +146,7 @@ uint32_t bit_length(uint32_t v) {
 uint32_t shift_right(uint32_t v, uint32_t n) { return n >= 32 ? 0 : v >> n; }
 
 // 16 and 32 bits: each channel scaled from its mask width to 0..255.
-bool convert_masked(DecoderContext* ctx, const BmpLayout& bmp) {
+bool convert_masked(DecoderContext* ctx, BmpLayout& bmp) {
     uint16_t bits = bmp.info.biBitCount;
     uint32_t red, green, blue;
     if (bmp.info.biCompression == BI_RGB) {
@@ -152,10 +154,10 @@ bool convert_masked(DecoderContext* ctx, const BmpLayout& bmp) {
         green = bits == 16 ? 0x03E0 : 0x00FF00;
         blue = bits == 16 ? 0x001F : 0x0000FF;
     } else if (bmp.info.biCompression == BI_BITFIELDS) {
-        if (INFO_END + 12 > bmp.fileSize) return fail(ctx, IMG_STATUS_SHORT_DATA);
-        red = read_le32(ctx->base + INFO_END);
-        green = read_le32(ctx->base + INFO_END + 4);
-        blue = read_le32(ctx->base + INFO_END + 8);
+        red = u32_le_at(&bmp.file, INFO_END);
+        green = u32_le_at(&bmp.file, INFO_END + 4);
+        blue = u32_le_at(&bmp.file, INFO_END + 8);
+        if (bmp.file.overrun) return fail(ctx, IMG_STATUS_SHORT_DATA);
     } else {
         return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     }
@@ -173,11 +175,12 @@ bool convert_masked(DecoderContext* ctx, const BmpLayout& bmp) {
     fill_header(ctx, bmp, 24);
     if (!allocate_record_pixels(ctx)) return false;
     uint32_t blueMax = (1u << b) - 1, greenMax = (1u << g) - 1, redMax = (1u << r) - 1;
+    const uint8_t* rows = bytes_at(&bmp.file, (size_t)bmp.dataOffset, (size_t)bmp.srcRows);
     for (uint32_t y = 0; y < height; ++y) {
-        const uint8_t* src = ctx->base + bmp.dataOffset + y * bmp.srcStride;
+        const uint8_t* src = rows + y * bmp.srcStride;
         uint8_t* dst = ctx->image->pixels + y * dstStride;
         for (uint32_t x = 0; x < width; ++x) {
-            uint32_t v = bits == 16 ? (uint32_t)src[2 * x] | (uint32_t)src[2 * x + 1] << 8 : read_le32(src + 4 * x);
+            uint32_t v = bits == 16 ? load_u16_le(src + 2 * x) : load_u32_le(src + 4 * x);
             dst[3 * x] = (uint8_t)((v & blue) * 255u / blueMax);
             dst[3 * x + 1] = (uint8_t)(shift_right(v & green, b) * 255u / greenMax);
             dst[3 * x + 2] = (uint8_t)(shift_right(v & red, b + g) * 255u / redMax);
@@ -186,17 +189,35 @@ bool convert_masked(DecoderContext* ctx, const BmpLayout& bmp) {
     return true;
 }
 
+// The data offset and the 40-byte info header; false when the file is too
+// short to hold them.
+bool read_info_header(BmpLayout* bmp) {
+    ByteReader* r = &bmp->file;
+    bmp->dataOffset = u32_le_at(r, 10);
+    BITMAPINFOHEADER* info = &bmp->info;
+    seek_to(r, FILE_HEADER_SIZE);
+    info->biSize = take_u32_le(r);
+    info->biWidth = (int32_t)take_u32_le(r);
+    info->biHeight = (int32_t)take_u32_le(r);
+    info->biPlanes = take_u16_le(r);
+    info->biBitCount = take_u16_le(r);
+    info->biCompression = take_u32_le(r);
+    info->biSizeImage = take_u32_le(r);
+    info->biXPelsPerMeter = (int32_t)take_u32_le(r);
+    info->biYPelsPerMeter = (int32_t)take_u32_le(r);
+    info->biClrUsed = take_u32_le(r);
+    info->biClrImportant = take_u32_le(r);
+    return !r->overrun;
+}
+
 }  // namespace
 
 ImageRecord* decode_bmp_body(DecoderContext* ctx) {
     BmpLayout bmp = {};
-    bmp.fileSize = (uint64_t)(ctx->end - ctx->base);
-    if (bmp.fileSize < INFO_END) return refuse(ctx, IMG_STATUS_SHORT_DATA);
-    bmp.dataOffset = read_le32(ctx->base + 10);
-    if (bmp.dataOffset > bmp.fileSize) return refuse(ctx, IMG_STATUS_SHORT_DATA);
-    memcpy(&bmp.info, ctx->base + FILE_HEADER_SIZE, sizeof bmp.info);
+    bmp.file = file_reader(ctx);
+    bmp.fileSize = bmp.file.size;
+    if (!read_info_header(&bmp) || bmp.dataOffset > bmp.fileSize) return refuse(ctx, IMG_STATUS_SHORT_DATA);
     bmp.tableOffset = colour_table_offset(bmp.info);
-    ctx->cursor = ctx->base + INFO_END;
     // A negative height marks a top-down file, which is not supported.
     if (bmp.info.biWidth < 1 || bmp.info.biHeight < 1) return refuse(ctx, IMG_STATUS_BAD_PARAMETERS);
     ctx->image->sourceBitCount = bmp.info.biBitCount;

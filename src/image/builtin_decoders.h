@@ -13,7 +13,7 @@ inline void set_loader_composite_options(CompositeOptions* options) {
     options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
 }
 
-// Makes the format's context (closed file, loader options), calls
+// Makes the format's context (loader options), calls
 // run(context, decoding routine) and releases what the context still owns.
 // Null for a format without a built-in decoder.
 template <typename Run>
@@ -21,7 +21,6 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
     switch (format) {
         case FMT_PNG: {
             PngDecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
             set_loader_composite_options(&ctx.options);
             ImageRecord* record = run(&ctx, decode_png_body);
             release_png_context(&ctx);
@@ -29,7 +28,6 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
         }
         case FMT_GIF: {
             GifDecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
             set_loader_composite_options(&ctx.options);
             return run(&ctx, decode_gif_body);
         }
@@ -37,7 +35,6 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
         case FMT_JPEG:
         case FMT_TIFF: {
             DecoderContext ctx = {};
-            ctx.file = INVALID_HANDLE_VALUE;
             return run(&ctx, format == FMT_BMP    ? decode_bmp_body
                              : format == FMT_JPEG ? decode_jpeg_body
                                                   : decode_tiff_body);

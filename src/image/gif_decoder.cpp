@@ -28,97 +28,105 @@ struct LzwReader {
     uint32_t bitCount;
 };
 
-uint16_t read_u16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-
-size_t bytes_left(const GifDecoderContext* ctx) { return (size_t)(ctx->end - ctx->cursor); }
-
 bool fail(GifDecoderContext* ctx, uint32_t status) {
     ctx->status = status;
     return false;
 }
 
-// Copies a table of 2^bits colours at the cursor into a zero-filled 256-entry table.
+// Copies a table of 2^bits colours from the file into a zero-filled 256-entry table.
 bool read_color_table(GifDecoderContext* ctx, uint32_t bits, uint8_t** table) {
     size_t size = (size_t)3 << bits;
-    if (bytes_left(ctx) < size) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+    const uint8_t* colors = take_bytes(&ctx->in, size);
+    if (!colors) return fail(ctx, IMG_STATUS_BAD_FORMAT);
     *table = (uint8_t*)heap_alloc(COLOR_TABLE_BYTES);
     if (!*table) return fail(ctx, IMG_STATUS_NO_MEMORY);
-    memcpy(*table, ctx->cursor, size);
-    ctx->cursor += size;
+    memcpy(*table, colors, size);
     return true;
 }
 
 bool read_header(GifDecoderContext* ctx) {
-    const uint8_t* p = ctx->base;
-    ctx->cursor = p;
-    if (bytes_left(ctx) < 13 || memcmp(p, "GIF", 3) != 0 ||
-        (memcmp(p + 3, "87a", 3) != 0 && memcmp(p + 3, "89a", 3) != 0))
+    ByteReader* in = &ctx->in;
+    const uint8_t* signature = bytes_left(in) >= 13 ? take_bytes(in, 6) : nullptr;
+    if (!signature || memcmp(signature, "GIF", 3) != 0 ||
+        (memcmp(signature + 3, "87a", 3) != 0 && memcmp(signature + 3, "89a", 3) != 0))
         return fail(ctx, IMG_STATUS_BAD_FORMAT);
-    ctx->screenWidth = read_u16(p + 6);
-    ctx->screenHeight = read_u16(p + 8);
+    ctx->screenWidth = take_u16_le(in);
+    ctx->screenHeight = take_u16_le(in);
+    uint8_t packed = take_u8(in);
+    uint8_t backgroundIndex = take_u8(in);
+    skip_bytes(in, 1);  // aspect ratio
     if (ctx->screenWidth == 0 || ctx->screenHeight == 0) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
-    ctx->cursor = p + 13;
-    if (!(p[10] & 0x80)) return true;
-    ctx->colorBits = (p[10] & 7u) + 1;
-    ctx->backgroundIndex = p[11];
+    if (!(packed & 0x80)) return true;
+    ctx->colorBits = (packed & 7u) + 1;
+    ctx->backgroundIndex = backgroundIndex;
     return read_color_table(ctx, ctx->colorBits, &ctx->globalTable);
 }
 
-// Walks data sub-blocks from the cursor through the zero-length one, copying
-// their contents to `out` when it is given; `total` gets the data size.
+// Walks data sub-blocks from the read position through the zero-length one,
+// copying their contents to `out` when it is given; `total` gets the data size.
 bool walk_sub_blocks(GifDecoderContext* ctx, uint8_t* out, size_t* total) {
+    ByteReader* in = &ctx->in;
     size_t sum = 0;
     for (;;) {
-        if (ctx->cursor >= ctx->end) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-        uint8_t length = *ctx->cursor++;
+        if (bytes_left(in) == 0) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+        uint8_t length = take_u8(in);
         if (length == 0) break;
-        if (bytes_left(ctx) < length) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-        if (out) memcpy(out + sum, ctx->cursor, length);
+        const uint8_t* block = take_bytes(in, length);
+        if (!block) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+        if (out) memcpy(out + sum, block, length);
         sum += length;
-        ctx->cursor += length;
     }
     if (total) *total = sum;
     return true;
 }
 
+// After the introducer and label: block size, packed byte, delay, transparent
+// index, terminator.
 bool read_graphic_control(GifDecoderContext* ctx) {
-    if (bytes_left(ctx) < 8) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-    ctx->transparent = (ctx->cursor[3] & 1) != 0;
-    ctx->transparentIndex = ctx->cursor[6];
-    ctx->cursor += 8;
+    ByteReader* in = &ctx->in;
+    skip_bytes(in, 1);
+    uint8_t packed = take_u8(in);
+    skip_bytes(in, 2);
+    uint8_t transparentIndex = take_u8(in);
+    skip_bytes(in, 1);
+    if (in->overrun) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+    ctx->transparent = (packed & 1) != 0;
+    ctx->transparentIndex = transparentIndex;
     return true;
 }
 
+// After the introducer: the label, then the extension's blocks.
 bool read_extension(GifDecoderContext* ctx) {
-    if (bytes_left(ctx) < 2) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-    switch (ctx->cursor[1]) {
+    uint8_t label = take_u8(&ctx->in);
+    if (ctx->in.overrun) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+    switch (label) {
         case 0xF9: return read_graphic_control(ctx);
         case 0x01:  // plain text
         case 0xFE:  // comment
         case 0xFF:  // application
             // The fixed header of plain text and application blocks is itself a
             // sub-block (length 12 or 11), so one walk skips header and data.
-            ctx->cursor += 2;
             return walk_sub_blocks(ctx, nullptr, nullptr);
         default: return fail(ctx, IMG_STATUS_SHORT_DATA);
     }
 }
 
+// After the introducer: position, size and packed byte, then the local table.
 bool read_image_descriptor(GifDecoderContext* ctx) {
-    if (bytes_left(ctx) < 10) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-    const uint8_t* p = ctx->cursor;
-    ctx->frameLeft = read_u16(p + 1);
-    ctx->frameTop = read_u16(p + 3);
-    ctx->frameWidth = read_u16(p + 5);
-    ctx->frameHeight = read_u16(p + 7);
+    ByteReader* in = &ctx->in;
+    ctx->frameLeft = take_u16_le(in);
+    ctx->frameTop = take_u16_le(in);
+    ctx->frameWidth = take_u16_le(in);
+    ctx->frameHeight = take_u16_le(in);
+    uint8_t packed = take_u8(in);
+    if (in->overrun) return fail(ctx, IMG_STATUS_BAD_FORMAT);
     if ((uint32_t)ctx->frameLeft + ctx->frameWidth > ctx->screenWidth ||
         (uint32_t)ctx->frameTop + ctx->frameHeight > ctx->screenHeight)
         return fail(ctx, IMG_STATUS_BAD_FORMAT);
-    ctx->hasLocalTable = (p[9] & 0x80) != 0;
-    ctx->interlaced = (p[9] & 0x40) != 0;
-    ctx->cursor += 10;
+    ctx->hasLocalTable = (packed & 0x80) != 0;
+    ctx->interlaced = (packed & 0x40) != 0;
     if (ctx->hasLocalTable) {
-        uint32_t bits = (p[9] & 7u) + 1;
+        uint32_t bits = (packed & 7u) + 1;
         if (!read_color_table(ctx, bits, &ctx->localTable)) return false;
         if (bits > ctx->colorBits) ctx->colorBits = bits;
     } else if (!ctx->globalTable) {
@@ -131,8 +139,8 @@ bool read_image_descriptor(GifDecoderContext* ctx) {
 // graphic control extension's transparency.
 bool find_image(GifDecoderContext* ctx) {
     for (;;) {
-        if (ctx->cursor >= ctx->end) return fail(ctx, IMG_STATUS_BAD_FORMAT);
-        switch (*ctx->cursor) {
+        if (bytes_left(&ctx->in) == 0) return fail(ctx, IMG_STATUS_BAD_FORMAT);
+        switch (take_u8(&ctx->in)) {
             case 0x21:
                 if (!read_extension(ctx)) return false;
                 break;
@@ -146,7 +154,7 @@ bool find_image(GifDecoderContext* ctx) {
 // The data sub-blocks joined in one buffer sized from the sub-blocks themselves,
 // so no amount of data can overrun it.
 uint8_t* collect_image_data(GifDecoderContext* ctx, size_t* size) {
-    const uint8_t* start = ctx->cursor;
+    size_t start = ctx->in.pos;
     if (!walk_sub_blocks(ctx, nullptr, size)) return nullptr;
     if (*size == 0) {  // the first sub-block is the terminator
         fail(ctx, IMG_STATUS_BAD_FORMAT);
@@ -157,7 +165,7 @@ uint8_t* collect_image_data(GifDecoderContext* ctx, size_t* size) {
         fail(ctx, IMG_STATUS_NO_MEMORY);
         return nullptr;
     }
-    ctx->cursor = start;
+    seek_to(&ctx->in, start);
     walk_sub_blocks(ctx, data, nullptr);
     return data;
 }
@@ -238,12 +246,8 @@ void decode_lzw(const uint8_t* data, size_t size, uint32_t minCodeSize, LzwEntry
 // Reads the minimum code size and the image data and decodes them into a new
 // index buffer of frameWidth x frameHeight (+4) bytes on the private heap.
 uint8_t* decode_image_data(GifDecoderContext* ctx) {
-    if (ctx->cursor >= ctx->end) {
-        fail(ctx, IMG_STATUS_BAD_FORMAT);
-        return nullptr;
-    }
-    ctx->lzwMinCodeSize = *ctx->cursor++;
-    if (ctx->lzwMinCodeSize < 2 || ctx->lzwMinCodeSize > 8) {
+    ctx->lzwMinCodeSize = take_u8(&ctx->in);
+    if (ctx->in.overrun || ctx->lzwMinCodeSize < 2 || ctx->lzwMinCodeSize > 8) {
         fail(ctx, IMG_STATUS_BAD_FORMAT);
         return nullptr;
     }
@@ -312,6 +316,7 @@ bool build_output(GifDecoderContext* ctx, const uint8_t* indices) {
 }  // namespace
 
 ImageRecord* decode_gif_body(GifDecoderContext* ctx) {
+    ctx->in = file_reader(ctx);
     ctx->colorBits = 0;
     ctx->backgroundIndex = 0;
     ctx->globalTable = ctx->localTable = nullptr;

@@ -5,6 +5,7 @@
 struct GifDecoderContext : DecoderContext {
     CompositeOptions options;
     // the decoder's own state follows; decode_gif_body sets it up itself
+    ByteReader in;  // the file, read block by block
     uint16_t screenWidth, screenHeight;
     uint32_t colorBits;       // bits of the global table, raised to the local table's if larger
     uint8_t backgroundIndex;  // 0 without a global table

@@ -28,9 +28,19 @@ bool load_image(const WideString* path);
 // be opened or holds fewer than 8 bytes.
 ImageFormat detect_image_type(const wchar_t* path);
 
-// Opens and maps the whole file into ctx (file, mapping, view, base, cursor,
-// end); the file's size, or 0 with status 50004 and nothing left open.
-uint32_t open_and_map_image_file(DecoderContext* ctx, const wchar_t* path);
+// A file mapped for the length of one decode. The handles stay with the
+// loader; the decoder sees only the bytes.
+struct MappedImageFile {
+    HANDLE file;  // INVALID_HANDLE_VALUE when closed
+    HANDLE mapping;
+    const void* view;
+};
+
+// Opens and maps the whole file into mapped and hands its bytes to ctx (base,
+// cursor, end); the file's size, or 0 with status 50004 and nothing left open.
+uint32_t open_and_map_image_file(MappedImageFile* mapped, DecoderContext* ctx, const wchar_t* path);
+// Unmaps and closes whatever mapped still holds and takes the bytes from ctx.
+void close_image_file(MappedImageFile* mapped, DecoderContext* ctx);
 
 // Decodes the file with the format's built-in decoder: the file is mapped for
 // the length of the decode and closed again. The filled record (private heap,

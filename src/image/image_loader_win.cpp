@@ -22,43 +22,38 @@ ImageFormat detect_image_type(const wchar_t* path) {
     return read ? classify_signature(bytes) : FMT_UNREADABLE;
 }
 
-uint32_t open_and_map_image_file(DecoderContext* ctx, const wchar_t* path) {
+uint32_t open_and_map_image_file(MappedImageFile* mapped, DecoderContext* ctx, const wchar_t* path) {
     FileHolder holder;
     init_file_holder(&holder);
     LARGE_INTEGER size = {};
-    const void* view = nullptr;
+    *mapped = MappedImageFile{INVALID_HANDLE_VALUE, nullptr, nullptr};
     // The decoders address the file with 32-bit sizes: empty files and files of
     // 4 GiB or more are refused.
     if (open_file_for_read(&holder, path) && GetFileSizeEx(holder.file, &size) && size.QuadPart > 0 &&
         size.QuadPart <= 0xFFFFFFFFll)
-        view = map_file_readonly(&holder, &ctx->mapping);
-    if (!view) {
+        mapped->view = map_file_readonly(&holder, &mapped->mapping);
+    if (!mapped->view) {
         close_file_holder(&holder);
-        ctx->file = INVALID_HANDLE_VALUE;
         ctx->status = IMG_STATUS_SHORT_DATA;
         return 0;
     }
-    ctx->file = holder.file;
-    ctx->view = view;
-    ctx->base = ctx->cursor = (const uint8_t*)view;
+    mapped->file = holder.file;
+    ctx->base = ctx->cursor = (const uint8_t*)mapped->view;
     ctx->end = ctx->base + size.QuadPart;
     return (uint32_t)size.QuadPart;
 }
 
-// Unmaps and closes whatever the context still holds.
-static void close_image_file(DecoderContext* ctx) {
-    if (ctx->view) UnmapViewOfFile(ctx->view);
-    if (ctx->mapping) CloseHandle(ctx->mapping);
-    if (ctx->file != INVALID_HANDLE_VALUE) CloseHandle(ctx->file);
-    ctx->view = nullptr;
-    ctx->mapping = nullptr;
-    ctx->file = INVALID_HANDLE_VALUE;
+void close_image_file(MappedImageFile* mapped, DecoderContext* ctx) {
+    if (mapped->view) UnmapViewOfFile(mapped->view);
+    if (mapped->mapping) CloseHandle(mapped->mapping);
+    if (mapped->file != INVALID_HANDLE_VALUE) CloseHandle(mapped->file);
+    *mapped = MappedImageFile{INVALID_HANDLE_VALUE, nullptr, nullptr};
     ctx->base = ctx->cursor = ctx->end = nullptr;
 }
 
-// The entry point of every format: one skeleton around its decoding routine: record, mapped
-// file, file time, decoding, closing. A failing routine has already released
-// any pixel buffer it made; the record goes here.
+// The entry point of every format: one skeleton around its decoding routine:
+// record, mapped file, file time, decoding, closing. A failing routine has
+// already released any pixel buffer it made; the record goes here.
 template <typename Context>
 static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* (*body)(Context*)) {
     ctx->status = IMG_STATUS_OK;
@@ -68,12 +63,13 @@ static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* 
         return nullptr;
     }
     ctx->image = record;
-    record->fileSize = open_and_map_image_file(ctx, path);
+    MappedImageFile mapped;
+    record->fileSize = open_and_map_image_file(&mapped, ctx, path);
     ImageRecord* decoded = nullptr;
     if (record->fileSize) {
-        GetFileTime(ctx->file, nullptr, nullptr, &record->lastWriteTime);
+        GetFileTime(mapped.file, nullptr, nullptr, &record->lastWriteTime);
         decoded = body(ctx);
-        close_image_file(ctx);
+        close_image_file(&mapped, ctx);
     }
     ctx->image = nullptr;
     if (!decoded) heap_free(record);
@@ -81,11 +77,7 @@ static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* 
 }
 
 ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
-    return dispatch_builtin_decoder(format, [path](auto* ctx, auto body) {
-        ImageRecord* record = run_decoder(ctx, path, body);
-        close_image_file(ctx);
-        return record;
-    });
+    return dispatch_builtin_decoder(format, [path](auto* ctx, auto body) { return run_decoder(ctx, path, body); });
 }
 
 bool load_image(const WideString* path) {

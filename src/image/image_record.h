@@ -4,6 +4,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include "base/byte_reader.h"
 #include "image/win_types.h"
 
 enum ImageFormat : uint32_t {
@@ -51,18 +52,21 @@ struct ImageRecord {
     FILETIME lastWriteTime;
 };
 
-// The fields every format's context begins with. A format with options or
-// state of its own derives its context from this one.
+// The fields every format's context begins with: the file's bytes, the record
+// and the status; the file itself stays with whoever mapped it. A format with
+// options or state of its own derives its context from this one.
 struct DecoderContext {
-    HANDLE file;
-    HANDLE mapping;
-    const void* view;
     const uint8_t* base;
     const uint8_t* cursor;
     const uint8_t* end;
     ImageRecord* image;
     uint32_t status;
 };
+
+// The file's bytes, base to end, as a bounds-checked reader.
+inline ByteReader file_reader(const DecoderContext* ctx) {
+    return make_byte_reader(ctx->base, (size_t)(ctx->end - ctx->base));
+}
 
 // Options the loader sets for the formats that composite transparency
 // (PNG, GIF): composite on, the file's own background wins, white otherwise.

@@ -35,7 +35,7 @@ enum Photometric : uint32_t {
 
 struct TiffDecoder {
     DecoderContext* ctx;
-    uint64_t fileSize;
+    ByteReader file;
     bool littleEndian;
     uint32_t imageWidth, imageLength;
     uint32_t bitsPerSample, samplesPerPixel;
@@ -58,19 +58,17 @@ bool fail(TiffDecoder* d, uint32_t status) {
 }
 
 bool within_file(const TiffDecoder* d, uint64_t offset, uint64_t length) {
-    return offset <= d->fileSize && length <= d->fileSize - offset;
+    return has_bytes_at(&d->file, (size_t)offset, (size_t)length);
 }
 
-// Callers check that the bytes lie within the file first.
-uint16_t read_u16(const TiffDecoder* d, uint64_t offset) {
-    const uint8_t* p = d->ctx->base + offset;
-    return d->littleEndian ? (uint16_t)(p[0] | p[1] << 8) : (uint16_t)(p[0] << 8 | p[1]);
+// Values in the file's byte order. Callers check the range first, for the
+// status it fails with; outside the file the reader gives 0.
+uint16_t read_u16(TiffDecoder* d, uint64_t offset) {
+    return d->littleEndian ? u16_le_at(&d->file, (size_t)offset) : u16_be_at(&d->file, (size_t)offset);
 }
 
-uint32_t read_u32(const TiffDecoder* d, uint64_t offset) {
-    const uint8_t* p = d->ctx->base + offset;
-    return d->littleEndian ? (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24
-                           : (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+uint32_t read_u32(TiffDecoder* d, uint64_t offset) {
+    return d->littleEndian ? u32_le_at(&d->file, (size_t)offset) : u32_be_at(&d->file, (size_t)offset);
 }
 
 // A directory entry: tag, type, count and the value field, which holds the
@@ -83,7 +81,7 @@ struct TiffEntry {
 
 // The single value of an entry: a LONG fills the field, anything else is read
 // as the SHORT in its first two bytes.
-uint32_t entry_value(const TiffDecoder* d, const TiffEntry* e) {
+uint32_t entry_value(TiffDecoder* d, const TiffEntry* e) {
     return e->type == TYPE_LONG ? read_u32(d, e->valueField) : read_u16(d, e->valueField);
 }
 
@@ -150,17 +148,16 @@ bool read_entry(TiffDecoder* d, const TiffEntry* e) {
 }
 
 bool read_header_and_directory(TiffDecoder* d) {
-    if (!within_file(d, 0, 8)) return fail(d, IMG_STATUS_BAD_FORMAT);
-    const uint8_t* base = d->ctx->base;
-    if (base[0] == 'I' && base[1] == 'I')
+    const uint8_t* order = bytes_at(&d->file, 0, 8);
+    if (!order) return fail(d, IMG_STATUS_BAD_FORMAT);
+    if (order[0] == 'I' && order[1] == 'I')
         d->littleEndian = true;
-    else if (!(base[0] == 'M' && base[1] == 'M'))
+    else if (!(order[0] == 'M' && order[1] == 'M'))
         return fail(d, IMG_STATUS_BAD_FORMAT);
     if (read_u16(d, 2) != 42) return fail(d, IMG_STATUS_BAD_FORMAT);
 
     uint64_t directory = read_u32(d, 4);
     if (!within_file(d, directory, 2)) return fail(d, IMG_STATUS_BAD_FORMAT);
-    d->ctx->cursor = base + directory;
     uint32_t entryCount = read_u16(d, directory);
     if (!within_file(d, directory + 2, 12 * (uint64_t)entryCount)) return fail(d, IMG_STATUS_BAD_FORMAT);
     for (uint32_t i = 0; i < entryCount; i++) {
@@ -228,7 +225,7 @@ bool join_strips(TiffDecoder* d) {
     d->joinedSize = (uint32_t)total;
     uint8_t* out = d->joined;
     for (uint32_t i = 0; i < d->stripOffsetCount; i++) {
-        memcpy(out, d->ctx->base + d->stripOffsets[i], d->stripByteCounts[i]);
+        memcpy(out, bytes_at(&d->file, d->stripOffsets[i], d->stripByteCounts[i]), d->stripByteCounts[i]);
         out += d->stripByteCounts[i];
     }
     return true;
@@ -275,7 +272,7 @@ void convert_rows(const TiffDecoder* d, uint8_t* pixels) {
 // Zero when the value does not fit in a signed 32-bit field.
 int32_t pixels_per_metre(double value) { return value >= 0 && value < 2147483647.0 ? (int32_t)value : 0; }
 
-void read_resolution(const TiffDecoder* d, int32_t* x, int32_t* y) {
+void read_resolution(TiffDecoder* d, int32_t* x, int32_t* y) {
     *x = *y = 0;
     if (d->xResolutionOffset == 0 || d->yResolutionOffset == 0 || !within_file(d, d->xResolutionOffset, 8) ||
         !within_file(d, d->yResolutionOffset, 8))
@@ -313,7 +310,7 @@ ImageRecord* decode_tiff_body(DecoderContext* ctx) {
     ctx->status = IMG_STATUS_OK;
     TiffDecoder d = {};
     d.ctx = ctx;
-    d.fileSize = (uint64_t)(ctx->end - ctx->base);
+    d.file = file_reader(ctx);
     d.bitsPerSample = 1;
     d.photometric = 4;  // refused: the tag is required
     d.resolutionUnit = 2;

@@ -7,9 +7,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-typedef void* HANDLE;
-#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
-
 #pragma pack(push, 2)
 struct BITMAPINFOHEADER {
     uint32_t biSize;

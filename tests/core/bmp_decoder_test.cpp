@@ -181,6 +181,21 @@ TEST(BmpDecoder, LayoutVariants) {
     EXPECT_EQ(d.record, nullptr);
     EXPECT_EQ(d.status, IMG_STATUS_SHORT_DATA);
 
+    // Without a colour table the header size places nothing: 24-bit rows are
+    // measured from the end of the 40-byte header, however large biSize is.
+    for (uint32_t infoSize : {124u, 0xFFFFFF00u}) {
+        BmpFixture plain;
+        plain.width = 2;
+        plain.height = 2;
+        for (int i = 0; i < 4; ++i) plain.pixels.push_back(random_colour(rng));
+        std::vector<uint8_t> plainBytes = build_bmp(plain);
+        fixture_put_u32(plainBytes, 14, infoSize);
+        d = decode(plainBytes);
+        ASSERT_NE(d.record, nullptr) << infoSize << ": " << d.status;
+        EXPECT_EQ(memcmp(d.record->pixels, plainBytes.data() + 54, plainBytes.size() - 54), 0) << infoSize;
+        free_decoded(d.record);
+    }
+
     // Data offset one row beyond the table, file one row short: the rows the
     // file holds are kept, the missing top row is zero.
     BmpFixture gap = f;

@@ -35,3 +35,22 @@ TEST(ByteReader, OffsetsAndSkipsOutsideTheDataReadZero) {
     EXPECT_EQ(take_u8(&empty), 0);
     EXPECT_TRUE(empty.overrun);
 }
+
+TEST(ByteReader, RangesAndBigEndianValuesAtOffsets) {
+    const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+    ByteReader r = make_byte_reader(bytes, sizeof bytes);
+    EXPECT_EQ(u16_be_at(&r, 3), 0x4455);
+    EXPECT_EQ(u32_be_at(&r, 1), 0x22334455u);
+    EXPECT_EQ(bytes_at(&r, 2, 3), bytes + 2);
+    EXPECT_TRUE(has_bytes_at(&r, 5, 0));
+    EXPECT_FALSE(r.overrun);
+    EXPECT_FALSE(has_bytes_at(&r, 4, 2));
+    EXPECT_FALSE(has_bytes_at(&r, 1, SIZE_MAX));
+    EXPECT_FALSE(r.overrun);  // asking does not count as reading
+    EXPECT_EQ(u32_be_at(&r, 2), 0u);
+    EXPECT_TRUE(r.overrun);
+    ByteReader s = make_byte_reader(bytes, sizeof bytes);
+    EXPECT_EQ(bytes_at(&s, SIZE_MAX, 1), nullptr);
+    EXPECT_TRUE(s.overrun);
+    EXPECT_EQ(s.pos, 0u);
+}

@@ -160,11 +160,13 @@ TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
 TEST(ImageLoader, OpeningRefusesEmptyFiles) {
     TempFolder dir;
     DecoderContext ctx = {};
-    ctx.file = INVALID_HANDLE_VALUE;
-    EXPECT_EQ(open_and_map_image_file(&ctx, dir.write(L"empty.bmp", {}).c_str()), 0u);
+    MappedImageFile mapped;
+    std::wstring empty = dir.write(L"empty.bmp", {});
+    EXPECT_EQ(open_and_map_image_file(&mapped, &ctx, empty.c_str()), 0u);
     EXPECT_EQ(ctx.status, IMG_STATUS_SHORT_DATA);
-    EXPECT_EQ(ctx.file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ctx.view, nullptr);
+    EXPECT_EQ(mapped.file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(mapped.view, nullptr);
+    EXPECT_TRUE(DeleteFileW(empty.c_str()));  // not left open
 
     std::vector<uint8_t> bytes = palette_bmp_1x1(1, 0);
     std::wstring one = dir.write(L"one.bmp", bytes);
