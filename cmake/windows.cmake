@@ -27,16 +27,22 @@ add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
 target_link_libraries(Dorvex PRIVATE dorvex)
 target_link_options(Dorvex PRIVATE -municode)
 
-# Language modules: resource-only DLLs, one per lang/*.rc.
+# A resource-only DLL: no entry point, no runtime, nothing exported. Further
+# arguments are target properties.
+function(dorvex_resource_module target rc)
+    add_library(${target} SHARED ${rc})
+    set_target_properties(${target} PROPERTIES PREFIX "" LINKER_LANGUAGE C ${ARGN})
+    target_link_options(${target} PRIVATE -nostdlib -Wl,--entry=0 -Wl,--exclude-all-symbols)
+endfunction()
+
+# Language modules, one per lang/*.rc.
 file(GLOB LANG_SOURCES CONFIGURE_DEPENDS lang/*.rc)
 foreach(rc ${LANG_SOURCES})
     get_filename_component(name ${rc} NAME_WE)
     # A module's source may include fragments from lang/NAME/.
     file(GLOB fragments CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lang/${name}/*.rc)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${fragments}")
-    add_library(lang_${name} SHARED ${rc})
-    set_target_properties(lang_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX "" LINKER_LANGUAGE C)
-    target_link_options(lang_${name} PRIVATE -nostdlib -Wl,--entry=0 -Wl,--exclude-all-symbols)
+    dorvex_resource_module(lang_${name} ${rc} OUTPUT_NAME ${name})
     add_dependencies(Dorvex lang_${name})
 endforeach()
 
@@ -62,6 +68,13 @@ dorvex_test_program(wallpaper_tests dorvex wallpaper)
 # The plug-in host's tests load the test plug-ins from bin/test_plugins.
 add_subdirectory(tests/plugins)
 add_dependencies(image_tests test_plugins)
+# The language tests' module of dialog templates, in a folder of its own so
+# that the modules listed beside the test programs stay the real ones.
+dorvex_resource_module(template_module tests/app/template_module.rc OUTPUT_NAME TemplateModule
+                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/test_modules)
+if(TARGET app_tests)
+    add_dependencies(app_tests template_module)
+endif()
 # End-to-end tests start Dorvex.exe and the window watcher from bin/.
 dorvex_test_program(support_tests dorvex support/test)
 dorvex_test_program(e2e_tests dorvex e2e)

@@ -3,7 +3,7 @@
 #include "base/language.h"
 #include "base/paths.h"
 #include "base/app_state.h"
-#include "base/heap.h"
+#include "base/dialog_template.h"
 #include "base/settings.h"
 #include <string.h>
 
@@ -95,55 +95,7 @@ StringNode* list_language_modules() {
     return names;
 }
 
-static uint16_t u16_at(const uint8_t* bytes, uint32_t offset) {
-    uint16_t value;
-    memcpy(&value, bytes + offset, 2);
-    return value;
-}
-
-// Skips a text (up to and including its NUL); false when it runs past the end.
-static bool skip_text(const uint8_t* bytes, uint32_t size, uint32_t* offset) {
-    for (;;) {
-        if (*offset + 2 > size) return false;
-        uint16_t c = u16_at(bytes, *offset);
-        *offset += 2;
-        if (c == 0) return true;
-    }
-}
-
-// Skips a menu or class field: none (0), an ordinal (0xFFFF, id) or a text.
-static bool skip_name_or_ordinal(const uint8_t* bytes, uint32_t size, uint32_t* offset) {
-    if (*offset + 2 > size) return false;
-    uint16_t first = u16_at(bytes, *offset);
-    if (first == 0) {
-        *offset += 2;
-        return true;
-    }
-    if (first == 0xFFFF) {
-        *offset += 4;
-        return *offset <= size;
-    }
-    return skip_text(bytes, size, offset);
-}
-
-void* copy_dialog_template(const void* resource, uint32_t size, uint16_t pointSize) {
-    const uint8_t* bytes = (const uint8_t*)resource;
-    const uint32_t FIXED_PART = 26;  // version .. cy of DLGTEMPLATEEX
-    if (!bytes || size < FIXED_PART) return nullptr;
-    if (u16_at(bytes, 0) != 1 || u16_at(bytes, 2) != 0xFFFF) return nullptr;
-    uint32_t style;
-    memcpy(&style, bytes + 12, 4);
-    if (!(style & DS_SETFONT)) return nullptr;
-    uint32_t offset = FIXED_PART;
-    if (!skip_name_or_ordinal(bytes, size, &offset) || !skip_name_or_ordinal(bytes, size, &offset) ||
-        !skip_text(bytes, size, &offset) || offset + 2 > size)
-        return nullptr;
-    uint8_t* copy = (uint8_t*)heap_alloc(size);
-    if (!copy) return nullptr;
-    memcpy(copy, bytes, size);
-    memcpy(copy + offset, &pointSize, 2);
-    return copy;
-}
+static_assert(DIALOG_SETFONT_STYLE == DS_SETFONT, "the template copy tests the font style bit");
 
 void* load_dialog_template(UINT id) {
     HMODULE module = languageModuleHandle;

@@ -22,11 +22,9 @@ StringNode* list_language_modules();
 bool has_language_marker(HMODULE module);
 
 // A copy (private heap, heap_free it) of dialog template id with the font size
-// set to 9 points, or 11 with largeDialogFont; null when it cannot be used.
+// set to 9 points, or 11 with largeDialogFont; null when it cannot be used
+// (copy_dialog_template, base/dialog_template.h).
 void* load_dialog_template(UINT id);
-// The same for a template in memory; refuses anything but an extended
-// template with DS_SETFONT that holds its point-size field.
-void* copy_dialog_template(const void* resource, uint32_t size, uint16_t pointSize);
 
 // String id of the language module; a missing string gives the empty text.
 void load_text(UINT id, WideString* out);

@@ -139,59 +139,69 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
     free_wide_string(&languageModule);
 }
 
-// An extended dialog template: header, menu, class, title, then the font.
-std::vector<uint8_t> dialog_template(uint32_t style, const std::vector<uint16_t>& menu,
-                                     const std::vector<uint16_t>& windowClass, const wchar_t* title) {
-    std::vector<uint8_t> bytes;
-    auto u16 = [&](uint16_t v) { bytes.push_back(v & 0xFF), bytes.push_back(v >> 8); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    u16(1), u16(0xFFFF), u32(0), u32(0), u32(style), u16(0);
-    for (int i = 0; i < 4; i++) u16(10);
-    for (uint16_t v : menu) u16(v);
-    for (uint16_t v : windowClass) u16(v);
-    for (const wchar_t* c = title; *c; c++) u16(*c);
-    u16(0);
-    u16(8), u16(400), bytes.push_back(0), bytes.push_back(1);  // point size, weight, italic, charset
-    for (const wchar_t* c = L"MS Shell Dlg"; *c; c++) u16(*c);
-    u16(0);
-    return bytes;
+INT_PTR CALLBACK quiet_dialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The height of the font the dialog manager made for the template.
+LONG dialog_font_height(const void* dialogTemplate) {
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)dialogTemplate, nullptr,
+                                             quiet_dialog, 0);
+    if (!dialog) return 0;
+    LOGFONTW font = {};
+    GetObjectW((HFONT)SendMessageW(dialog, WM_GETFONT, 0, 0), sizeof font, &font);
+    DestroyWindow(dialog);
+    return font.lfHeight;
 }
 
-uint16_t point_size_of(const uint8_t* copy, size_t offset) { return (uint16_t)(copy[offset] | copy[offset + 1] << 8); }
+// Templates as the resource compiler writes them, from a module loaded the way
+// Dorvex loads its language module.
+TEST_F(LanguageTest, TemplatesOfTheModuleTakeTheConfiguredPointSize) {
+    const std::wstring moduleName = L"TemplateModule" + std::to_wstring(GetCurrentProcessId());
+    struct Copy {
+        std::wstring path;
+        ~Copy() {
+            free_language_module();  // a loaded module cannot be deleted
+            DeleteFileW(path.c_str());
+        }
+    } copy{exe_folder() + L"\\" + moduleName + L".dll"};
+    ASSERT_TRUE(CopyFileW((exe_folder() + L"\\test_modules\\TemplateModule.dll").c_str(), copy.path.c_str(), FALSE));
+    assign(&name, moduleName.c_str());
+    ASSERT_TRUE(load_language_module(&name));
 
-TEST(DialogTemplate, SetsThePointSize) {
-    const uint32_t style = DS_SETFONT | WS_POPUP;
-    struct Case {
-        std::vector<uint16_t> menu, windowClass;
-        const wchar_t* title;
-    } cases[] = {{{0}, {0}, L""}, {{0xFFFF, 200}, {'C', 'l', 0}, L"Options"}, {{'M', 0}, {0xFFFF, 0x81}, L"T"}};
-    for (const Case& c : cases) {
-        std::vector<uint8_t> t = dialog_template(style, c.menu, c.windowClass, c.title);
-        size_t fontAt = 26 + 2 * (c.menu.size() + c.windowClass.size() + wcslen(c.title) + 1);
-        for (uint16_t size : {9, 11}) {
-            uint8_t* copy = (uint8_t*)copy_dialog_template(t.data(), (uint32_t)t.size(), size);
-            ASSERT_NE(copy, nullptr);
-            EXPECT_EQ(point_size_of(copy, fontAt), size);
-            EXPECT_EQ(memcmp(copy, t.data(), fontAt), 0);
-            EXPECT_EQ(memcmp(copy + fontAt + 2, t.data() + fontAt + 2, t.size() - fontAt - 2), 0);
-            heap_free(copy);
+    for (UINT id : {100u, 300u}) {
+        HRSRC found = FindResourceW(languageModuleHandle, MAKEINTRESOURCEW(id), (LPCWSTR)RT_DIALOG);
+        ASSERT_NE(found, nullptr) << id;
+        const uint8_t* original = (const uint8_t*)LockResource(LoadResource(languageModuleHandle, found));
+        DWORD size = SizeofResource(languageModuleHandle, found);
+        for (bool large : {false, true}) {
+            largeDialogFont = large;
+            const uint8_t* made = (const uint8_t*)load_dialog_template(id);
+            ASSERT_NE(made, nullptr) << id;
+            // Only the point size differs: 8 in the module, 9 or 11 in the copy.
+            std::vector<DWORD> changed;
+            for (DWORD i = 0; i < size; i++)
+                if (made[i] != original[i]) changed.push_back(i);
+            ASSERT_EQ(changed.size(), 1u) << id;
+            EXPECT_EQ(original[changed[0]], 8) << id;
+            EXPECT_EQ(made[changed[0]], large ? 11 : 9) << id;
+            EXPECT_EQ(made[changed[0] + 1], 0) << id;
+            heap_free((void*)made);
         }
     }
-}
 
-TEST(DialogTemplate, RefusesWhatItCannotUse) {
-    std::vector<uint8_t> noFont = dialog_template(WS_POPUP, {0}, {0}, L"x");
-    EXPECT_EQ(copy_dialog_template(noFont.data(), (uint32_t)noFont.size(), 9), nullptr);
-    std::vector<uint8_t> good = dialog_template(DS_SETFONT, {'M', 'e', 'n', 'u', 0}, {0}, L"Title");
-    size_t fontAt = 26 + 2 * (5 + 1 + 6);
-    for (size_t cut : {size_t(0), size_t(20), size_t(30), fontAt, fontAt + 1}) {
-        EXPECT_EQ(copy_dialog_template(good.data(), (uint32_t)cut, 9), nullptr) << cut;
+    // The dialog manager takes the size from the copy.
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    for (bool large : {false, true}) {
+        largeDialogFont = large;
+        void* made = load_dialog_template(100);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(dialog_font_height(made), -MulDiv(large ? 11 : 9, dpi, 72)) << large;
+        heap_free(made);
     }
-    std::vector<uint8_t> classic = good;
-    classic[2] = 0;  // not an extended template
-    EXPECT_EQ(copy_dialog_template(classic.data(), (uint32_t)classic.size(), 9), nullptr);
-    // Without a language module there is no template at all.
-    EXPECT_EQ(load_dialog_template(2000), nullptr);
+    largeDialogFont = false;
+    EXPECT_EQ(load_dialog_template(200), nullptr);  // no font
+    EXPECT_EQ(load_dialog_template(400), nullptr);  // not in the module
 }
 
 }  // namespace
