@@ -240,7 +240,8 @@ TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
         SCOPED_TRACE(testing::Message() << arguments);
         Child app;
         ASSERT_TRUE(start(&app, folder.file(L"Dorvex.exe"), arguments, folder.path));
-        EXPECT_NE(wait_for_window(L"Dorvex_main_class", app.pid, RUN_TIMEOUT), nullptr) << describe_windows(app.pid);
+        EXPECT_NE(wait_for_window({L"Dorvex_main_class", L"", app.pid}, RUN_TIMEOUT), nullptr)
+            << describe_windows(app.pid);
         RunResult closed = run_winwatch(
             L"wait --class Dorvex_main_class --pid " + std::to_wstring(app.pid) + L" --close --timeout 5000", 15000);
         EXPECT_EQ(parse_facts(closed.output)["closed"], "1") << closed.output;

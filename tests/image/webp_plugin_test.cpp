@@ -7,7 +7,7 @@
 #include <vector>
 #include "base/heap.h"
 #include "image/susie_host.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::vector<uint8_t> expected_rows(bool alpha) {
 
 TEST(WebpPlugin, DecodesThroughTheHost) {
     TempFolder dir;
-    ASSERT_TRUE(CopyFileW((output_folder() + L"\\plugins\\webp.spi").c_str(), dir.name(L"webp.spi").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW((output_folder() + L"\\plugins\\webp.spi").c_str(), dir.file(L"webp.spi").c_str(), FALSE));
     WideString folder = {};
     assign(&folder, dir.path.c_str());
     PluginHost host = {nullptr, &folder, nullptr, 0};
