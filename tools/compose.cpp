@@ -9,7 +9,6 @@
 #include <stdio.h>
 #include <wchar.h>
 #include "base/app_state.h"
-#include "base/language.h"
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
@@ -18,7 +17,6 @@
 #include "render/calendar.h"
 #include "render/compose.h"
 #include "render/dates.h"
-#include "support/window_report.h"
 
 static const char USAGE[] = "usage: compose [--store PATH] --monitor L,T,R,B[,WL,WT,WR,WB]... --image PATH...\n"
                             "               --out PATH [--date YYYY-MM-DD] [--same] [--rotate]\n"
@@ -40,7 +38,7 @@ static const char USAGE[] = "usage: compose [--store PATH] --monitor L,T,R,B[,WL
                             "\n"
                             "Prints the number of images used and the bitmap's size. Exit code 0: written,\n"
                             "1: bad arguments, 2: an image could not be read, 3: composition or writing failed.\n"
-                            "An error box Dorvex would show is closed at once; its text goes to standard error.\n"
+                            "What Dorvex would report in an error box goes to standard error.\n"
                             "Example: compose --monitor 0,0,1920,1080,0,0,1920,1040 --image a.jpg --out out.bmp\n";
 
 static int usage(const char* problem) {
@@ -88,20 +86,15 @@ static bool parse_date(const wchar_t* text) {
     return true;
 }
 
-// Dorvex reports a failed composition in an error box; here nobody would
-// close it. The box is closed as soon as it appears and its text goes to
-// standard error.
-static HHOOK boxHook;
-
-static LRESULT CALLBACK close_error_boxes(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        HWND window = (HWND)wParam;
-        if (window_matches(window, dialog_query())) {
-            fwprintf(stderr, L"compose: error box: %ls\n", read_window(window).message.c_str());
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-        }
+// What Dorvex would report in an error box (text 30003) and why, as text.
+static const char* failure_text(ComposeFailure failure) {
+    switch (failure) {
+        case COMPOSE_NOT_24BIT: return "the image could not be widened to 24 bits";
+        case COMPOSE_NO_BITMAP: return "the desktop bitmap could not be made";
+        case COMPOSE_ENLARGEMENT_FAILED: return "the image could not be enlarged";
+        case COMPOSE_IMAGE_UNUSABLE: return "the image could not be read or widened";
+        default: return "nothing failed";
     }
-    return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
 static void full_path(WideString* out, const wchar_t* path) {
@@ -161,8 +154,6 @@ int main() {
     load_settings(reader);
     if (reader) close_settings_reader(reader);
     if (date && !parse_date(date)) return usage("the date is YYYY-MM-DD");
-    load_language_module(&languageModule);  // the texts of error boxes
-    boxHook = SetWindowsHookExW(WH_CBT, close_error_boxes, nullptr, GetCurrentThreadId());
 
     same = same || sameImageAllMonitors;
     int needed = (same || tile) ? 1 : monitor_count;
@@ -174,24 +165,25 @@ int main() {
         return 2;
     }
     uint8_t* bits = nullptr;
-    int used = compose_wallpaper(same, &bits);
+    ComposeFailure failure;
+    int used = compose_wallpaper(same, &bits, &failure);
     if (!used) {
-        fprintf(stderr, "compose: the composition failed\n");
+        fprintf(stderr, "compose: the composition failed: %s\n", failure_text(failure));
         return 3;
     }
-    if (!same && !tile && used < monitor_count)
-        fprintf(stderr, "compose: the image of monitor %d could not be used; the rest stays black\n", used);
+    if (failure != COMPOSE_COMPLETE)
+        fprintf(stderr, "compose: monitor %d: %s; the rest stays black\n", used, failure_text(failure));
     if (rotate && !rotate_to_desktop_origin(&bits)) {
-        fprintf(stderr, "compose: the rotation failed\n");
+        fprintf(stderr, "compose: the rotation failed: no memory for the second bitmap\n");
+        release_composed_bitmap();
         return 3;
     }
 
     BmpWriter writer;
     const BITMAPINFOHEADER& header = currentImageInfo.bmiHeader;
     bmp_writer_setup(&writer, desktop_width, desktop_height, 24, header.biXPelsPerMeter, header.biYPelsPerMeter);
-    bool written = write_bmp_file(&writer, out, currentImageInfo.bmiColors, bits);
-    DeleteObject(composedBitmap);
-    composedBitmap = nullptr;
+    bool written = write_bmp_file(&writer, out, nullptr, bits);
+    release_composed_bitmap();
     if (!written) {
         fwprintf(stderr, L"compose: cannot write %ls (status %u)\n", out, writer.status);
         return 3;

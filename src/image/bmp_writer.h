@@ -29,8 +29,8 @@ typedef bool (*BmpWriteFunction)(void* sink, const void* data, uint32_t n);
 bool write_bmp_parts(const BmpWriter* writer, const RGBQUAD* palette, const uint8_t* pixels, BmpWriteFunction write,
                      void* sink);
 
-// Writes the file, replacing one of the same name. False with `status` set when
-// the file cannot be created (50005), there is nothing to write (50001, an
-// empty file remains) or a write fails (50008; the partial file is deleted, so
-// no truncated bitmap is ever left behind).
+// Writes the file under path + ".tmp" and then replaces the file at path with
+// it. False with `status` set, and the file at path as it was, when there is
+// nothing to write (50001), the new file cannot be created or cannot replace
+// the old one (50005), or a write fails (50008); no partial file remains.
 bool write_bmp_file(BmpWriter* writer, const wchar_t* path, const RGBQUAD* palette, const uint8_t* pixels);

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include "base/wide_string.h"
 #include "image/bmp_writer.h"
 #include "image/image_record.h"
 
@@ -8,16 +9,11 @@ static bool write_to_file(void* sink, const void* data, uint32_t n) {
     return WriteFile((HANDLE)sink, data, n, &written, nullptr) && written == n;
 }
 
-bool write_bmp_file(BmpWriter* writer, const wchar_t* path, const RGBQUAD* palette, const uint8_t* pixels) {
-    writer->status = IMG_STATUS_OK;
+// Writes the whole file under the temporary name; false leaves no such file.
+static bool write_whole_file(BmpWriter* writer, const wchar_t* path, const RGBQUAD* palette, const uint8_t* pixels) {
     HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         writer->status = IMG_STATUS_CREATE_FAILED;
-        return false;
-    }
-    if (writer->imageSize == 0) {
-        writer->status = IMG_STATUS_NO_MEMORY;
-        CloseHandle(file);
         return false;
     }
     bool written = write_bmp_parts(writer, palette, pixels, write_to_file, file);
@@ -27,4 +23,26 @@ bool write_bmp_file(BmpWriter* writer, const wchar_t* path, const RGBQUAD* palet
     writer->status = IMG_STATUS_WRITE_FAILED;
     DeleteFileW(path);
     return false;
+}
+
+// The new file is written beside the old one and replaces it only when it is
+// whole: the desktop may be showing the old one, and a full disk or a failed
+// write must not leave it without a wallpaper.
+bool write_bmp_file(BmpWriter* writer, const wchar_t* path, const RGBQUAD* palette, const uint8_t* pixels) {
+    writer->status = IMG_STATUS_OK;
+    WideString temp = {};
+    assign(&temp, path);
+    append_text(&temp, L".tmp");
+    bool replaced = false;
+    if (writer->imageSize == 0 || !temp.data) {
+        writer->status = IMG_STATUS_NO_MEMORY;
+    } else if (write_whole_file(writer, text_of(&temp), palette, pixels)) {
+        replaced = MoveFileExW(text_of(&temp), path, MOVEFILE_REPLACE_EXISTING) != 0;
+        if (!replaced) {  // the old file is locked or read-only: it stays as it was
+            writer->status = IMG_STATUS_CREATE_FAILED;
+            DeleteFileW(text_of(&temp));
+        }
+    }
+    free_wide_string(&temp);
+    return replaced;
 }

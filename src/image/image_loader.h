@@ -15,7 +15,7 @@ struct BitmapInfo256 {
 };
 
 extern BitmapInfo256 currentImageInfo;
-extern uint8_t* currentImagePixels;  // released with pixels_free by whoever replaces it
+extern uint8_t* currentImagePixels;  // released by whoever replaces it
 extern BitmapInfo256 previewImageInfo;
 extern uint8_t* previewImagePixels;
 extern WideString previewImagePath;
@@ -54,3 +54,6 @@ void publish_image_record(const ImageRecord* record);
 // Widens an 8-bit current image to 24 bits. The old pixel buffer is released
 // either way; false means the current image has no pixels any more.
 bool ensure_current_image_24bit();
+
+// Frees the current image's pixels; its header keeps the last size.
+void release_current_image();

@@ -100,6 +100,11 @@ void publish_image_record(const ImageRecord* record) {
     currentImagePixels = record->pixels;
 }
 
+void release_current_image() {
+    pixels_free(currentImagePixels);
+    currentImagePixels = nullptr;
+}
+
 bool ensure_current_image_24bit() {
     BITMAPINFOHEADER* header = &currentImageInfo.bmiHeader;
     if (header->biBitCount == 24) return true;

@@ -1,24 +1,32 @@
 // Composition of the wallpaper: one 24-bit bitmap of the whole virtual desktop
 // with each monitor's image placed in its rectangle and the calendar on top.
+// Nothing here shows a message: the callers decide what the user sees.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
-// The composed bitmap (a DIB section); whoever asked for the composition deletes it.
+// The composed bitmap (a DIB section); whoever asked for the composition
+// releases it.
 extern HBITMAP composedBitmap;
+void release_composed_bitmap();
 
-// Precondition: the image of monitor 0 is the current image. Returns 0 after
-// showing error 30003, otherwise the number of images used: 1 when tiling or
+// What kept a composition from drawing every monitor. With a count of 0
+// nothing was composed; otherwise monitor `count` is the one that failed.
+enum ComposeFailure {
+    COMPOSE_COMPLETE,
+    COMPOSE_NOT_24BIT,           // the first image could not be widened to 24 bits
+    COMPOSE_NO_BITMAP,           // the desktop bitmap could not be made
+    COMPOSE_ENLARGEMENT_FAILED,  // an image could not be enlarged (size or memory)
+    COMPOSE_IMAGE_UNUSABLE,      // a later monitor's image could not be loaded or widened
+};
+
+// Precondition: the image of monitor 0 is the current image. Returns 0 when
+// nothing was composed, otherwise the number of images used: 1 when tiling or
 // with sameImage, else the monitors drawn. The current image's pixels are
-// freed in every outcome. bitsOut (may be null) receives the bitmap's pixels.
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut);
+// released in every outcome. bitsOut and failure (either may be null) receive
+// the bitmap's pixels and what failed.
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure = nullptr);
 // Shifts the composed bitmap so that desktop point (0, 0) becomes its top-left
-// pixel; bits is replaced by the new bitmap's pixels. False after error 30003.
+// pixel; bits is replaced by the new bitmap's pixels. False when the second
+// bitmap cannot be made (the first one stays).
 bool rotate_to_desktop_origin(uint8_t** bits);
-
-// The steps of the composition, on the device context holding the bitmap; R is
-// in bitmap coordinates.
-void fill_background(HDC dc, const RECT& r);
-bool draw_small_image(HDC dc, const RECT& r);
-void draw_large_image(HDC dc, const RECT& r);
-void tile_image(HDC dc);

@@ -1,5 +1,4 @@
 #include "render/compose.h"
-#include "base/error_box.h"
 #include "base/heap.h"
 #include "base/monitors.h"
 #include "base/settings.h"
@@ -9,6 +8,18 @@
 #include "render/resample.h"
 
 HBITMAP composedBitmap;
+
+void release_composed_bitmap() {
+    if (composedBitmap) DeleteObject(composedBitmap);
+    composedBitmap = nullptr;
+}
+
+// The bitmap being composed: its device context for the platform's drawing,
+// its pixels for the exact copies. Rectangles are in bitmap coordinates.
+struct Canvas {
+    HDC dc;
+    uint8_t* bits;
+};
 
 // A 24-bit bottom-up DIB section of the virtual desktop's size, zeroed.
 static HBITMAP create_desktop_bitmap(uint8_t** bits) {
@@ -25,30 +36,29 @@ static HBITMAP create_desktop_bitmap(uint8_t** bits) {
     return bitmap;
 }
 
-static void free_current_pixels() {
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
-}
-
 static int image_width() { return currentImageInfo.bmiHeader.biWidth; }
 static int image_height() { return currentImageInfo.bmiHeader.biHeight; }
 
-void fill_background(HDC dc, const RECT& r) {
+static void fill_background(const Canvas& canvas, const RECT& r) {
     HBRUSH brush = CreateSolidBrush(backgroundColour);
-    FillRect(dc, &r, brush);
+    FillRect(canvas.dc, &r, brush);
     DeleteObject(brush);
 }
 
-// The placement's source area of the current image onto its destination:
-// scaled by the stretch, or copied pixel for pixel.
-static void stretch_current(HDC dc, const Placement& p) {
-    StretchDIBits(dc, p.dest.x, p.dest.y, p.dest.width, p.dest.height, p.source.x, p.source.y, p.source.width,
-                  p.source.height, currentImagePixels, (const BITMAPINFO*)&currentImageInfo, DIB_RGB_COLORS, SRCCOPY);
-}
-
-static void copy_current(HDC dc, const Placement& p) {
-    SetDIBitsToDevice(dc, p.dest.x, p.dest.y, (DWORD)p.dest.width, (DWORD)p.dest.height, p.source.x, p.source.y, 0,
-                      (UINT)image_height(), currentImagePixels, (const BITMAPINFO*)&currentImageInfo, DIB_RGB_COLORS);
+// The placement's source area of the current image onto its destination.
+// Where the sizes are equal the pixels are copied as they are (the platform's
+// 1:1 draws are several times slower); every reduction is the platform's
+// averaging stretch.
+static void draw_current(const Canvas& canvas, const Placement& p) {
+    if (p.source.width == p.dest.width && p.source.height == p.dest.height) {
+        GdiFlush();  // a background fill may still be pending
+        copy_area_24bit(currentImagePixels, image_width(), image_height(), p.source, canvas.bits, desktop_width,
+                        desktop_height, p.dest.x, p.dest.y);
+    } else {
+        StretchDIBits(canvas.dc, p.dest.x, p.dest.y, p.dest.width, p.dest.height, p.source.x, p.source.y,
+                      p.source.width, p.source.height, currentImagePixels, (const BITMAPINFO*)&currentImageInfo,
+                      DIB_RGB_COLORS, SRCCOPY);
+    }
 }
 
 static int at_least_one(LONG length) { return length < 1 ? 1 : (int)length; }
@@ -73,11 +83,11 @@ static bool enlarge_current(int tw, int th) {
     return true;
 }
 
-bool draw_small_image(HDC dc, const RECT& r) {
+static bool draw_small_image(const Canvas& canvas, const RECT& r) {
     int W = at_least_one(r.right - r.left), H = at_least_one(r.bottom - r.top);
     if (!enlargeSmall) {
-        fill_background(dc, r);
-        copy_current(dc, centred_placement(r.left, r.top, W, H, image_width(), image_height()));
+        fill_background(canvas, r);
+        draw_current(canvas, centred_placement(r.left, r.top, W, H, image_width(), image_height()));
         return true;
     }
     int tw, th;
@@ -86,27 +96,23 @@ bool draw_small_image(HDC dc, const RECT& r) {
     currentImageInfo.bmiHeader.biWidth = tw;
     currentImageInfo.bmiHeader.biHeight = th;
     Placement p = compute_placement(r.left, r.top, W, H, tw, th, enlargeKeepAspect, enlargeFit);
-    if (p.fillBackground) fill_background(dc, r);
-    stretch_current(dc, p);
+    if (p.fillBackground) fill_background(canvas, r);
+    draw_current(canvas, p);
     return true;
 }
 
-void draw_large_image(HDC dc, const RECT& r) {
+static void draw_large_image(const Canvas& canvas, const RECT& r) {
     int W = at_least_one(r.right - r.left), H = at_least_one(r.bottom - r.top);
-    if (shrinkLarge) {
-        // One stretch: the HALFTONE mode averages what it reduces.
-        Placement p =
-            compute_placement(r.left, r.top, W, H, image_width(), image_height(), shrinkKeepAspect, shrinkFit);
-        if (p.fillBackground) fill_background(dc, r);
-        stretch_current(dc, p);
-    } else {
-        Placement p = centred_placement(r.left, r.top, W, H, image_width(), image_height());
-        if (p.fillBackground) fill_background(dc, r);
-        copy_current(dc, p);
-    }
+    // Scaled with one stretch (the HALFTONE mode averages what it reduces), or
+    // centred and cropped at its own size.
+    Placement p =
+        shrinkLarge ? compute_placement(r.left, r.top, W, H, image_width(), image_height(), shrinkKeepAspect, shrinkFit)
+                    : centred_placement(r.left, r.top, W, H, image_width(), image_height());
+    if (p.fillBackground) fill_background(canvas, r);
+    draw_current(canvas, p);
 }
 
-void tile_image(HDC dc) {
+static void tile_image(const Canvas& canvas) {
     int w = image_width(), h = image_height();
     int columns = tile_count(desktop_width, w), rows = tile_count(desktop_height, h);
     Placement p = {{0, 0, w, h}, {0, 0, w, h}, false};
@@ -114,7 +120,7 @@ void tile_image(HDC dc) {
         for (int column = 0; column < columns; ++column) {
             p.dest.x = column * w;
             p.dest.y = row * h;
-            copy_current(dc, p);
+            draw_current(canvas, p);
         }
 }
 
@@ -125,67 +131,72 @@ static RECT monitor_rect_in_bitmap(int i) {
 }
 
 // Draws every monitor's image, loading the next monitor's image in turn.
-// Returns the monitors drawn; *complete is false when one failed (the rest
-// stay black and the calendar is left out).
-static int draw_monitor_images(HDC dc, bool sameImage, bool* complete) {
+// Returns the monitors drawn; *failure tells why one was not (the rest stay
+// black and the calendar is left out).
+static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFailure* failure) {
     int count = monitor_count < MAX_MONITORS ? monitor_count : MAX_MONITORS;
-    *complete = false;
     for (int i = 0; i < count; ++i) {
         RECT r = monitor_rect_in_bitmap(i);
-        if (image_width() >= r.right - r.left || image_height() >= r.bottom - r.top)
-            draw_large_image(dc, r);
-        else if (!draw_small_image(dc, r))
+        if (image_width() >= r.right - r.left || image_height() >= r.bottom - r.top) {
+            draw_large_image(canvas, r);
+        } else if (!draw_small_image(canvas, r)) {
+            *failure = COMPOSE_ENLARGEMENT_FAILED;
             return i;
+        }
         if (i + 1 == count) break;
         if (!sameImage) {
             // With the same image the current one, maybe enlarged already, serves again.
-            free_current_pixels();
-            if (!load_image(&monitorImagePaths[i + 1]) || !ensure_current_image_24bit()) return i + 1;
+            release_current_image();
+            if (!load_image(&monitorImagePaths[i + 1]) || !ensure_current_image_24bit()) {
+                *failure = COMPOSE_IMAGE_UNUSABLE;
+                return i + 1;
+            }
         }
     }
-    *complete = true;
     return count;
 }
 
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut) {
-    uint8_t* bits = nullptr;
-    if (!ensure_current_image_24bit() || !(composedBitmap = create_desktop_bitmap(&bits))) {
-        free_current_pixels();
-        show_error_message(30003);
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure) {
+    ComposeFailure failed = COMPOSE_COMPLETE;
+    if (!failure) failure = &failed;
+    *failure = COMPOSE_COMPLETE;
+    if (bitsOut) *bitsOut = nullptr;
+    Canvas canvas = {};
+    if (!ensure_current_image_24bit())
+        *failure = COMPOSE_NOT_24BIT;
+    else if (!(composedBitmap = create_desktop_bitmap(&canvas.bits)))
+        *failure = COMPOSE_NO_BITMAP;
+    if (*failure != COMPOSE_COMPLETE) {
+        release_current_image();
         return 0;
     }
-    if (bitsOut) *bitsOut = bits;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldBitmap = SelectObject(dc, composedBitmap);
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
+    canvas.dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(canvas.dc, composedBitmap);
+    SetStretchBltMode(canvas.dc, HALFTONE);
+    SetBrushOrgEx(canvas.dc, 0, 0, nullptr);
 
     int count = 0;
-    bool complete = true;
     if (tile)
-        tile_image(dc);
+        tile_image(canvas);
     else
-        count = draw_monitor_images(dc, sameImage, &complete);
-    if (complete) {
+        count = draw_monitor_images(canvas, sameImage, failure);
+    if (*failure == COMPOSE_COMPLETE) {
         GdiFlush();  // the dimming reads and writes the pixels directly
         if (calendarEnabled) {
             POINT corner = compute_calendar_rect();
-            dim_calendar_background(bits, corner.x, corner.y);
-            draw_calendar(dc, corner.x, corner.y);
+            dim_calendar_background(canvas.bits, corner.x, corner.y);
+            draw_calendar(canvas.dc, corner.x, corner.y);
         }
         count = (tile || sameImage) ? 1 : monitor_count;
     }
 
-    free_current_pixels();
-    SelectObject(dc, oldBitmap);
-    DeleteDC(dc);
-    if (count) return count;
-    // Nothing was drawn: no caller keeps a bitmap from a failed composition.
-    DeleteObject(composedBitmap);
-    composedBitmap = nullptr;
-    if (bitsOut) *bitsOut = nullptr;
-    show_error_message(30003);
-    return 0;
+    release_current_image();
+    SelectObject(canvas.dc, oldBitmap);
+    DeleteDC(canvas.dc);
+    // No caller keeps a bitmap from a composition that drew nothing.
+    if (count == 0) release_composed_bitmap();
+    if (bitsOut && count) *bitsOut = canvas.bits;
+    return count;
 }
 
 bool rotate_to_desktop_origin(uint8_t** bits) {
@@ -193,10 +204,7 @@ bool rotate_to_desktop_origin(uint8_t** bits) {
     uint64_t stride = ((uint64_t)desktop_width * 3 + 3) & ~(uint64_t)3;
     uint8_t* rotated = nullptr;
     HBITMAP bitmap = stride <= 0xFFFFFFFFu ? create_desktop_bitmap(&rotated) : nullptr;
-    if (!bitmap) {
-        show_error_message(30003);
-        return false;
-    }
+    if (!bitmap) return false;
     GdiFlush();
     rotate_pixels(*bits, rotated, desktop_width, desktop_height, -desktop_origin_x, -desktop_origin_y);
     DeleteObject(composedBitmap);

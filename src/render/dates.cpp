@@ -1,6 +1,9 @@
 #include "render/dates.h"
+#include <string.h>
 
 int32_t dayTypes[13][32];
+
+void clear_day_types() { memset(dayTypes, 0, sizeof dayTypes); }
 
 static bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

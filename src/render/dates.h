@@ -12,6 +12,7 @@ enum DayType : int32_t {
 // [month][day], month 1..12 and day 1..31; row 0 and column 0 are unused.
 // Filling a month only sets entries; whoever shows a new date zeroes the table.
 extern int32_t dayTypes[13][32];
+void clear_day_types();
 
 int days_in_month(int year, int month);
 // Weekday of the 1st, 0 = Sunday .. 6 = Saturday.

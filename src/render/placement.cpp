@@ -91,3 +91,35 @@ void rotate_pixels(const uint8_t* src, uint8_t* dst, int width, int height, int 
         memcpy(out + head, in, tail);
     }
 }
+
+// The part [*first, *end) of 0..length that keeps both offset + k and
+// sourceOffset + k inside their ranges.
+static void clip_span(int length, int64_t offset, int64_t limit, int64_t sourceOffset, int64_t sourceLimit, int* first,
+                      int* end) {
+    int64_t lo = 0, hi = length;
+    if (offset + lo < 0) lo = -offset;
+    if (sourceOffset + lo < 0) lo = -sourceOffset;
+    if (offset + hi > limit) hi = limit - offset;
+    if (sourceOffset + hi > sourceLimit) hi = sourceLimit - sourceOffset;
+    *first = (int)lo;
+    *end = hi > lo ? (int)hi : (int)lo;
+}
+
+void copy_area_24bit(const uint8_t* image, int imageWidth, int imageHeight, Area source, uint8_t* bitmap, int width,
+                     int height, int x, int y) {
+    if (source.width <= 0 || source.height <= 0) return;
+    int i0, i1, j0, j1;
+    clip_span(source.width, x, width, source.x, imageWidth, &i0, &i1);
+    // Row j of the copy, counted from its top, is source row top - j counted
+    // from the image's bottom.
+    int64_t top = (int64_t)source.y + source.height - 1;
+    clip_span(source.height, y, height, imageHeight - 1 - top, imageHeight, &j0, &j1);
+    if (i0 >= i1) return;
+    size_t imageStride = dib_stride((uint32_t)imageWidth, 24), stride = dib_stride((uint32_t)width, 24);
+    size_t bytes = (size_t)(i1 - i0) * 3;
+    for (int j = j0; j < j1; ++j) {
+        const uint8_t* in = image + (size_t)(top - j) * imageStride + ((size_t)source.x + i0) * 3;
+        uint8_t* out = bitmap + (size_t)(height - 1 - ((int64_t)y + j)) * stride + ((size_t)x + i0) * 3;
+        memcpy(out, in, bytes);
+    }
+}

@@ -1,5 +1,6 @@
 // Where a monitor's image goes inside the monitor's rectangle: the arithmetic
-// of centring, cropping, fitting and filling, and of the desktop rotation.
+// of centring, cropping, fitting and filling, the pixel-for-pixel copies and
+// the desktop rotation.
 #pragma once
 #include <stdint.h>
 
@@ -29,3 +30,10 @@ int tile_count(int length, int tile);
 // Circular shift of a bottom-up 24-bit bitmap: new pixel (x, y), top-down,
 // is old pixel ((x + ox) mod width, (y + oy) mod height).
 void rotate_pixels(const uint8_t* src, uint8_t* dst, int width, int height, int ox, int oy);
+// Copies the source area of a bottom-up 24-bit image pixel for pixel into a
+// bottom-up 24-bit bitmap, its top-left corner at (x, y), clipped to the image
+// and to the bitmap. The area's y counts from the image's bottom row, as the
+// DIB functions count source rectangles; (x, y) counts from the bitmap's
+// top-left corner, as device coordinates do.
+void copy_area_24bit(const uint8_t* image, int imageWidth, int imageHeight, Area source, uint8_t* bitmap, int width,
+                     int height, int x, int y);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "base/app_state.h"
+#include "base/error_box.h"
 #include "base/monitors.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
@@ -48,27 +49,32 @@ static void wallpaper_file_path(WideString* path) {
     path_append(path, L"save_wp.bmp", 11);
 }
 
-int32_t apply_wallpaper(bool sameImageAllMonitors) {
+int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record) {
     if (!load_image(&monitorImagePaths[0])) return 0;
     uint8_t* pixels = nullptr;
     int32_t result = compose_wallpaper(sameImageAllMonitors, &pixels);
-    if (result == 0) return 0;
+    if (result == 0) {
+        show_error_message(30003);
+        return 0;
+    }
+    bool rotated = monitor_count <= 1 || rotate_to_desktop_origin(&pixels);
+    if (!rotated) show_error_message(30003);
+    if (record) record(result);
 
-    if (monitor_count <= 1 || rotate_to_desktop_origin(&pixels)) {
+    if (rotated) {
+        // The composed bitmap is 24-bit whatever the images were.
         const BITMAPINFOHEADER& info = currentImageInfo.bmiHeader;
         BmpWriter writer;
-        bmp_writer_setup(&writer, desktop_width, desktop_height, info.biBitCount, info.biXPelsPerMeter,
-                         info.biYPelsPerMeter);
+        bmp_writer_setup(&writer, desktop_width, desktop_height, 24, info.biXPelsPerMeter, info.biYPelsPerMeter);
         WideString path = {};
         wallpaper_file_path(&path);
-        if (write_bmp_file(&writer, text_of(&path), currentImageInfo.bmiColors, pixels)) {
+        if (write_bmp_file(&writer, text_of(&path), nullptr, pixels)) {
             set_tiled_desktop_values();
             SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
                                   SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
         }
         free_wide_string(&path);
     }
-    DeleteObject(composedBitmap);
-    composedBitmap = nullptr;
+    release_composed_bitmap();
     return result;
 }

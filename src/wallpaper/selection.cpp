@@ -2,7 +2,6 @@
 #include "wallpaper/selection.h"
 
 #include <stdlib.h>
-#include <string.h>
 #include <shlwapi.h>
 
 #include "base/heap.h"
@@ -132,10 +131,12 @@ bool is_new_day(const SettingsReader* reader) {
            read_int_slot(reader, SLOT_LAST_CHANGE_DAY, 0) != today.wDay;
 }
 
+int32_t random_entry_position(uint32_t r, int32_t n) { return (int32_t)(r / 4294967295.0 * (n - 1) + 0.5); }
+
 static int32_t random_position(int32_t n) {
     unsigned int r = 0;
     rand_s(&r);
-    return (int32_t)(r / 4294967295.0 * (n - 1) + 0.5);
+    return random_entry_position(r, n);
 }
 
 void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
@@ -163,7 +164,7 @@ void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
             if (fill_from_stored_entries(&entries, p)) {
                 free_stored_entries(&entries);
                 list->currentIndex = p;
-                record_change(apply_wallpaper(sameImageAllMonitors));
+                apply_wallpaper(sameImageAllMonitors, record_change);
                 return;
             }
             step = 1;
@@ -197,8 +198,8 @@ void apply_shown_list_entry(int32_t position) {
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);
     if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
-    record_change(apply_wallpaper(sameImageAllMonitors));
+    apply_wallpaper(sameImageAllMonitors, record_change);
     for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);
     // The next calendar drawing rebuilds the day classes for the new date.
-    memset(dayTypes, 0, sizeof dayTypes);
+    clear_day_types();
 }

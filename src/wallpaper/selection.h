@@ -16,6 +16,10 @@ bool is_new_day(const SettingsReader* reader);
 // number of images the last change consumed.
 void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step);
 
+// The entry of n that the random number r (any 32-bit value) picks: r scaled
+// onto 0..n-1 and rounded, so the first and last entries get half a share.
+int32_t random_entry_position(uint32_t r, int32_t n);
+
 // Fills the monitor image paths from the stored entries of list currentList,
 // monitor 0 with the entry at position; false when that entry is no file.
 bool fill_monitor_paths_from_store(int32_t position, int32_t count);

@@ -161,3 +161,32 @@ TEST(Placement, RotationMovesTheDesktopOriginToTheCorner) {
             }
     }
 }
+
+// The 1:1 copy against its definition, pixel by pixel: areas that reach past
+// the image or the bitmap on every side are clipped (the sanitizers of the
+// native build see any byte outside the buffers), bytes outside stay.
+TEST(Placement, OneToOneCopyIsClippedToImageAndBitmap) {
+    const int iw = 7, ih = 5, bw = 6, bh = 4;
+    const size_t istride = 24, bstride = 20;
+    std::vector<uint8_t> image(istride * ih);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = (uint8_t)(i + 1);
+    struct Case {
+        Area source;
+        int x, y;
+    } cases[] = {{{0, 0, 7, 5}, 0, 0},   {{2, 1, 3, 2}, 1, 1}, {{0, 0, 7, 5}, -2, -3}, {{0, 0, 7, 5}, 3, 2},
+                 {{-2, -1, 4, 4}, 0, 0}, {{5, 3, 6, 6}, 0, 0}, {{0, 0, 3, 3}, 6, 0},   {{0, 0, 3, 3}, 0, -3},
+                 {{1, 1, 0, 2}, 0, 0},   {{0, 0, 7, 5}, -9, 0}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bitmap(bstride * bh, 0xEE), expected = bitmap;
+        for (int j = 0; j < c.source.height; ++j)
+            for (int i = 0; i < c.source.width; ++i) {
+                int sx = c.source.x + i, sy = c.source.y + c.source.height - 1 - j;  // sy from the bottom
+                int dx = c.x + i, dy = c.y + j;                                      // dy from the top
+                if (sx < 0 || sx >= iw || sy < 0 || sy >= ih || dx < 0 || dx >= bw || dy < 0 || dy >= bh) continue;
+                memcpy(&expected[(bh - 1 - dy) * bstride + dx * 3], &image[sy * istride + sx * 3], 3);
+            }
+        copy_area_24bit(image.data(), iw, ih, c.source, bitmap.data(), bw, bh, c.x, c.y);
+        EXPECT_EQ(bitmap, expected) << c.source.x << "," << c.source.y << " " << c.source.width << "x"
+                                    << c.source.height << " to " << c.x << "," << c.y;
+    }
+}

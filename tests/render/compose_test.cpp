@@ -2,6 +2,8 @@
 #include <vector>
 #include "image/bmp_writer.h"
 #include "render/calendar.h"
+#include "render/placement.h"
+#include "render/resample.h"
 
 namespace {
 
@@ -18,8 +20,7 @@ void write_image_file(const wchar_t* path, int w, int h, COLORREF colour) {
     BmpWriter writer;
     bmp_writer_setup(&writer, w, h, 24, 0, 0);
     ASSERT_TRUE(write_bmp_file(&writer, path, currentImageInfo.bmiColors, currentImagePixels));
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
+    release_current_image();
 }
 
 class Composition : public RenderTest {
@@ -198,18 +199,194 @@ TEST_F(Composition, CalendarDimsItsBoxOnTheWallpaper) {
     EXPECT_GT(mismatches(left, top, 1920, top + calendarHeight, RGB(127, 127, 127)), 100);  // the text
 }
 
-TEST_F(Composition, ConversionFailureShowsTheErrorAndReturnsZero) {
+// The composition reports what failed and shows nothing: its callers decide.
+TEST_F(Composition, ConversionFailureReturnsZeroWithoutAMessage) {
     set_monitors({{0, 0, 640, 480}});
     set_solid_image(8, 8, RED);
     currentImageInfo.bmiHeader.biBitCount = 8;
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;  // nothing to widen
-    DialogWatch watch;
-    watch.expect(dialog_query(), pressing(L"OK"));
-    EXPECT_EQ(compose_wallpaper(false, &bits), 0);
+    release_current_image();  // nothing to widen
+    DialogWatch watch;        // any box fails the test
+    ComposeFailure failure = COMPOSE_COMPLETE;
+    EXPECT_EQ(compose_wallpaper(false, &bits, &failure), 0);
+    EXPECT_EQ(failure, COMPOSE_NOT_24BIT);
     EXPECT_EQ(composedBitmap, nullptr);
-    EXPECT_TRUE(watch.met());
 }
+
+// An image whose first enlargement step would not fit in 32 bits: the work
+// area (larger than its monitor here) asks for twice the image's size. The
+// image's pages are never touched, so it costs no memory.
+TEST_F(Composition, FirstMonitorThatCannotBeEnlargedComposesNothing) {
+    set_monitors({{0, 0, 64, 48}}, {{0, 0, 40000, 36000}});
+    useWorkArea = enlargeSmall = true;
+    set_solid_image(1, 1, RED);
+    release_current_image();
+    currentImageInfo.bmiHeader.biWidth = 20000;
+    currentImageInfo.bmiHeader.biHeight = 17900;
+    currentImagePixels = (uint8_t*)pixels_alloc((size_t)60000 * 17900 + 4);
+    ASSERT_NE(currentImagePixels, nullptr);
+    DialogWatch watch;  // any box fails the test
+    ComposeFailure failure = COMPOSE_COMPLETE;
+    EXPECT_EQ(compose_wallpaper(false, &bits, &failure), 0);
+    EXPECT_EQ(failure, COMPOSE_ENLARGEMENT_FAILED);
+    EXPECT_EQ(composedBitmap, nullptr);
+    EXPECT_EQ(bits, nullptr);
+    EXPECT_EQ(currentImagePixels, nullptr);
+}
+
+namespace {
+
+// The platform's drawing of every placement: the background fill where the
+// placement leaves bars, then SetDIBitsToDevice for the unscaled modes and
+// tiles and one HALFTONE StretchDIBits for the scaled ones. The composition
+// copies 1:1 draws itself; its pixels must be these.
+struct PlatformDrawing {
+    HBITMAP bitmap;
+    uint8_t* bits = nullptr;
+    HDC dc;
+    PlatformDrawing() {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof info.bmiHeader, desktop_width, desktop_height, 1, 24, BI_RGB};
+        void* pixels = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        bits = (uint8_t*)pixels;
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bitmap);
+        SetStretchBltMode(dc, HALFTONE);
+        SetBrushOrgEx(dc, 0, 0, nullptr);
+    }
+    ~PlatformDrawing() {
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    void fill(const RECT& r) {
+        HBRUSH brush = CreateSolidBrush(backgroundColour);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    void copy(const Placement& p) {
+        SetDIBitsToDevice(dc, p.dest.x, p.dest.y, p.dest.width, p.dest.height, p.source.x, p.source.y, 0,
+                          currentImageInfo.bmiHeader.biHeight, currentImagePixels, (const BITMAPINFO*)&currentImageInfo,
+                          DIB_RGB_COLORS);
+    }
+    void stretch(const Placement& p) {
+        StretchDIBits(dc, p.dest.x, p.dest.y, p.dest.width, p.dest.height, p.source.x, p.source.y, p.source.width,
+                      p.source.height, currentImagePixels, (const BITMAPINFO*)&currentImageInfo, DIB_RGB_COLORS,
+                      SRCCOPY);
+    }
+    // The current image enlarged as the composition enlarges it, in steps of at most two.
+    void enlarge(int tw, int th) {
+        int w = currentImageInfo.bmiHeader.biWidth, h = currentImageInfo.bmiHeader.biHeight;
+        while (w < tw || h < th) {
+            int sw, sh;
+            enlargement_step(w, h, tw, th, &sw, &sh);
+            uint8_t* larger = resample_24bit(currentImagePixels, w, h, sw, sh);
+            ASSERT_NE(larger, nullptr);
+            release_current_image();
+            currentImagePixels = larger;
+            w = sw, h = sh;
+        }
+        currentImageInfo.bmiHeader.biWidth = tw;
+        currentImageInfo.bmiHeader.biHeight = th;
+    }
+    void draw_monitor(const RECT& r) {
+        int W = r.right - r.left, H = r.bottom - r.top;
+        int w = currentImageInfo.bmiHeader.biWidth, h = currentImageInfo.bmiHeader.biHeight;
+        bool large = w >= W || h >= H;
+        Placement p;
+        if (large && shrinkLarge) {
+            p = compute_placement(r.left, r.top, W, H, w, h, shrinkKeepAspect, shrinkFit);
+        } else if (large || !enlargeSmall) {
+            p = centred_placement(r.left, r.top, W, H, w, h);
+        } else {
+            int tw, th;
+            enlargement_target(W, H, w, h, enlargeKeepAspect, enlargeFit, &tw, &th);
+            enlarge(tw, th);
+            p = compute_placement(r.left, r.top, W, H, tw, th, enlargeKeepAspect, enlargeFit);
+        }
+        if (p.fillBackground) fill(r);
+        bool scaled = (large && shrinkLarge) || (!large && enlargeSmall);
+        if (scaled)
+            stretch(p);
+        else
+            copy(p);
+    }
+    void tile_all() {
+        int w = currentImageInfo.bmiHeader.biWidth, h = currentImageInfo.bmiHeader.biHeight;
+        for (int y = 0; y < desktop_height; y += h)
+            for (int x = 0; x < desktop_width; x += w) copy({{x, y, w, h}, {0, 0, w, h}, false});
+    }
+};
+
+struct ModeCase {
+    const char* name;
+    std::vector<RECT> monitors;  // work areas are the monitors
+    int w, h;                    // the image, drawn on every monitor
+    bool enlarge, shrink, keepAspect, fit, tile;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
+
+class OneToOneDraws : public Composition, public ::testing::WithParamInterface<ModeCase> {};
+
+}  // namespace
+
+TEST_P(OneToOneDraws, GiveThePlatformsPixels) {
+    const ModeCase& c = GetParam();
+    set_monitors(c.monitors);
+    enlargeSmall = c.enlarge;
+    shrinkLarge = c.shrink;
+    enlargeKeepAspect = shrinkKeepAspect = c.keepAspect;
+    enlargeFit = shrinkFit = c.fit;
+    tile = c.tile;
+
+    set_current_image(c.w, c.h, position_code);
+    ASSERT_GT(compose_wallpaper(true, &bits), 0);
+
+    PlatformDrawing platform;
+    set_current_image(c.w, c.h, position_code);
+    if (c.tile) {
+        platform.tile_all();
+    } else {
+        for (int i = 0; i < monitor_count; ++i) {
+            RECT r = monitorRects[i];
+            OffsetRect(&r, -desktop_origin_x, -desktop_origin_y);
+            platform.draw_monitor(r);
+        }
+    }
+    GdiFlush();
+    size_t stride = ((size_t)desktop_width * 3 + 3) & ~(size_t)3;
+    int differing = 0;
+    for (int y = 0; y < desktop_height; ++y)
+        differing += memcmp(bits + y * stride, platform.bits + y * stride, (size_t)desktop_width * 3) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+}
+
+// Odd differences between image and monitor make the source rows depend on
+// where the DIB functions count them from (the image's bottom row).
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OneToOneDraws,
+    ::testing::Values(ModeCase{"centred", {{0, 0, 640, 480}}, 101, 99, false, true, true, false, false},
+                      ModeCase{"cropped_both_ways", {{0, 0, 640, 480}}, 703, 523, false, false, true, false, false},
+                      ModeCase{"cropped_with_bars", {{0, 0, 640, 480}}, 703, 401, false, false, true, false, false},
+                      ModeCase{"same_size_stretch", {{0, 0, 640, 480}}, 640, 480, false, true, true, false, false},
+                      ModeCase{"filled_rows_cut", {{0, 0, 640, 480}}, 640, 483, false, true, true, false, false},
+                      ModeCase{"filled_columns_cut", {{0, 0, 640, 480}}, 643, 480, false, true, true, false, false},
+                      ModeCase{"reduced_to_fit", {{0, 0, 640, 480}}, 1283, 721, false, true, true, true, false},
+                      ModeCase{"reduced_stretched", {{0, 0, 640, 480}}, 1283, 721, false, true, false, false, false},
+                      ModeCase{"enlarged_to_fill", {{0, 0, 640, 480}}, 101, 77, true, true, true, false, false},
+                      ModeCase{"enlarged_to_fit", {{0, 0, 640, 480}}, 101, 77, true, true, true, true, false},
+                      ModeCase{"enlarged_stretched", {{0, 0, 640, 480}}, 101, 77, true, true, false, false, false},
+                      ModeCase{"tiled_and_clipped", {{0, 0, 1024, 768}}, 301, 199, false, true, true, false, true},
+                      ModeCase{"two_monitors_left_of_the_primary",
+                               {{0, 0, 640, 480}, {-803, 100, 0, 701}},
+                               703,
+                               523,
+                               false,
+                               false,
+                               true,
+                               false,
+                               false}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Composition, RotationMovesThePrimaryMonitorToTheCorner) {
     // Monitor 0 at 0..1920, a second one to its left at -1280..0.

@@ -2,6 +2,10 @@
 // registry and the layout of the written bitmap.
 #include "wallpaper_fixture.h"
 
+#include "base/language.h"
+#include "image/image_loader.h"
+#include "render/compose.h"
+#include "support/dialog_watch.h"
 #include "wallpaper/apply_wallpaper.h"
 #include "wallpaper/selection.h"
 
@@ -146,8 +150,113 @@ TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopButRecordsTheChang
     EXPECT_EQ(2026, stored_int(38));
     EXPECT_EQ(9, stored_int(40));
     CloseHandle(file);
-    Bitmap unchanged = read_bmp(wallpaper_file());
-    EXPECT_EQ(0, unchanged.width);
+    EXPECT_EQ(read_file(wallpaper_file()), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".tmp"));
+}
+
+// An uncompressed TIFF, gray or RGB at 8 bits per sample, whose one strip
+// holds a single row: the decoder's pixel buffer is never touched beyond it,
+// so even a huge image costs next to no memory.
+std::vector<uint8_t> one_row_tiff(uint32_t width, uint32_t height, bool rgb) {
+    const uint32_t samples = rgb ? 3 : 1, entryCount = 8;
+    const uint32_t bitsOffset = 8 + 2 + 12 * entryCount + 4, dataOffset = bitsOffset + 8;
+    std::vector<uint8_t> file = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto put = [&file](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file.push_back((uint8_t)(v >> (8 * i)));
+    };
+    enum { SHORT = 3, LONG = 4 };
+    const uint32_t entries[8][4] = {
+        {256, LONG, 1, width},    {257, LONG, 1, height},         {258, SHORT, samples, rgb ? bitsOffset : 8},
+        {259, SHORT, 1, 1},       {262, SHORT, 1, rgb ? 2u : 1u}, {273, LONG, 1, dataOffset},
+        {277, SHORT, 1, samples}, {279, LONG, 1, width * samples}};
+    put(entryCount, 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+        put(e[3], 4);
+    }
+    put(0, 4);
+    for (int i = 0; i < 3; ++i) put(8, 2);
+    file.resize(dataOffset + width * samples, 0x80);
+    return file;
+}
+
+// The composed bitmap is 24-bit whatever the images were: here the second
+// monitor's image is a palette image too large to widen to 24 bits, so the
+// composition ends after the first monitor with that image as the current one.
+TEST_F(ApplyWallpaper, WallpaperIsWritten24BitWhenALaterPaletteImageCannotBeWidened) {
+    set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
+    make_images(1);
+    // 65536 x 21846 bytes fit in 32 bits, three times as many do not.
+    std::wstring huge = folder + L"\\huge.tif";
+    ASSERT_TRUE(write_file(huge, one_row_tiff(65536, 21846, false)));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    assign(&monitorImagePaths[1], huge.c_str());
+
+    EXPECT_EQ(1, apply_wallpaper(false));
+
+    EXPECT_EQ(8, currentImageInfo.bmiHeader.biBitCount);  // the image that could not be widened
+    Bitmap wallpaper = read_bmp(wallpaper_file());        // 24-bit files only
+    ASSERT_EQ(128, wallpaper.width);
+    EXPECT_EQ(colour_of(0), wallpaper.at(32, 24));
+    EXPECT_EQ(RGB(0, 0, 0), wallpaper.at(96, 24));
+    EXPECT_TRUE(equals_ascii_nocase(wallpaper_file().c_str(), desktop_value(L"Wallpaper").text().c_str()));
+}
+
+// The change is recorded once the composition has succeeded and before the
+// wallpaper file is written, so that the record's flush to disk does not wait
+// for the new file's data.
+std::wstring fileWatchedByTheRecord;
+int32_t recordedImages;
+bool fileExistedAtTheRecord;
+
+void note_record(int32_t imagesUsed) {
+    recordedImages = imagesUsed;
+    fileExistedAtTheRecord = PathFileExistsW(fileWatchedByTheRecord.c_str()) != FALSE;
+}
+
+TEST_F(ApplyWallpaper, ChangeIsRecordedBeforeTheWallpaperFileIsWritten) {
+    set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
+    make_images(2);
+    assign(&monitorImagePaths[0], image(0).c_str());
+    assign(&monitorImagePaths[1], image(1).c_str());
+    fileWatchedByTheRecord = wallpaper_file();
+    recordedImages = 0;
+    fileExistedAtTheRecord = true;
+    EXPECT_EQ(2, apply_wallpaper(false, note_record));
+    EXPECT_EQ(2, recordedImages);
+    EXPECT_FALSE(fileExistedAtTheRecord);
+    EXPECT_TRUE(PathFileExistsW(wallpaper_file().c_str()));
+}
+
+// The first monitor's image cannot be enlarged: its first step would not fit
+// in 32 bits (the work area, larger than the monitor here, asks for twice the
+// image's size). Error 30003, and nothing is applied or recorded.
+TEST_F(ApplyWallpaper, FirstMonitorThatCannotBeEnlargedShowsTheErrorAndAppliesNothing) {
+    set_monitors({{0, 0, 64, 48}}, {{0, 0, 40000, 36000}});
+    useWorkArea = enlargeSmall = true;
+    std::wstring large = folder + L"\\large.tif";
+    ASSERT_TRUE(write_file(large, one_row_tiff(20000, 17900, true)));
+    assign(&monitorImagePaths[0], large.c_str());
+    WideString language = {}, expected = {};
+    assign(&language, L"English");
+    ASSERT_TRUE(load_language_module(&language));
+    load_text(30003, &expected);
+    recordedImages = -1;
+
+    DialogWatch watch;
+    watch.expect(dialog_query(), pressing(L"OK"));
+    EXPECT_EQ(0, apply_wallpaper(false, note_record));
+
+    ASSERT_EQ(watch.seen().size(), 1u);
+    EXPECT_EQ(watch.seen()[0].message, text_of(&expected));
+    EXPECT_EQ(-1, recordedImages);
+    EXPECT_FALSE(file_exists(wallpaper_file()));
+    EXPECT_EQ(composedBitmap, nullptr);
+    free_language_module();
+    free_wide_string(&language);
+    free_wide_string(&expected);
 }
 
 }  // namespace
