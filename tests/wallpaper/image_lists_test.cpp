@@ -1,5 +1,6 @@
 // The image lists: appending, growth, freeing, and the fill from the store.
 #include "app/store_support.h"
+#include <shlwapi.h>
 #include "base/settings.h"
 #include "base/image_lists.h"
 
@@ -138,11 +139,21 @@ TEST_F(ImageListsFromStore, BlobLargerThanCountRoomOrFileIsNotRead) {
 }
 
 TEST_F(ImageListsFromStore, LastPathFillingTheWholeRoomStaysInside) {
-    // One counted entry of exactly 260 characters without a terminator.
-    std::wstring longName(260, L'x');
-    fill(StoreBuilder().integer(101, 1).integer(93, 0).string(109, longName).bytes());
-    EXPECT_EQ(imageLists[0].count, 0);
+    // One counted entry of exactly 260 characters without a terminator, naming
+    // a file that exists: the entry is kept only if the walk took exactly the
+    // room's characters and nothing after them.
+    std::wstring inner = folder + L"\\" + std::wstring(150, L'd');
+    std::wstring longPath = inner + L"\\" + std::wstring(260 - inner.size() - 1, L'x');
+    ASSERT_EQ(longPath.size(), 260u);
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + inner).c_str(), nullptr));
+    write_file(L"\\\\?\\" + longPath, {1});
+    ASSERT_TRUE(PathFileExistsW(longPath.c_str())) << "the system refuses paths of 260 characters";
+
+    fill(StoreBuilder().integer(101, 1).integer(93, 0).string(109, longPath).bytes());
+    EXPECT_EQ(entries(imageLists[0]), std::vector<std::wstring>{longPath});
     EXPECT_EQ(imageLists[0].currentIndex, 0);
+    DeleteFileW((L"\\\\?\\" + longPath).c_str());
+    RemoveDirectoryW((L"\\\\?\\" + inner).c_str());
 }
 
 TEST_F(ImageListsFromStore, SavedListsComeBackInOrder) {

@@ -31,7 +31,7 @@ struct ScheduledCase {
     int images;                // entries of that list (all stored)
     std::vector<int> missing;  // entries whose file does not exist
     int storedCount;           // the stored count; 0: the number of entries
-    int currentList;
+    int currentList;  // as stored; with a fixed list out of range, so that list 0 is used and slot 36 must stay
     int currentIndex;
     int step;
     bool fixedList;
@@ -79,7 +79,8 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
     }
     for (int m = 0; m < c.monitors; ++m)
         EXPECT_EQ(entries[c.shown[m]], path_of(monitorImagePaths[m])) << "monitor " << m;
-    EXPECT_EQ(c.list, stored_int(SLOT_CURRENT_LIST));
+    // A fixed list leaves the stored list number alone.
+    EXPECT_EQ(c.fixedList ? c.currentList : c.list, stored_int(SLOT_CURRENT_LIST));
     EXPECT_EQ(c.recordedIndex, stored_int(SLOT_POSITIONS + c.list));
     EXPECT_EQ(c.recordedStep, stored_int(SLOT_STEP));
     EXPECT_EQ(2026, stored_int(SLOT_YEAR));
@@ -105,9 +106,9 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduledChange,
     ::testing::Values(
-        ScheduledCase{"index_4_of_5_wraps_to_0", 1, 0, 5, {}, 0, 0, 4, 1, true, false, true, {0}, 0, 1},
+        ScheduledCase{"index_4_of_5_wraps_to_0", 1, 0, 5, {}, 0, 8, 4, 1, true, false, true, {0}, 0, 1},
         ScheduledCase{"two_monitors_step_2", 2, 0, 10, {}, 0, 7, 2, 2, false, false, true, {4, 5}, 4, 2},
-        ScheduledCase{"missing_entry_then_step_1", 1, 0, 8, {4}, 0, 0, 2, 2, true, false, true, {5}, 5, 1},
+        ScheduledCase{"missing_entry_then_step_1", 1, 0, 8, {4}, 0, -3, 2, 2, true, false, true, {5}, 5, 1},
         ScheduledCase{"only_list_3_in_last_pass", 1, 3, 4, {}, 0, 3, -1, 1, false, false, true, {0}, 0, 1},
         ScheduledCase{"fixed_list_empty", 1, 2, 0, {}, 0, 2, -1, 1, true, false, false, {}, 0, 0},
         ScheduledCase{"random_with_one_entry", 1, 5, 1, {}, 0, 5, 0, 1, true, true, true, {0}, 0, 1},
@@ -209,6 +210,18 @@ TEST_F(WallpaperTest, StoreWithListNumberOutOfRangeUsesList0) {
     int32_t counts[LIST_COUNT] = {2};
     run_scheduled_change(counts, 1);
     EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+    EXPECT_EQ(1000, stored_int(SLOT_CURRENT_LIST));
+}
+
+// r / 4294967295 x (n - 1), rounded: the ends of the range of r reach the
+// first and the last entry, the middle the middle one.
+TEST(RandomOrder, ScalesTheRandomNumberOntoTheEntries) {
+    struct Case {
+        uint32_t r;
+        int32_t n, position;
+    } cases[] = {{0, 5, 0},           {0x80000000u, 5, 2}, {0xFFFFFFFFu, 5, 4}, {0x1FFFFFFFu, 5, 0},
+                 {0x20000001u, 5, 1}, {0xFFFFFFFFu, 1, 0}, {0x80000000u, 2, 1}, {0x7FFFFFFFu, 2, 0}};
+    for (const Case& c : cases) EXPECT_EQ(c.position, random_entry_position(c.r, c.n)) << c.r << " of " << c.n;
 }
 
 struct DayCase {
