@@ -6,6 +6,8 @@
 
 void link_path_in_folder(WideString* link, const WideString* folder, const WideString* exe, const wchar_t* name) {
     assign_copy(link, folder);
+    // Without the folder the name alone would be a file in the current folder.
+    if (link->length == 0) return;
     if (name) {
         path_append(link, name, (uint32_t)lstrlenW(name));
     } else {
@@ -49,6 +51,7 @@ bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* 
 }
 
 void apply_startup_shortcut_rule(const WideString* link, const WideString* exe, bool wanted) {
+    if (link->length == 0) return;
     bool exists = PathFileExistsW(text_of(link)) != FALSE;
     if (exists && !wanted)
         DeleteFileW(text_of(link));

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <string>
+#include <vector>
 
 #include "base/shortcuts.h"
 #include "base/paths.h"
@@ -152,6 +153,61 @@ TEST_F(Shortcuts, DesktopStartLinkWrittenTwiceGivesTheSameFile) {
     free_wide_string(&folder);
     free_wide_string(&exe);
     free_wide_string(&link);
+}
+
+// The Startup folder named in the registry is missing, so the system does not
+// know it, while the current folder is a fresh one for the test.
+struct UnknownStartupFolder {
+    HKEY key = nullptr;
+    std::vector<BYTE> old;
+    DWORD oldType = 0;
+    bool hadValue = false;
+    wchar_t oldFolder[MAX_PATH] = {};
+    UnknownStartupFolder(const std::wstring& current) {
+        GetCurrentDirectoryW(MAX_PATH, oldFolder);
+        SetCurrentDirectoryW(current.c_str());
+        RegCreateKeyExW(HKEY_CURRENT_USER,
+                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0, nullptr, 0,
+                        KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
+        DWORD size = 0;
+        hadValue = RegQueryValueExW(key, L"Startup", nullptr, &oldType, nullptr, &size) == ERROR_SUCCESS;
+        old.resize(size);
+        if (hadValue) RegQueryValueExW(key, L"Startup", nullptr, &oldType, old.data(), &size);
+        const wchar_t missing[] = L"C:\\dorvex_no_such_startup_folder";
+        RegSetValueExW(key, L"Startup", 0, REG_EXPAND_SZ, (const BYTE*)missing, sizeof missing);
+    }
+    ~UnknownStartupFolder() {
+        if (hadValue)
+            RegSetValueExW(key, L"Startup", 0, oldType, old.data(), (DWORD)old.size());
+        else
+            RegDeleteValueW(key, L"Startup");
+        RegCloseKey(key);
+        SetCurrentDirectoryW(oldFolder);
+    }
+};
+
+// Without a Startup folder the start-up shortcut is neither made nor removed,
+// least of all in the current folder.
+TEST_F(Shortcuts, UnknownStartupFolderChangesNothing) {
+    std::wstring current = temp.subfolder(L"Current");
+    WideString exe = {}, folder = {};
+    module_path(&exe);
+    std::wstring stem = text_of(&exe);
+    stem = stem.substr(stem.rfind(L'\\') + 1);
+    std::wstring stray = current + L"\\" + stem.substr(0, stem.rfind(L'.')) + L".lnk";
+    {
+        UnknownStartupFolder unknown(current);
+        special_folder(&folder, CSIDL_STARTUP);
+        ASSERT_EQ(0u, folder.length);
+
+        update_startup_shortcut(true);
+        EXPECT_FALSE(file_exists(stray));
+        ASSERT_TRUE(write_file(stray, "planted"));
+        update_startup_shortcut(false);
+        EXPECT_TRUE(file_exists(stray));
+    }
+    free_wide_string(&exe);
+    free_wide_string(&folder);
 }
 
 TEST_F(Shortcuts, ShortcutPathLiesInTheSpecialFolderAndReportsExistence) {
