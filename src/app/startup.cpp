@@ -104,15 +104,17 @@ bool start_instance(int showCommand) {
     return true;
 }
 
-static int run_message_loop() {
+int run_message_loop(MessageSource getMessage) {
     MSG message = {};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    BOOL got;
+    while ((got = getMessage(&message, nullptr, 0, 0)) > 0) {
         // The main window's controls take Tab and their mnemonics as in a dialog.
         if (mainWindow && IsDialogMessageW(mainWindow, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return (int)(uint32_t)message.wParam;
+    // On a failure (-1) message still holds the last message dispatched.
+    return got == 0 ? (int)(uint32_t)message.wParam : 0;
 }
 
 int dorvex_main(HINSTANCE instance, int showCommand) {

@@ -11,3 +11,9 @@ bool start_instance(int showCommand);
 // Fills settingsPath and makes the executable's folder the current directory;
 // false when the program must not run.
 bool locate_settings();
+
+// Where the message loop takes its messages from: GetMessageW, or a stand-in.
+typedef BOOL(WINAPI* MessageSource)(MSG* message, HWND window, UINT first, UINT last);
+// Translates and dispatches messages until WM_QUIT and returns its wParam,
+// truncated to 32 bits; 0 when taking a message fails.
+int run_message_loop(MessageSource getMessage = GetMessageW);
