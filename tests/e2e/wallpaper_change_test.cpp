@@ -232,8 +232,9 @@ TEST_F(HeadlessChange, ImagePathIsAppliedAndRecordsNothing) {
     EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
 }
 
-// Anything else starts the interactive program: its main window opens, and
-// closing it saves the settings without changing the wallpaper.
+// Anything else starts the interactive program: its main window opens, no
+// other window with it, and closing it saves the settings without changing
+// the wallpaper.
 TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
     make_list_store(7, 0);
     for (const wchar_t* arguments : {L"/S", L"/x", L"/z", L"/D /z", L"no_such_image.bmp"}) {
@@ -242,6 +243,7 @@ TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
         ASSERT_TRUE(start(&app, folder.file(L"Dorvex.exe"), arguments, folder.path));
         EXPECT_NE(wait_for_window({L"Dorvex_main_class", L"", app.pid}, RUN_TIMEOUT), nullptr)
             << describe_windows(app.pid);
+        EXPECT_EQ(find_window({L"#32770", L"", app.pid}), nullptr) << describe_windows(app.pid);
         RunResult closed = run_winwatch(
             L"wait --class Dorvex_main_class --pid " + std::to_wstring(app.pid) + L" --close --timeout 5000", 15000);
         EXPECT_EQ(parse_facts(closed.output)["closed"], "1") << closed.output;
