@@ -81,8 +81,10 @@ dorvex_test_program(e2e_tests dorvex e2e)
 if(TARGET e2e_tests)
     add_dependencies(e2e_tests Dorvex)
 endif()
+# The interactive program inside the test process, driven with messages.
+dorvex_test_program(ui_tests dorvex ui)
 # These change the desktop wallpaper values of the shared Wine prefix.
-foreach(t e2e_tests wallpaper_tests)
+foreach(t e2e_tests wallpaper_tests ui_tests)
     if(TARGET ${t})
         set_tests_properties(${t} PROPERTIES RESOURCE_LOCK desktop)
     endif()
