@@ -5,6 +5,7 @@
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/language_ids.h"
+#include "base/dialog_template.h"
 #include "base/paths.h"
 
 namespace {

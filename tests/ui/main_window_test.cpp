@@ -10,13 +10,13 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "image/image_loader.h"
-#include "ui/box_watch.h"
 #include "ui/control_ids.h"
 #include "ui/list_boxes.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/tooltips.h"
 #include "ui/ui_measures.h"
+#include "support/dialog_watch.h"
 #include "ui/ui_session.h"
 #include "wallpaper/wallpaper_fixture.h"
 
@@ -64,7 +64,7 @@ std::wstring tab_caption(const UiSession& ui, int tab) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    BoxWatch boxes;  // declared first: it outlives the session's closing
+    DialogWatch boxes;  // declared first: it outlives the session's closing
     UiSession ui;
 
     void SetUp() override { DeleteFileW(startup_shortcut().c_str()); }
@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, TheCloseStoresTheRestoredPlacement) {
     // and the window would come back maximised.
     for (bool minimise : {false, true}) {
         SCOPED_TRACE(minimise ? "minimised from maximised" : "maximised");
-        store_test::write_file(ui.store, [&] {
+        write_file(ui.store, [&] {
             std::vector<uint8_t> bytes = saved.file;
             store_test::put_u32(&bytes, 8 + 8 * SLOT_MAXIMIZED, 1);
             return bytes;
@@ -460,7 +460,7 @@ TEST_F(MainWindowTest, StartupShortcutChangesOnlyAtTheClose) {
     file->Release();
     shellLink->Release();
     // The show command as the file holds it (the link header's ShowCommand field).
-    std::vector<uint8_t> bytes = store_test::read_file(link);
+    std::vector<uint8_t> bytes = read_file(link);
     ASSERT_GE(bytes.size(), 0x40u);
     EXPECT_EQ(store_test::get_u32(bytes, 0x3C), (uint32_t)SW_SHOWMINNOACTIVE);
 
@@ -488,7 +488,7 @@ TEST_F(MainWindowTest, EndOfSessionSavesAndLeavesTheWindow) {
     ASSERT_TRUE(ui.start());
     ui.click(ID_FIXED_LIST);
     SendMessageW(ui.main(), WM_ENDSESSION, FALSE, 0);
-    EXPECT_FALSE(store_test::file_exists(ui.store));
+    EXPECT_FALSE(file_exists(ui.store));
     SendMessageW(ui.main(), WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(IsWindow(ui.main()));
     EXPECT_TRUE(ui.stored().has_int(SLOT_FIXED_LIST, 1));
@@ -678,7 +678,7 @@ TEST_F(ListsTest, ClickingThePreview) {
     EXPECT_TRUE(boxes.seen().empty());
 
     // An image whose type no program takes: the error box.
-    std::wstring unknown = ui.folder.name(L"picture.dorvexunknown");
+    std::wstring unknown = ui.folder.file(L"picture.dorvexunknown");
     ASSERT_TRUE(CopyFileW(images[0].c_str(), unknown.c_str(), FALSE));
     ui.select_tab(2);
     WideString path = {};
@@ -689,12 +689,11 @@ TEST_F(ListsTest, ClickingThePreview) {
     set_caret(2, 3);
     notify(2, LBN_SELCHANGE);
     ASSERT_EQ(std::wstring(text_of(&previewImagePath)), unknown);
-    boxes.expect_box(IDOK);
+    boxes.expect(dialog_query(loaded_text(30000), ui.main()), pressing(L"OK"));
     SendMessageW(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(boxes.met());
     ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.seen()[0].title, loaded_text(30000));
     EXPECT_EQ(boxes.seen()[0].message, loaded_text(30002));
-    EXPECT_EQ(boxes.seen()[0].owner, ui.main());
 }
 
 }  // namespace

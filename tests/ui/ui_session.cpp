@@ -19,9 +19,7 @@ static const DWORD CLOSE_TIMEOUT = 10000;
 
 UiSession::UiSession() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    store = folder.name(L"Dorvex.ini");
-    folder.name(L"Dorvex.ini.tmp");
-    folder.name(L"save_wp.bmp");
+    store = folder.file(L"Dorvex.ini");
 }
 
 UiSession::~UiSession() {
@@ -32,14 +30,13 @@ UiSession::~UiSession() {
 std::vector<std::wstring> UiSession::make_images(int count, int width, int height) {
     std::vector<std::wstring> paths;
     for (int k = 0; k < count; ++k) {
-        std::wstring name = L"img" + std::to_wstring(k) + L".bmp";
-        paths.push_back(folder.name(name.c_str()));
+        paths.push_back(folder.file(L"img" + std::to_wstring(k) + L".bmp"));
         EXPECT_TRUE(wallpaper_test::write_solid_bmp(paths.back(), width, height, colour_of(k)));
     }
     return paths;
 }
 
-void UiSession::write_store(const StoreBuilder& builder) { store_test::write_file(store, builder.bytes()); }
+void UiSession::write_store(const StoreBuilder& builder) { write_file(store, builder.bytes()); }
 
 StoreBuilder& UiSession::with_list(StoreBuilder& builder, int list, const std::vector<std::wstring>& paths,
                                    int current) {
@@ -96,7 +93,7 @@ bool UiSession::close() {
     return closed;
 }
 
-ParsedStore UiSession::stored() const { return ParsedStore{store_test::read_file(store)}; }
+ParsedStore UiSession::stored() const { return ParsedStore{read_file(store)}; }
 
 HWND UiSession::control(int id) const {
     if (!window) return nullptr;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 #include "app/store_support.h"
-#include "image/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ui_test {
 
