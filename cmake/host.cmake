@@ -15,13 +15,14 @@ set_target_properties(libdeflate PROPERTIES IMPORTED_LOCATION ${DEFLATE_LIBRARY}
                       INTERFACE_INCLUDE_DIRECTORIES ${DEFLATE_INCLUDE_DIR})
 
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# The library with its options, which every program linking it takes on.
 function(dorvex_core_library name)
     add_library(${name} STATIC ${PORTABLE_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ZLIB::ZLIB JPEG::JPEG libdeflate)
-    target_compile_options(${name} PUBLIC ${ARGN})
+    target_compile_options(${name} PUBLIC ${WARNINGS} ${ARGN})
     target_link_options(${name} PUBLIC ${ARGN})
 endfunction()
 

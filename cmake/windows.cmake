@@ -8,19 +8,26 @@ if(NOT EXISTS ${DEPS_PREFIX}/lib/libdeflate.a)
     message(FATAL_ERROR "libdeflate for MinGW is missing: run ./scripts/setup")
 endif()
 
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# The options of every program and module of this build, carried by linking
+# this target (dorvex passes them on).
+add_library(dorvex_options INTERFACE)
+target_compile_definitions(dorvex_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+target_compile_options(dorvex_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 # The runtimes are linked in, so the output folder runs on Windows as it stands.
-add_link_options(-static -static-libgcc -static-libstdc++)
+target_link_options(dorvex_options INTERFACE -static -static-libgcc -static-libstdc++)
+
+# zlib from the toolchain's root, as a static library like the others.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
 
 file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS
     src/base/*.cpp src/app/*.cpp src/wallpaper/*.cpp src/image/*.cpp src/render/*.cpp src/ui/*.cpp)
 add_library(dorvex STATIC ${APP_SOURCES})
 target_include_directories(dorvex PUBLIC src ${DEPS_PREFIX}/include)
-target_link_libraries(dorvex PUBLIC
+target_link_libraries(dorvex PUBLIC dorvex_options
     ${DEPS_PREFIX}/lib/libjpeg.a
     ${DEPS_PREFIX}/lib/libdeflate.a
-    /usr/x86_64-w64-mingw32/lib/libz.a
+    ZLIB::ZLIB
     comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
 
 add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
@@ -32,6 +39,7 @@ target_link_options(Dorvex PRIVATE -municode)
 function(dorvex_resource_module target rc)
     add_library(${target} SHARED ${rc})
     set_target_properties(${target} PROPERTIES PREFIX "" LINKER_LANGUAGE C ${ARGN})
+    target_link_libraries(${target} PRIVATE dorvex_options)
     target_link_options(${target} PRIVATE -nostdlib -Wl,--entry=0 -Wl,--exclude-all-symbols)
 endfunction()
 
