@@ -1,7 +1,9 @@
-// PNG decoding speed: Dorvex's decoder beside libpng on the same files, both
-// producing the same bottom-up DIB (24-bit blue, green, red or 8-bit indices).
-// The images are 3840 x 2160, smooth photographic content with noise, written
-// by libpng with its default compression and adaptive filters.
+// PNG decoding speed and memory: Dorvex's decoder beside libpng on the same
+// files, both producing the same bottom-up DIB (24-bit blue, green, red or
+// 8-bit indices). The images are 3840 x 2160 and 7680 x 4320, smooth
+// photographic content with noise, written by libpng with its default
+// compression and adaptive filters.
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,17 +16,17 @@
 
 namespace {
 
-const int width = 3840, height = 2160, runs = 9;
+const int runs = 9;
 using Bytes = std::vector<uint8_t>;
 
 struct Case {
     const char* name;
-    int depth, colorType;
+    int width, height, depth, colorType;
 };
 
 // A smooth colour field (broad gradients and slow waves) with pixel noise, as
 // a photograph has; alpha is a soft vignette.
-double field(int x, int y, int channel) {
+double field(int x, int y, int channel, int width, int height) {
     double u = x / (double)width, v = y / (double)height;
     return 0.5 + 0.25 * std::sin(6.0 * u + 2.0 * channel) * std::cos(4.0 * v - channel) + 0.2 * (u - v) * (channel - 1);
 }
@@ -36,6 +38,7 @@ void set_benchmark_palette(png_structp png, png_infop info, const void*) {
 }
 
 Bytes make_file(const Case& c) {
+    const int width = c.width, height = c.height;
     const int channels = c.colorType == 2 ? 3 : c.colorType == 6 ? 4 : 1;
     const int sampleBytes = c.depth / 8;
     const double maxValue = c.depth == 16 ? 65535.0 : 255.0;
@@ -47,7 +50,7 @@ Bytes make_file(const Case& c) {
                 seed = seed * 1664525u + 1013904223u;
                 double noise = ((seed >> 24) / 255.0 - 0.5) * 0.03;
                 double value = ch == 3 ? 1.2 - 1.5 * std::hypot(x / (double)width - 0.5, y / (double)height - 0.5)
-                                       : field(x, y, c.colorType == 3 ? 1 : ch);
+                                       : field(x, y, c.colorType == 3 ? 1 : ch, width, height);
                 value = std::fmin(1.0, std::fmax(0.0, value + noise));
                 uint32_t sample = (uint32_t)std::lround(value * maxValue);
                 uint8_t* to = &rows[y][((size_t)x * channels + ch) * sampleBytes];
@@ -69,9 +72,11 @@ Bytes make_file(const Case& c) {
     return out;
 }
 
-// Dorvex: the decoder body over the file's bytes, as the loader runs it on the mapped file.
-void decode_with_dorvex(const Bytes& file) {
+// Dorvex: the decoder body over the file's bytes, as the loader runs it on the
+// mapped file; a whole-buffer cap of 0 is the decoder's own.
+void decode_with_dorvex_capped(const Bytes& file, uint64_t wholeBufferCap) {
     PngDecoderContext ctx = {};
+    ctx.wholeBufferCap = wholeBufferCap;
     ctx.options = {true, false, 255, 255, 255};
     ctx.status = IMG_STATUS_OK;
     ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
@@ -86,6 +91,9 @@ void decode_with_dorvex(const Bytes& file) {
     heap_free(record);
     release_png_context(&ctx);
 }
+
+void decode_with_dorvex(const Bytes& file) { decode_with_dorvex_capped(file, 0); }
+void decode_with_dorvex_by_rows(const Bytes& file) { decode_with_dorvex_capped(file, 1); }
 
 // libpng into the same layout: bottom-up rows padded to 4 bytes, blue, green,
 // red (16-bit stripped to 8, alpha composited on white) or palette indices.
@@ -110,6 +118,7 @@ void decode_with_libpng(const Bytes& file) {
     if (colorType & PNG_COLOR_MASK_COLOR && colorType != PNG_COLOR_TYPE_PALETTE) png_set_bgr(png);
     png_read_update_info(png, info);
     size_t rowBytes = png_get_rowbytes(png, info), stride = (rowBytes + 3) & ~(size_t)3;
+    const int height = (int)png_get_image_height(png, info);
     pixels = (uint8_t*)pixels_alloc(stride * height + 4);
     rows = (png_bytep*)malloc(sizeof(png_bytep) * height);
     for (int y = 0; y < height; ++y) rows[y] = pixels + (size_t)(height - 1 - y) * stride;
@@ -126,17 +135,46 @@ double milliseconds_of(void (*decode)(const Bytes&), const Bytes& file) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A field of /proc/self/status in kB.
+long status_kilobytes(const char* field) {
+    FILE* f = fopen("/proc/self/status", "r");
+    char line[256];
+    long value = -1;
+    while (f && fgets(line, sizeof line, f))
+        if (strncmp(line, field, strlen(field)) == 0) value = atol(line + strlen(field));
+    if (f) fclose(f);
+    return value;
+}
+
+// The memory one decode takes at its peak, in MB: how far the resident set
+// rises above where it stood, with the kernel's high-water mark reset first.
+// The file itself is in memory before and after, as a mapped file would be.
+double peak_megabytes_of(void (*decode)(const Bytes&), const Bytes& file) {
+    FILE* reset = fopen("/proc/self/clear_refs", "w");
+    if (!reset) return -1;
+    fputs("5", reset);
+    fclose(reset);
+    long before = status_kilobytes("VmRSS:");
+    decode(file);
+    return (status_kilobytes("VmHWM:") - before) / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks are mapped and unmapped one by one, so that the resident
+    // set follows each decode's buffers (no dynamic threshold, no trimming delay).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const Case cases[] = {
-        {"RGB 8-bit", 8, PNG_COLOR_TYPE_RGB},
-        {"RGBA 8-bit", 8, PNG_COLOR_TYPE_RGB_ALPHA},
-        {"palette 8-bit", 8, PNG_COLOR_TYPE_PALETTE},
-        {"RGB 16-bit", 16, PNG_COLOR_TYPE_RGB},
+        {"RGB 8-bit", 3840, 2160, 8, PNG_COLOR_TYPE_RGB},
+        {"RGBA 8-bit", 3840, 2160, 8, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"palette 8-bit", 3840, 2160, 8, PNG_COLOR_TYPE_PALETTE},
+        {"RGB 16-bit", 3840, 2160, 16, PNG_COLOR_TYPE_RGB},
+        {"8K RGB 8-bit", 7680, 4320, 8, PNG_COLOR_TYPE_RGB},
     };
-    printf("PNG decoding, %d x %d, best of %d runs\n", width, height, runs);
-    printf("%-14s %10s %12s %12s %8s\n", "image", "file MB", "Dorvex ms", "libpng ms", "ratio");
+    printf("PNG decoding, best of %d runs; peak = memory a decode takes at its peak\n", runs);
+    printf("%-14s %11s %8s %10s %10s %6s %10s %8s %8s %8s\n", "image", "size", "file MB", "Dorvex ms", "libpng ms",
+           "ratio", "bitmap MB", "peak MB", "by rows", "libpng");
     for (const Case& c : cases) {
         if (argc > 1 && !strstr(c.name, argv[1])) continue;  // e.g. "palette"
         Bytes file = make_file(c);
@@ -146,8 +184,15 @@ int main(int argc, char** argv) {
             dorvex = std::fmin(dorvex, milliseconds_of(decode_with_dorvex, file));
             libpng = std::fmin(libpng, milliseconds_of(decode_with_libpng, file));
         }
-        printf("%-14s %10.1f %12.1f %12.1f %8.2f\n", c.name, file.size() / 1e6, dorvex, libpng, libpng / dorvex);
+        const int bits = c.colorType == PNG_COLOR_TYPE_PALETTE ? 8 : 24;
+        double bitmap = (double)((c.width * bits / 8 + 3) & ~3) * c.height / (1 << 20);
+        char size[24];
+        snprintf(size, sizeof size, "%d x %d", c.width, c.height);
+        printf("%-14s %11s %8.1f %10.1f %10.1f %6.2f %10.1f %8.1f %8.1f %8.1f\n", c.name, size, file.size() / 1e6,
+               dorvex, libpng, libpng / dorvex, bitmap, peak_megabytes_of(decode_with_dorvex, file),
+               peak_megabytes_of(decode_with_dorvex_by_rows, file), peak_megabytes_of(decode_with_libpng, file));
     }
-    printf("ratio = libpng time / Dorvex time (above 1: Dorvex is faster)\n");
+    printf("ratio = libpng time / Dorvex time (above 1: Dorvex is faster); peak: Dorvex, Dorvex forced to\n"
+           "inflate row by row, libpng\n");
     return 0;
 }

@@ -57,8 +57,11 @@ uint32_t chunk_type_at(const PngDecoderContext* ctx, const uint8_t* p) {
     return take_u32_be(&r);
 }
 
-// The CRC-32 of PNG covers the chunk type and the data.
-bool crc_matches(const Chunk& chunk) { return crc32(0, chunk.data - 4, chunk.length + 4) == chunk.crc; }
+// The CRC-32 of PNG covers the chunk type and the data. libdeflate's CRC-32
+// (the standard one, as zlib's) runs several times as fast over the image data.
+bool crc_matches(const Chunk& chunk) {
+    return libdeflate_crc32(0, chunk.data - 4, (size_t)chunk.length + 4) == chunk.crc;
+}
 
 // The byte of a 16-bit tRNS or bKGD value that matches the decoded samples:
 // the high byte of 16-bit samples, the low byte otherwise.
