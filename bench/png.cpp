@@ -173,26 +173,27 @@ int main(int argc, char** argv) {
         {"8K RGB 8-bit", 7680, 4320, 8, PNG_COLOR_TYPE_RGB},
     };
     printf("PNG decoding, best of %d runs; peak = memory a decode takes at its peak\n", runs);
-    printf("%-14s %11s %8s %10s %10s %6s %10s %8s %8s %8s\n", "image", "size", "file MB", "Dorvex ms", "libpng ms",
-           "ratio", "bitmap MB", "peak MB", "by rows", "libpng");
+    printf("%-14s %11s %8s %10s %8s %10s %6s %10s %8s %8s %8s\n", "image", "size", "file MB", "Dorvex ms", "by rows",
+           "libpng ms", "ratio", "bitmap MB", "peak MB", "by rows", "libpng");
     for (const Case& c : cases) {
         if (argc > 1 && !strstr(c.name, argv[1])) continue;  // e.g. "palette"
         Bytes file = make_file(c);
         // Alternating runs, best of each: both decoders see the same machine load.
-        double dorvex = 1e30, libpng = 1e30;
+        double dorvex = 1e30, byRows = 1e30, libpng = 1e30;
         for (int i = 0; i < runs; ++i) {
             dorvex = std::fmin(dorvex, milliseconds_of(decode_with_dorvex, file));
+            byRows = std::fmin(byRows, milliseconds_of(decode_with_dorvex_by_rows, file));
             libpng = std::fmin(libpng, milliseconds_of(decode_with_libpng, file));
         }
         const int bits = c.colorType == PNG_COLOR_TYPE_PALETTE ? 8 : 24;
         double bitmap = (double)((c.width * bits / 8 + 3) & ~3) * c.height / (1 << 20);
         char size[24];
         snprintf(size, sizeof size, "%d x %d", c.width, c.height);
-        printf("%-14s %11s %8.1f %10.1f %10.1f %6.2f %10.1f %8.1f %8.1f %8.1f\n", c.name, size, file.size() / 1e6,
-               dorvex, libpng, libpng / dorvex, bitmap, peak_megabytes_of(decode_with_dorvex, file),
+        printf("%-14s %11s %8.1f %10.1f %8.1f %10.1f %6.2f %10.1f %8.1f %8.1f %8.1f\n", c.name, size, file.size() / 1e6,
+               dorvex, byRows, libpng, libpng / dorvex, bitmap, peak_megabytes_of(decode_with_dorvex, file),
                peak_megabytes_of(decode_with_dorvex_by_rows, file), peak_megabytes_of(decode_with_libpng, file));
     }
-    printf("ratio = libpng time / Dorvex time (above 1: Dorvex is faster); peak: Dorvex, Dorvex forced to\n"
-           "inflate row by row, libpng\n");
+    printf("by rows: Dorvex forced to inflate row by row with zlib; ratio = libpng time / Dorvex time\n"
+           "(above 1: Dorvex is faster)\n");
     return 0;
 }
