@@ -150,7 +150,8 @@ int main() {
     // The settings load takes the monitor layout for calX's default.
     if (store) full_path(&settingsPath, store);
     SettingsReader* reader = store ? open_settings_reader() : nullptr;
-    if (store && !(reader && reader->loaded)) fprintf(stderr, "compose: the store cannot be read; defaults apply\n");
+    if (store && !(reader && reader->store.loaded))
+        fprintf(stderr, "compose: the store cannot be read; defaults apply\n");
     load_settings(reader);
     if (reader) close_settings_reader(reader);
     if (date && !parse_date(date)) return usage("the date is YYYY-MM-DD");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "base/app_state.h"
+#include "base/image_lists.h"
 #include "base/settings_format.h"
 #include "base/settings_store.h"
 
@@ -33,9 +34,10 @@ static const char USAGE[] = "usage:\n"
                             "         x:0A1B2C           blob of raw bytes in hex\n"
                             "         empty              empty slot (also s: and l: with nothing after)\n"
                             "         e:KIND,VALUE       the table entry exactly as given (integers as\n"
-                            "                            above), written into the finished store: for\n"
-                            "                            making stores with bad entries\n"
-                            "  Assignments are applied in order; blobs are stored in that order.\n"
+                            "                            above), no blob written: for making stores with\n"
+                            "                            bad entries\n"
+                            "  Assignments are applied in order; blobs are stored in that order. Every\n"
+                            "  assignment is checked first: a failing command leaves the file as it was.\n"
                             "  Example: dorvexini set Dorvex.ini startDelay=5 uiFontFace=s:Tahoma\n";
 
 // ---------------------------------------------------------------- output
@@ -92,8 +94,6 @@ static const char* kind_name(SlotKind kind) {
     }
 }
 
-static uint32_t u32_at(const uint8_t* p) { return (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-
 static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
     HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -110,10 +110,11 @@ static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
     return ok;
 }
 
+// The dump shows the raw table; what the reader makes of each slot comes
+// from the reader's own parser, so that the flags say what Dorvex does.
 struct DumpState {
-    const std::vector<uint8_t>* file;
-    uint32_t headerSize;    // 4 + 8 x stored count
-    uint32_t blobAreaSize;  // as the reader computes it (with the count lowered to 132)
+    StoreView view;
+    uint32_t headerSize;  // 4 + 8 x stored count
     int flags;
 };
 
@@ -122,20 +123,22 @@ static void flag(DumpState* state, const std::string& text) {
     state->flags++;
 }
 
-static void dump_strings(const uint8_t* blob, uint32_t length, bool list) {
+static std::vector<wchar_t> units_of(const uint8_t* blob, uint32_t length) {
     std::vector<wchar_t> text(length / 2);
     memcpy(text.data(), blob, text.size() * 2);
+    return text;
+}
+
+static void dump_strings(const uint8_t* blob, uint32_t length, bool list) {
+    std::vector<wchar_t> text = units_of(blob, length);
     if (!list) {
         out("      " + quoted(text.data(), text.size()) + "\n");
         return;
     }
-    size_t start = 0, index = 0;
-    for (size_t i = 0; i <= text.size(); i++) {
-        if (i < text.size() && text[i] != 0) continue;
-        if (i == text.size() && start == i) break;  // the last string was terminated
-        out(format("      [%zu] ", index++) + quoted(text.data() + start, i - start) + "\n");
-        start = i + 1;
-    }
+    ListWalk walk = walk_list(blob, length);
+    uint32_t start, units;
+    for (size_t index = 0; next_list_string(&walk, &start, &units); index++)
+        out(format("      [%zu] ", index) + quoted(text.data() + start, units) + "\n");
 }
 
 static void dump_hex(const uint8_t* blob, uint32_t length) {
@@ -146,10 +149,18 @@ static void dump_hex(const uint8_t* blob, uint32_t length) {
     }
 }
 
-static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t value, uint32_t storedCount) {
-    const std::vector<uint8_t>& file = *state->file;
-    SlotKind expected = index < STORE_SLOTS ? settingSlots[index].kind : SLOT_KIND_UNUSED;
-    const char* name = index < STORE_SLOTS ? settingSlots[index].name : "(beyond the table)";
+// listEntries[i] is read only up to listCounts[i] x 520 bytes.
+static void check_list_room(DumpState* state, uint32_t index, uint32_t length) {
+    if (index < slot::listEntries || index >= slot::listEntries + LIST_COUNT || length == 0) return;
+    int32_t count = store_int(&state->view, slot::listCounts + (index - slot::listEntries), 0);
+    if (count <= 0 || (uint64_t)length > (uint64_t)count * STORED_PATH_BYTES)
+        flag(state, "longer than listCounts x 520 bytes: the list is not read");
+}
+
+static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t value) {
+    SlotKind expected = slot_kind(index);
+    char name[48];
+    slot_name(index, name, sizeof name);
     std::string head = format("%3u %-24s %-6s ", index, name, kind_name(expected));
     if (kind == STORE_KIND_EMPTY) {
         out(head + (value ? format("empty (value 0x%08X)\n", value) : "empty\n"));
@@ -170,28 +181,24 @@ static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t 
         return;
     }
     if (is_integer_kind(expected)) flag(state, "kind mismatch: blob in an integer slot (the default applies)");
-    if (value > state->blobAreaSize) {
+    uint32_t length;
+    BlobState blobState;
+    const uint8_t* blob = store_blob(&state->view, index, &length, &blobState);
+    if (blobState == BLOB_LONGER_THAN_AREA) {
         flag(state, "blob longer than the blob area (the default applies)");
         return;
     }
-    if ((uint64_t)kind + value > file.size()) {
+    if (blobState == BLOB_PAST_THE_END) {
         flag(state, "blob reaches past the end of the file (the default applies)");
         return;
     }
     if (kind < state->headerSize) flag(state, "blob starts inside the slot table, outside the blob area");
-    const uint8_t* blob = file.data() + kind;
-    if (expected == SLOT_KIND_STRING || expected == SLOT_KIND_LIST) {
-        if (value % 2) flag(state, "odd length: the last byte is ignored");
-        dump_strings(blob, value, expected == SLOT_KIND_LIST);
-        if (expected == SLOT_KIND_LIST && index >= 109 && index <= 116 && storedCount > index - 8) {
-            // listEntries[i] is read only up to listCounts[i] x 520 bytes.
-            const uint8_t* countEntry = file.data() + 4 + 8 * (index - 8);
-            int32_t count = u32_at(countEntry) == STORE_KIND_INT ? (int32_t)u32_at(countEntry + 4) : 0;
-            if (value > 0 && (count <= 0 || (uint64_t)value > (uint64_t)count * 520))
-                flag(state, "longer than listCounts x 520 bytes: the list is not read");
-        }
+    if (is_blob_kind(expected)) {
+        if (length % 2) flag(state, "odd length: the last byte is ignored");
+        dump_strings(blob, length, expected == SLOT_KIND_LIST);
+        check_list_room(state, index, length);
     } else {
-        dump_hex(blob, value);
+        dump_hex(blob, length);
     }
 }
 
@@ -201,36 +208,41 @@ static int dump_store(const wchar_t* path) {
         fprintf(stderr, "dorvexini: cannot read the file\n");
         return 1;
     }
-    DumpState state = {&file, 0, 0, 0};
+    DumpState state = {};
+    parse_store(&state.view, file.data(), (uint32_t)file.size());
+    ByteReader raw = make_byte_reader(file.data(), file.size());
     out(format("file size %zu bytes\n", file.size()));
-    if (file.size() < 4) {
+    uint32_t storedCount = u16_le_at(&raw, 0);
+    uint32_t version = u16_le_at(&raw, 2);
+    if (raw.overrun) {
         out("      !! no header: the reader loads nothing, every setting takes its default\n");
         return 2;
     }
-    uint32_t storedCount = file[0] | file[1] << 8;
-    uint32_t readCount = storedCount < STORE_SLOTS ? storedCount : (uint32_t)STORE_SLOTS;
     state.headerSize = 4 + 8 * storedCount;
-    out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, file[2] | file[3] << 8,
-               state.headerSize));
+    out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, version, state.headerSize));
     if (storedCount < STORE_SLOTS) {
         out(format("      !! slot count is not 132: the reader uses %u slots, the rest take their defaults\n",
-                   readCount));
+                   storedCount));
         state.flags++;
     } else if (storedCount > STORE_SLOTS) {
         out("      !! slot count is not 132: the reader uses the first 132 entries and ignores the rest\n");
         state.flags++;
     }
-    if (file.size() < 4 + 8 * (size_t)readCount) {
+    if (!state.view.loaded) {
         out("      !! slot table truncated: the reader loads nothing, every setting takes its default\n");
         return 2;
     }
-    state.blobAreaSize = (uint32_t)(file.size() - 4 - 8 * readCount);
-    for (uint32_t i = 0; i < storedCount && 4 + 8 * (size_t)i + 8 <= file.size(); i++) {
-        const uint8_t* entry = file.data() + 4 + 8 * i;
-        dump_slot(&state, i, u32_at(entry), u32_at(entry + 4), storedCount);
+    for (uint32_t i = 0; i < storedCount; i++) {
+        uint32_t kind = u32_le_at(&raw, 4 + 8 * (size_t)i);
+        uint32_t value = u32_le_at(&raw, 8 + 8 * (size_t)i);
+        if (raw.overrun) break;
+        dump_slot(&state, i, kind, value);
     }
-    for (uint32_t i = storedCount; i < STORE_SLOTS; i++)
-        out(format("%3u %-24s %-6s not stored\n", i, settingSlots[i].name, kind_name(settingSlots[i].kind)));
+    for (uint32_t i = storedCount; i < STORE_SLOTS; i++) {
+        char name[48];
+        slot_name(i, name, sizeof name);
+        out(format("%3u %-24s %-6s not stored\n", i, name, kind_name(slot_kind(i))));
+    }
     return state.flags ? 2 : 0;
 }
 
@@ -272,7 +284,8 @@ static bool parse_slot(const std::wstring& text, uint32_t* slot) {
         return number < STORE_SLOTS;
     }
     for (uint32_t i = 0; i < STORE_SLOTS; i++) {
-        const char* name = settingSlots[i].name;
+        char name[48];
+        slot_name(i, name, sizeof name);
         size_t n = strlen(name);
         if (n != text.size()) continue;
         size_t k = 0;
@@ -284,10 +297,6 @@ static bool parse_slot(const std::wstring& text, uint32_t* slot) {
     }
     return false;
 }
-
-struct RawEntry {
-    uint32_t slot, kind, value;
-};
 
 static bool hex_bytes(const wchar_t* text, std::vector<uint8_t>* bytes) {
     size_t n = wcslen(text);
@@ -301,72 +310,74 @@ static bool hex_bytes(const wchar_t* text, std::vector<uint8_t>* bytes) {
     return true;
 }
 
-// Applies one SLOT=VALUE through the writer; e: entries are collected for later.
-static bool apply_assignment(SettingsWriter* writer, const wchar_t* assignment, std::vector<RawEntry>* raw) {
+static void append_utf16(std::vector<uint8_t>* bytes, const std::wstring& text) {
+    for (wchar_t c : text) {
+        bytes->push_back((uint8_t)c);
+        bytes->push_back((uint8_t)(c >> 8));
+    }
+}
+
+// One SLOT=VALUE, checked and decoded before anything is opened.
+struct Assignment {
+    enum What { INTEGER, BLOB, ENTRY } what;
+    uint32_t slot;
+    uint32_t kind, value;        // ENTRY: the raw entry; INTEGER: the value
+    std::vector<uint8_t> bytes;  // BLOB: none for an empty slot
+};
+
+static bool parse_assignment(const wchar_t* assignment, Assignment* out) {
     std::wstring text = assignment;
     size_t equals = text.find(L'=');
-    uint32_t slot;
-    if (equals == std::wstring::npos || !parse_slot(text.substr(0, equals), &slot)) return false;
+    if (equals == std::wstring::npos || !parse_slot(text.substr(0, equals), &out->slot)) return false;
     std::wstring value = text.substr(equals + 1);
     std::wstring rest = value.size() >= 2 ? value.substr(2) : std::wstring();
-    if (value == L"empty") {
-        write_blob_slot(writer, slot, nullptr, 0);
-    } else if (value.compare(0, 2, L"s:") == 0) {
-        write_blob_slot(writer, slot, rest.data(), (uint32_t)(2 * rest.size()));
-    } else if (value.compare(0, 2, L"l:") == 0) {
-        std::wstring joined;
+    out->what = Assignment::BLOB;
+    if (value == L"empty") return true;
+    if (value.compare(0, 2, L"s:") == 0) {
+        append_utf16(&out->bytes, rest);
+        return true;
+    }
+    if (value.compare(0, 2, L"l:") == 0) {
         size_t start = 0;
         while (start <= rest.size()) {
             size_t bar = rest.find(L'|', start);
             if (bar == std::wstring::npos) bar = rest.size();
-            if (bar > start) joined += rest.substr(start, bar - start) + L'\0';
+            if (bar > start) append_utf16(&out->bytes, rest.substr(start, bar - start) + L'\0');
             start = bar + 1;
         }
-        write_blob_slot(writer, slot, joined.data(), (uint32_t)(2 * joined.size()));
-    } else if (value.compare(0, 2, L"x:") == 0) {
-        std::vector<uint8_t> bytes;
-        if (!hex_bytes(rest.c_str(), &bytes)) return false;
-        write_blob_slot(writer, slot, bytes.data(), (uint32_t)bytes.size());
-    } else if (value.compare(0, 2, L"e:") == 0) {
+        return true;
+    }
+    if (value.compare(0, 2, L"x:") == 0) return hex_bytes(rest.c_str(), &out->bytes);
+    if (value.compare(0, 2, L"e:") == 0) {
+        out->what = Assignment::ENTRY;
         size_t comma = rest.find(L',');
-        RawEntry entry = {slot, 0, 0};
-        if (comma == std::wstring::npos || !parse_u32(rest.substr(0, comma).c_str(), &entry.kind) ||
-            !parse_u32(rest.substr(comma + 1).c_str(), &entry.value))
-            return false;
-        raw->push_back(entry);
-    } else {
-        uint32_t number;
-        if (!parse_u32(value.c_str(), &number)) return false;
-        write_int_slot(writer, slot, (int32_t)number);
+        return comma != std::wstring::npos && parse_u32(rest.substr(0, comma).c_str(), &out->kind) &&
+               parse_u32(rest.substr(comma + 1).c_str(), &out->value);
     }
-    return true;
+    out->what = Assignment::INTEGER;
+    return parse_u32(value.c_str(), &out->value);
 }
 
-static bool patch_entries(const wchar_t* path, const std::vector<RawEntry>& raw) {
-    if (raw.empty()) return true;
-    HANDLE file =
-        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    for (const RawEntry& entry : raw) {
-        uint32_t bytes[2] = {entry.kind, entry.value};
-        LARGE_INTEGER pos;
-        pos.QuadPart = 4 + 8 * (LONGLONG)entry.slot;
-        DWORD written = 0;
-        ok = ok && SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) && WriteFile(file, bytes, 8, &written, nullptr) &&
-             written == 8;
+static void apply_assignment(SettingsWriter* writer, const Assignment& a) {
+    switch (a.what) {
+        case Assignment::INTEGER: write_int_slot(writer, a.slot, (int32_t)a.value); break;
+        case Assignment::BLOB: write_blob_slot(writer, a.slot, a.bytes.data(), (uint32_t)a.bytes.size()); break;
+        case Assignment::ENTRY: put_raw_entry(&writer->image, a.slot, SlotEntry{a.kind, a.value}); break;
     }
-    CloseHandle(file);
-    return ok;
 }
 
-static int write_store(const wchar_t* path, bool fresh, int count, wchar_t** assignments) {
+// Every assignment is checked before the store is opened, and the store
+// changes only by the writer's rename: a failing command leaves it as it was.
+static int write_store(const wchar_t* path, bool fresh, int count, wchar_t** arguments) {
+    std::vector<Assignment> assignments((size_t)count);
+    for (int i = 0; i < count; i++) {
+        if (!parse_assignment(arguments[i], &assignments[i])) {
+            fprintf(stderr, "dorvexini: bad assignment: %s\n", utf8_of(arguments[i], wcslen(arguments[i])).c_str());
+            return 1;
+        }
+    }
     // The writer works on the process's settings path.
     assign(&settingsPath, path);
-    if (fresh && !DeleteFileW(path) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        fprintf(stderr, "dorvexini: cannot replace the file\n");
-        return 1;
-    }
     SettingsWriter writer;
     open_settings_writer(&writer);
     if (!writer.ready) {
@@ -374,17 +385,14 @@ static int write_store(const wchar_t* path, bool fresh, int count, wchar_t** ass
         fprintf(stderr, "dorvexini: cannot open the store for writing\n");
         return 1;
     }
-    std::vector<RawEntry> raw;
-    for (int i = 0; i < count; i++) {
-        if (!apply_assignment(&writer, assignments[i], &raw)) {
-            fprintf(stderr, "dorvexini: bad assignment: %s\n", utf8_of(assignments[i], wcslen(assignments[i])).c_str());
-            writer.ready = false;  // nothing is written
-            close_settings_writer(&writer);
-            return 1;
-        }
+    if (fresh) {
+        // A new image without the old store's slots; the old file stays locked until the rename.
+        free_store_image(&writer.image);
+        writer.ready = start_store_image(&writer.image, nullptr, 0);
     }
+    for (const Assignment& a : assignments) apply_assignment(&writer, a);
     close_settings_writer(&writer);
-    if (!writer.saved || !patch_entries(path, raw)) {
+    if (!writer.saved) {
         fprintf(stderr, "dorvexini: the store could not be written\n");
         return 1;
     }

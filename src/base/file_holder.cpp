@@ -1,6 +1,5 @@
 // File holder and the shared file access functions.
 #include "base/file_holder.h"
-#include "base/app_state.h"
 
 void init_file_holder(FileHolder* holder) {
     holder->file = INVALID_HANDLE_VALUE;
@@ -15,13 +14,6 @@ static void close_handle(FileHolder* holder) {
 bool open_file_for_read(FileHolder* holder, const wchar_t* path) {
     close_handle(holder);
     holder->file = CreateFileW(path ? path : L"", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    return holder->file != INVALID_HANDLE_VALUE;
-}
-
-bool open_settings_file_rw(FileHolder* holder) {
-    close_handle(holder);
-    holder->file = CreateFileW(text_of(&settingsPath), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     return holder->file != INVALID_HANDLE_VALUE;
 }

@@ -12,7 +12,6 @@ struct FileHolder {
 
 void init_file_holder(FileHolder* holder);  // closed, no delete path
 bool open_file_for_read(FileHolder* holder, const wchar_t* path);
-bool open_settings_file_rw(FileHolder* holder);
 bool read_exact(FileHolder* holder, void* buffer, uint32_t n);
 uint32_t read_u32_le(HANDLE file);
 uint32_t read_u32_be(HANDLE file);

@@ -9,8 +9,6 @@
 ImageList imageLists[IMAGE_LIST_COUNT];
 WideString lastFolder;
 
-enum { SLOT_OF_LIST_COUNTS = 101, SLOT_OF_LIST_ENTRIES = 109 };
-
 // Room for one more pointer: 128 at first, then 128 more at a time.
 static bool make_room(ImageList* list) {
     if (list->items && list->count < list->capacity) return true;
@@ -76,15 +74,15 @@ uint8_t* stored_entries_of(const ImageList* list, uint32_t* length) {
 // whose file still exists; a path dropped before the current entry moves the
 // current index down so that it stays on the same image.
 static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i) {
-    int32_t count = read_int_slot(reader, SLOT_OF_LIST_COUNTS + i, 0);
+    int32_t count = read_int_slot(reader, slot::listCounts + i, 0);
     if (count <= 0) return;
     uint64_t room = (uint64_t)count * STORED_PATH_BYTES;
     if (room > UINT32_MAX - 2) return;
     // Two spare bytes terminate a last path that fills the whole room.
     wchar_t* text = (wchar_t*)heap_alloc((size_t)room + 2);
     if (!text) return;
-    uint32_t length = read_blob_slot(reader, SLOT_OF_LIST_ENTRIES + i, nullptr, 0);
-    if (length > 0 && length <= room && read_blob_slot(reader, SLOT_OF_LIST_ENTRIES + i, text, length) != length)
+    uint32_t length = read_blob_slot(reader, slot::listEntries + i, nullptr, 0);
+    if (length > 0 && length <= room && read_blob_slot(reader, slot::listEntries + i, text, length) != length)
         memset(text, 0, length);
 
     const uint32_t units = (uint32_t)(room / 2);

@@ -1,16 +1,16 @@
 // The eight image lists: ordered image paths with the position the last
 // change used, kept in memory while the interactive program runs and stored
-// in Dorvex.ini (captions 85-92, positions 93-100, counts 101-108, entries
-// 109-116).
+// in Dorvex.ini (slots listNames, listPositions, listCounts, listEntries).
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "base/settings_table.h"
 #include "base/wide_string.h"
 
 struct SettingsReader;
 
 enum {
-    IMAGE_LIST_COUNT = 8,
+    IMAGE_LIST_COUNT = LIST_COUNT,
     LIST_GROWTH = 128,        // pointers added to items at a time
     STORED_PATH_BYTES = 520,  // room per counted entry when a stored list is read
 };

@@ -1,5 +1,6 @@
-// The settings model: every setting's variable, default and load rule, and
-// the full save in its fixed slot order.
+// The settings model: the variables, defaults and plain load rules generated
+// from the settings table, the rules that differ per setting, and the full
+// save in its fixed slot order.
 #include "base/settings.h"
 #include "base/paths.h"
 #include "base/heap.h"
@@ -8,136 +9,161 @@
 #include "base/image_lists.h"
 #include <shlobj.h>
 
-static_assert((int)LIST_COUNT == (int)IMAGE_LIST_COUNT, "one caption, position, count and entry slot per image list");
-static_assert((int)SLOT_COUNT == (int)STORE_SLOTS, "the model covers every slot of the store");
+// ---------------------------------------------------------------- variables
 
-// General
-WideString languageModule;
-bool wheelMovesSelection;
-COLORREF backgroundColour;
-WideString pluginFolder;
-int startDelay;
-int uiFontHeight = -12;
-int minImageSizeIndex;
-bool treeExpandDesktop = true;
-bool treeExpandFavourites = true;
-bool includeSubfolders;
-MinImageSize minImageSizes[MIN_SIZE_PRESETS] = {{0, 0}, {800, 600}, {1024, 768}, {1280, 800}, {1280, 1024}};
-StringNode* favouriteFolders;
-StringNode* disabledPlugins;
-int treeHideHidden = 2;
-WideString uiFontFace;
-int uiFontWeight = 400;
-bool largeDialogFont;
-int optionsPage;
+// A default computed at load starts at 0; arrays take their defaults at the load.
+#define AT_LOAD(expr) 0
+#define INITIAL_BOOL(x) x
+#define INITIAL_INT(x) x
+#define INITIAL_COLOUR(x) x
+#define INITIAL_STRING(x)                                                                                              \
+    {}
+#define INITIAL_LIST(x) nullptr
+#define DEFINE_SETTING(name, kind, slot, fallback, load) SETTING_TYPE_##kind name = INITIAL_##kind(fallback);
+#define DEFINE_ARRAY(name, kind, slot, count, fallback, load) SETTING_TYPE_##kind name[count];
+#define DEFINE_NOTHING(...)
+DORVEX_SETTINGS(DEFINE_SETTING, DEFINE_ARRAY, DEFINE_NOTHING, DEFINE_NOTHING, DEFINE_NOTHING)
+#undef AT_LOAD
+#undef DEFINE_SETTING
+#undef DEFINE_ARRAY
+#undef DEFINE_NOTHING
 
-// Selection and placement
-bool randomOrder;
-bool calendarEnabled = true;
-bool enlargeSmall;
-bool shrinkLarge = true;
-bool enlargeKeepAspect = true;
-bool enlargeFit;
-bool shrinkKeepAspect = true;
-bool shrinkFit;
-bool tile;
-bool sameImageAllMonitors;
-bool startupOncePerDay;
-bool fixedList;
-bool showTooltips = true;
-bool startupCalendarOnly;
-int currentList;
-int lastChangeImageCount = 1;
-int lastChangeYear;
-int lastChangeMonth;
-int lastChangeDay;
-bool useWorkArea;
+MinImageSize minImageSizes[MIN_SIZE_PRESETS];
 
-// Calendar
-COLORREF calTitleColour = 0xC0FFFF;
-COLORREF calWeekdayColour = 0xFFFFFF;
-COLORREF calSaturdayColour = 0xFFE080;
-COLORREF calSundayColour = 0xC080FF;
-COLORREF calHolidayColour = 0xC080FF;
-COLORREF calShadowColour = 0x000000;
-COLORREF calTodayColour = 0x00FF00;
-bool calTodayFrameInvert;
-WideString calFontFace;
-int calFontSize = 10;
-int calFontWeight = 400;
-bool calFontItalic;
-bool calShowYear = true;
-bool calYearAfterMonth;
-bool calMonthNames;
-bool calShortMonthNames;
-int calMonths = 1;
-bool calStartPreviousMonth;
-bool calMondayFirst;
-int calPosition = 1;
-int calX;
-int calY = 10;
-int calOffsetX;
-int calOffsetY;
-int calColumnGap = 4;
-int calRowGap = 4;
-bool builtinHolidays;
-bool holidayFile;
-int calDimming;
-bool calShadow = true;
-bool calTodayFrame = true;
-
-COLORREF customColours[CUSTOM_COLOURS] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                          0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                          0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
-
-// Main window placement
-bool windowMaximized;
-int windowLeft = 200;
-int windowTop = 100;
-int windowClientWidth = 645;
-int windowClientHeight = 558;
-
-// Runtime values
 int shownList;
 SYSTEMTIME today;
 bool listsEdited;
 
-enum {
-    FIRST_MIN_WIDTH_SLOT = 11,
-    FIRST_MIN_HEIGHT_SLOT = 16,
-    FIRST_CUSTOM_COLOUR_SLOT = 69,
-    FIRST_LIST_NAME_SLOT = 85,
-    FIRST_LIST_POSITION_SLOT = 93,
-    FIRST_LIST_COUNT_SLOT = 101,
-    FIRST_LIST_ENTRIES_SLOT = 109,
-    LAST_CHANGE_YEAR_SLOT = 38,
-    CAL_X_FROM_RIGHT_EDGE = 136,
-    MIN_CLIENT_WIDTH = 645,
-    MIN_CLIENT_HEIGHT = 558,
+// ---------------------------------------------------------------- the table's rows
+
+enum LoadGroup : uint8_t {
+    LOAD_GENERAL,  // load_settings, by the row's rule
+    LOAD_WINDOW,   // load_window_placement, by the row's rule
+    LOAD_OWN,      // load_settings, by a rule of its own
+    LOAD_NEVER,    // read where it is used
 };
 
-// ---------------------------------------------------------------- load rules
+struct LoadRule {
+    LoadGroup group;
+    bool inRange;  // a value outside low..high gives the default; otherwise it is clamped
+    int32_t low, high;
+};
 
-static bool load_bool(SettingsReader* reader, uint32_t slot, bool fallback) {
-    return (read_int_slot(reader, slot, fallback ? 1 : 0) & 1) != 0;
+// One row of the table with its variable: element i of a row is slot + i.
+struct SettingVariable {
+    uint32_t slot, count;
+    SlotKind kind;
+    LoadRule rule;
+    void* (*at)(uint32_t i);
+    int32_t (*fallback)(uint32_t i);  // integer kinds only
+};
+
+#define AT_LOAD(expr) (expr)
+// clang-format off
+#define AS_STORED LoadRule{LOAD_GENERAL, false, INT32_MIN, INT32_MAX}
+#define CLAMP(low, high) LoadRule{LOAD_GENERAL, false, low, high}
+#define IN_RANGE(low, high) LoadRule{LOAD_GENERAL, true, low, high}
+#define OWN_RULE LoadRule{LOAD_OWN, false, INT32_MIN, INT32_MAX}
+#define NOT_LOADED LoadRule{LOAD_NEVER, false, INT32_MIN, INT32_MAX}
+#define WINDOW LoadRule{LOAD_WINDOW, false, INT32_MIN, INT32_MAX}
+#define WINDOW_AT_LEAST(low) LoadRule{LOAD_WINDOW, false, low, INT32_MAX}
+// clang-format on
+#define FALLBACK_BOOL(x) (int32_t)(x)
+#define FALLBACK_INT(x) (int32_t)(x)
+#define FALLBACK_COLOUR(x) (int32_t)(x)
+#define FALLBACK_STRING(x) 0
+#define FALLBACK_LIST(x) 0
+#define VARIABLE_OF_SETTING(name, kind, n, fallback, load)                                                             \
+    {n,                                                                                                                \
+     1,                                                                                                                \
+     SLOT_KIND_##kind,                                                                                                 \
+     load,                                                                                                             \
+     [](uint32_t) -> void* { return &name; },                                                                          \
+     [](uint32_t) -> int32_t { return FALLBACK_##kind(fallback); }},
+#define VARIABLE_OF_ARRAY(name, kind, n, count, fallback, load)                                                        \
+    {n,                                                                                                                \
+     count,                                                                                                            \
+     SLOT_KIND_##kind,                                                                                                 \
+     load,                                                                                                             \
+     [](uint32_t i) -> void* { return &name[i]; },                                                                     \
+     [](uint32_t i) -> int32_t { return FALLBACK_##kind(fallback); }},
+#define VARIABLE_OF_FIELD(array, field, kind, n, count, fallback, load)                                                \
+    {n,                                                                                                                \
+     count,                                                                                                            \
+     SLOT_KIND_##kind,                                                                                                 \
+     load,                                                                                                             \
+     [](uint32_t i) -> void* { return &array[i].field; },                                                              \
+     [](uint32_t i) -> int32_t { return FALLBACK_##kind(fallback); }},
+#define NO_VARIABLE(...)
+static constexpr SettingVariable settingVariables[] = {
+    DORVEX_SETTINGS(VARIABLE_OF_SETTING, VARIABLE_OF_ARRAY, VARIABLE_OF_FIELD, NO_VARIABLE, NO_VARIABLE)};
+#undef AT_LOAD
+#undef AS_STORED
+#undef CLAMP
+#undef IN_RANGE
+#undef OWN_RULE
+#undef NOT_LOADED
+#undef WINDOW
+#undef WINDOW_AT_LEAST
+#undef VARIABLE_OF_SETTING
+#undef VARIABLE_OF_ARRAY
+#undef VARIABLE_OF_FIELD
+#undef NO_VARIABLE
+
+// The row holding a slot; null for the list slots and slot 3.
+static const SettingVariable* variable_of(uint32_t slot) {
+    for (const SettingVariable& v : settingVariables)
+        if (slot - v.slot < v.count) return &v;
+    return nullptr;
 }
 
-static int load_clamped(SettingsReader* reader, uint32_t slot, int fallback, int low, int high) {
-    int value = read_int_slot(reader, slot, fallback);
-    return value < low ? low : value > high ? high : value;
+static int32_t default_of(uint32_t slot) {
+    const SettingVariable* v = variable_of(slot);
+    return v->fallback(slot - v->slot);
 }
 
-// A stored value not among the allowed ones becomes the fallback.
-static int load_one_of(SettingsReader* reader, uint32_t slot, int fallback, const int* allowed, int n) {
-    int value = read_int_slot(reader, slot, fallback);
+// ---------------------------------------------------------------- load
+
+static int32_t apply_rule(const LoadRule& rule, int32_t value, int32_t fallback) {
+    if (value < rule.low) return rule.inRange ? fallback : rule.low;
+    if (value > rule.high) return rule.inRange ? fallback : rule.high;
+    return value;
+}
+
+// Every slot of a row from the reader; with a null reader, the defaults.
+static void load_variable(SettingsReader* reader, const SettingVariable& v) {
+    for (uint32_t i = 0; i < v.count; i++) {
+        uint32_t slot = v.slot + i;
+        void* at = v.at(i);
+        int32_t fallback = v.fallback(i);
+        switch (v.kind) {
+            case SLOT_KIND_BOOL: *(bool*)at = (read_int_slot(reader, slot, fallback) & 1) != 0; break;
+            case SLOT_KIND_INT: *(int*)at = apply_rule(v.rule, read_int_slot(reader, slot, fallback), fallback); break;
+            case SLOT_KIND_COLOUR: *(COLORREF*)at = (COLORREF)read_int_slot(reader, slot, fallback); break;
+            case SLOT_KIND_STRING: read_string_slot(reader, slot, (WideString*)at); break;
+            case SLOT_KIND_LIST: {
+                StringNode** list = (StringNode**)at;
+                free_string_list(*list);
+                *list = nullptr;
+                read_string_list_slot(reader, slot, list);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+static void load_group(SettingsReader* reader, LoadGroup group) {
+    for (const SettingVariable& v : settingVariables)
+        if (v.rule.group == group) load_variable(reader, v);
+}
+
+// A stored value not among the allowed ones becomes the default.
+static int load_one_of(SettingsReader* reader, uint32_t slot, const int* allowed, int n) {
+    int value = read_int_slot(reader, slot, default_of(slot));
     for (int i = 0; i < n; i++)
         if (value == allowed[i]) return value;
-    return fallback;
-}
-
-static int load_at_least(SettingsReader* reader, uint32_t slot, int fallback, int low) {
-    int value = read_int_slot(reader, slot, fallback);
-    return value < low ? low : value;
+    return default_of(slot);
 }
 
 // Face name of the system menu font. The structure size 500 is the one every
@@ -151,9 +177,9 @@ static void menu_font_face(WideString* out) {
 static void load_list_captions_and_positions(SettingsReader* reader) {
     for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
         ImageList* list = &imageLists[i];
-        read_string_slot(reader, FIRST_LIST_NAME_SLOT + i, &list->caption);
+        read_string_slot(reader, slot::listNames + i, &list->caption);
         if (list->caption.length == 0) append_int(&list->caption, (int32_t)i + 1);
-        list->currentIndex = read_int_slot(reader, FIRST_LIST_POSITION_SLOT + i, -1);
+        list->currentIndex = read_int_slot(reader, slot::listPositions + i, -1);
         list->caretIndex = list->currentIndex;
     }
 }
@@ -161,32 +187,22 @@ static void load_list_captions_and_positions(SettingsReader* reader) {
 void load_settings(SettingsReader* reader) {
     static const int fontHeights[] = {-12, -14, -16};
     static const int fontWeights[] = {400, 700};
-    static const int optionsPages[] = {0, 1, 2};
-    bool loaded = reader && reader->loaded;
+    load_group(reader, LOAD_GENERAL);
 
-    wheelMovesSelection = load_bool(reader, 1, false);
-    backgroundColour = (COLORREF)read_int_slot(reader, 2, (int32_t)GetSysColor(COLOR_BACKGROUND));
-    read_string_slot(reader, 4, &pluginFolder);
-    startDelay = read_int_slot(reader, 5, 0);
-    uiFontHeight = load_one_of(reader, 6, -12, fontHeights, 3);
-    // Checked against 0..4 when the interactive program starts.
-    minImageSizeIndex = read_int_slot(reader, 7, 0);
-    treeExpandDesktop = load_bool(reader, 8, true);
-    treeExpandFavourites = load_bool(reader, 9, true);
-    includeSubfolders = load_bool(reader, 10, false);
-    static const MinImageSize presetDefaults[MIN_SIZE_PRESETS] = {
-        {0, 0}, {800, 600}, {1024, 768}, {1280, 800}, {1280, 1024}};
-    for (uint32_t i = 0; i < MIN_SIZE_PRESETS; i++) {
-        minImageSizes[i].width = read_int_slot(reader, FIRST_MIN_WIDTH_SLOT + i, presetDefaults[i].width);
-        minImageSizes[i].height = read_int_slot(reader, FIRST_MIN_HEIGHT_SLOT + i, presetDefaults[i].height);
-    }
+    uiFontHeight = load_one_of(reader, slot::uiFontHeight, fontHeights, 3);
+    uiFontWeight = load_one_of(reader, slot::uiFontWeight, fontWeights, 2);
+    // uiFontFace first: it is calFontFace's default.
+    read_string_slot(reader, slot::uiFontFace, &uiFontFace);
+    if (uiFontFace.length == 0) menu_font_face(&uiFontFace);
+    read_string_slot(reader, slot::calFontFace, &calFontFace);
+    if (calFontFace.length == 0) assign_copy(&calFontFace, &uiFontFace);
 
     // The Pictures folder is the one favourite of a first start only; a store
     // without favourites keeps none.
     free_string_list(favouriteFolders);
     favouriteFolders = nullptr;
-    if (loaded) {
-        read_string_list_slot(reader, 21, &favouriteFolders);
+    if (reader && reader->store.loaded) {
+        read_string_list_slot(reader, slot::favouriteFolders, &favouriteFolders);
     } else {
         WideString pictures = {};
         special_folder(&pictures, CSIDL_MYPICTURES);
@@ -194,210 +210,117 @@ void load_settings(SettingsReader* reader) {
         free_wide_string(&pictures);
     }
 
-    randomOrder = load_bool(reader, 22, false);
-    calendarEnabled = load_bool(reader, 23, true);
-    enlargeSmall = load_bool(reader, 24, false);
-    shrinkLarge = load_bool(reader, 25, true);
-    enlargeKeepAspect = load_bool(reader, 26, true);
-    enlargeFit = load_bool(reader, 27, false);
-    shrinkKeepAspect = load_bool(reader, 28, true);
-    shrinkFit = load_bool(reader, 29, false);
-    tile = load_bool(reader, 30, false);
-    sameImageAllMonitors = load_bool(reader, 31, false);
-    startupOncePerDay = load_bool(reader, 32, false);
-    fixedList = load_bool(reader, 33, false);
-    showTooltips = load_bool(reader, 34, true);
-    startupCalendarOnly = load_bool(reader, 35, false);
-    currentList = read_int_slot(reader, 36, 0);
-
-    calTitleColour = (COLORREF)read_int_slot(reader, 41, 0xC0FFFF);
-    calWeekdayColour = (COLORREF)read_int_slot(reader, 42, 0xFFFFFF);
-    calSaturdayColour = (COLORREF)read_int_slot(reader, 43, 0xFFE080);
-    calSundayColour = (COLORREF)read_int_slot(reader, 44, 0xC080FF);
-    calHolidayColour = (COLORREF)read_int_slot(reader, 45, 0xC080FF);
-    calShadowColour = (COLORREF)read_int_slot(reader, 46, 0x000000);
-    calTodayColour = (COLORREF)read_int_slot(reader, 47, 0x00FF00);
-    calTodayFrameInvert = load_bool(reader, 48, false);
-
-    // uiFontFace first: it is calFontFace's default.
-    read_string_slot(reader, 128, &uiFontFace);
-    if (uiFontFace.length == 0) menu_font_face(&uiFontFace);
-    read_string_slot(reader, 49, &calFontFace);
-    if (calFontFace.length == 0) assign_copy(&calFontFace, &uiFontFace);
-
-    calFontSize = load_clamped(reader, 50, 10, 8, 36);
-    calFontWeight = read_int_slot(reader, 51, 400);
-    calFontItalic = load_bool(reader, 52, false);
-    calShowYear = load_bool(reader, 53, true);
-    calYearAfterMonth = load_bool(reader, 54, false);
-    calMonthNames = load_bool(reader, 55, false);
-    calShortMonthNames = load_bool(reader, 56, false);
-    calMonths = load_clamped(reader, 57, 1, 1, 3);
-    calStartPreviousMonth = load_bool(reader, 58, false);
-    calMondayFirst = load_bool(reader, 59, false);
-    calPosition = read_int_slot(reader, 60, 1);
-    // Monitor 0 is enumerated before the load.
-    calX = read_int_slot(reader, 61, monitorRects[0].right - CAL_X_FROM_RIGHT_EDGE);
-    calY = read_int_slot(reader, 62, 10);
-    calOffsetX = read_int_slot(reader, 63, 0);
-    calOffsetY = read_int_slot(reader, 64, 0);
-    calColumnGap = load_clamped(reader, 65, 4, 2, 36);
-    calRowGap = load_clamped(reader, 66, 4, 2, 36);
-    builtinHolidays = load_bool(reader, 67, GetUserDefaultUILanguage() == 0x0411);
-    holidayFile = load_bool(reader, 68, false);
-    for (uint32_t i = 0; i < CUSTOM_COLOURS; i++)
-        customColours[i] = (COLORREF)read_int_slot(reader, FIRST_CUSTOM_COLOUR_SLOT + i, 0xFFFFFF);
-
     load_list_captions_and_positions(reader);
-
-    calDimming = read_int_slot(reader, 117, 0);
-    free_string_list(disabledPlugins);
-    disabledPlugins = nullptr;
-    read_string_list_slot(reader, 118, &disabledPlugins);
-    treeHideHidden = read_int_slot(reader, 119, 2);
-    calShadow = load_bool(reader, 120, true);
-    useWorkArea = load_bool(reader, 121, false);
-    calTodayFrame = load_bool(reader, 122, true);
-    uiFontWeight = load_one_of(reader, 129, 400, fontWeights, 2);
-    largeDialogFont = load_bool(reader, 130, false);
-    optionsPage = load_one_of(reader, 131, 0, optionsPages, 3);
 
     shownList = currentList;
     listsEdited = false;
     GetLocalTime(&today);
 }
 
-void load_window_placement(SettingsReader* reader) {
-    windowMaximized = load_bool(reader, 123, false);
-    windowLeft = read_int_slot(reader, 124, 200);
-    windowTop = read_int_slot(reader, 125, 100);
-    windowClientWidth = load_at_least(reader, 126, MIN_CLIENT_WIDTH, MIN_CLIENT_WIDTH);
-    windowClientHeight = load_at_least(reader, 127, MIN_CLIENT_HEIGHT, MIN_CLIENT_HEIGHT);
+void load_window_placement(SettingsReader* reader) { load_group(reader, LOAD_WINDOW); }
+
+void reset_settings() {
+    for (const SettingVariable& v : settingVariables) load_variable(nullptr, v);
+    load_settings(nullptr);
+    load_lists(nullptr);
 }
 
 // ---------------------------------------------------------------- full save
 
-static void write_bool(SettingsWriter* writer, uint32_t slot, bool value) {
-    write_int_slot(writer, slot, value ? 1 : 0);
+// The order in which the full save writes the slots: equal settings give
+// byte-identical stores. The lists follow (write_lists).
+// clang-format off
+static const uint8_t fullSaveOrder[] = {
+    slot::languageModule,
+    // Until the main window exists the placement goes back as it was loaded.
+    slot::windowMaximized, slot::windowLeft, slot::windowTop, slot::windowClientWidth, slot::windowClientHeight,
+    slot::wheelMovesSelection, slot::backgroundColour, slot::pluginFolder, slot::disabledPlugins, slot::startDelay,
+    slot::uiFontFace, slot::uiFontHeight, slot::uiFontWeight, slot::largeDialogFont, slot::optionsPage,
+    slot::minImageSizeIndex, slot::treeExpandDesktop, slot::treeExpandFavourites, slot::treeHideHidden,
+    slot::includeSubfolders,
+    // The presets as width and height pairs.
+    slot::minImageSizes_width + 0, slot::minImageSizes_height + 0,
+    slot::minImageSizes_width + 1, slot::minImageSizes_height + 1,
+    slot::minImageSizes_width + 2, slot::minImageSizes_height + 2,
+    slot::minImageSizes_width + 3, slot::minImageSizes_height + 3,
+    slot::minImageSizes_width + 4, slot::minImageSizes_height + 4,
+    slot::favouriteFolders,
+    slot::randomOrder, slot::calendarEnabled, slot::enlargeSmall, slot::shrinkLarge, slot::enlargeKeepAspect,
+    slot::enlargeFit, slot::shrinkKeepAspect, slot::shrinkFit, slot::tile, slot::sameImageAllMonitors,
+    slot::useWorkArea, slot::startupOncePerDay, slot::fixedList, slot::showTooltips, slot::startupCalendarOnly,
+    slot::currentList,
+    slot::lastChangeYear,
+    slot::calTitleColour, slot::calWeekdayColour, slot::calSaturdayColour, slot::calSundayColour,
+    slot::calHolidayColour, slot::calShadowColour, slot::calTodayColour, slot::calTodayFrame,
+    slot::calTodayFrameInvert, slot::calShadow, slot::calFontFace,
+    slot::calFontSize, slot::calFontWeight, slot::calFontItalic, slot::calShowYear, slot::calYearAfterMonth,
+    slot::calMonthNames, slot::calShortMonthNames, slot::calMonths, slot::calStartPreviousMonth,
+    slot::calMondayFirst, slot::calPosition, slot::calX, slot::calY, slot::calOffsetX, slot::calOffsetY,
+    slot::calColumnGap, slot::calRowGap, slot::builtinHolidays, slot::holidayFile,
+    slot::calDimming,
+    slot::customColours + 0, slot::customColours + 1, slot::customColours + 2, slot::customColours + 3,
+    slot::customColours + 4, slot::customColours + 5, slot::customColours + 6, slot::customColours + 7,
+    slot::customColours + 8, slot::customColours + 9, slot::customColours + 10, slot::customColours + 11,
+    slot::customColours + 12, slot::customColours + 13, slot::customColours + 14, slot::customColours + 15,
+};
+// clang-format on
+
+// A slot written from its variable, in the encoding of its kind.
+static void write_variable(SettingsWriter* writer, uint32_t index) {
+    const SettingVariable* v = variable_of(index);
+    void* at = v->at(index - v->slot);
+    switch (v->kind) {
+        case SLOT_KIND_BOOL: write_int_slot(writer, index, *(bool*)at ? 1 : 0); break;
+        case SLOT_KIND_INT: write_int_slot(writer, index, *(int*)at); break;
+        case SLOT_KIND_COLOUR: write_int_slot(writer, index, (int32_t) * (COLORREF*)at); break;
+        case SLOT_KIND_STRING: write_string_slot(writer, index, (WideString*)at); break;
+        case SLOT_KIND_LIST: write_string_list_slot(writer, index, (StringNode**)at, nullptr); break;
+        default: break;
+    }
 }
 
-static void write_colour(SettingsWriter* writer, uint32_t slot, COLORREF value) {
-    write_int_slot(writer, slot, (int32_t)value);
-}
-
-// Until the main window exists the placement goes back as it was loaded.
-static void write_window_placement(SettingsWriter* writer) {
-    write_bool(writer, 123, windowMaximized);
-    write_int_slot(writer, 124, windowLeft);
-    write_int_slot(writer, 125, windowTop);
-    write_int_slot(writer, 126, windowClientWidth);
-    write_int_slot(writer, 127, windowClientHeight);
+static void write_full_save_slot(SettingsWriter* writer, uint32_t index) {
+    switch (index) {
+        case slot::disabledPlugins:  // only plug-ins still in the folder
+            write_string_list_slot(writer, index, &disabledPlugins, &pluginFolder);
+            break;
+        case slot::currentList:
+            // With a fixed list, the list on show when the program closes is
+            // the one the next changes use.
+            currentList = fixedList ? shownList : currentList;
+            write_int_slot(writer, index, currentList);
+            break;
+        case slot::lastChangeYear:
+            // An edited list has lost the meaning of its position: the next
+            // date check must see a new day.
+            if (listsEdited) write_int_slot(writer, index, 0);
+            break;
+        default: write_variable(writer, index);
+    }
 }
 
 static void write_lists(SettingsWriter* writer) {
     for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
         const ImageList* list = &imageLists[i];
-        write_string_slot(writer, FIRST_LIST_NAME_SLOT + i, &list->caption);
-        write_int_slot(writer, FIRST_LIST_POSITION_SLOT + i, list->currentIndex);
-        write_int_slot(writer, FIRST_LIST_COUNT_SLOT + i, list->count);
+        write_string_slot(writer, slot::listNames + i, &list->caption);
+        write_int_slot(writer, slot::listPositions + i, list->currentIndex);
+        write_int_slot(writer, slot::listCounts + i, list->count);
         uint32_t length = 0;
         uint8_t* entries = stored_entries_of(list, &length);
         // An empty list is an empty slot; a list that cannot be encoded keeps
         // its stored blob rather than being saved empty.
-        if (entries || list->count == 0) write_blob_slot(writer, FIRST_LIST_ENTRIES_SLOT + i, entries, length);
+        if (entries || list->count == 0) write_blob_slot(writer, slot::listEntries + i, entries, length);
         heap_free(entries);
     }
-}
-
-static void write_all_settings(SettingsWriter* writer) {
-    write_string_slot(writer, 0, &languageModule);
-    write_window_placement(writer);
-
-    write_bool(writer, 1, wheelMovesSelection);
-    write_colour(writer, 2, backgroundColour);
-    write_string_slot(writer, 4, &pluginFolder);
-    write_string_list_slot(writer, 118, &disabledPlugins, &pluginFolder);
-    write_int_slot(writer, 5, startDelay);
-    write_string_slot(writer, 128, &uiFontFace);
-    write_int_slot(writer, 6, uiFontHeight);
-    write_int_slot(writer, 129, uiFontWeight);
-    write_bool(writer, 130, largeDialogFont);
-    write_int_slot(writer, 131, optionsPage);
-    write_int_slot(writer, 7, minImageSizeIndex);
-    write_bool(writer, 8, treeExpandDesktop);
-    write_bool(writer, 9, treeExpandFavourites);
-    write_int_slot(writer, 119, treeHideHidden);
-    write_bool(writer, 10, includeSubfolders);
-    for (uint32_t i = 0; i < MIN_SIZE_PRESETS; i++) {
-        write_int_slot(writer, FIRST_MIN_WIDTH_SLOT + i, minImageSizes[i].width);
-        write_int_slot(writer, FIRST_MIN_HEIGHT_SLOT + i, minImageSizes[i].height);
-    }
-    write_string_list_slot(writer, 21, &favouriteFolders, nullptr);
-
-    write_bool(writer, 22, randomOrder);
-    write_bool(writer, 23, calendarEnabled);
-    write_bool(writer, 24, enlargeSmall);
-    write_bool(writer, 25, shrinkLarge);
-    write_bool(writer, 26, enlargeKeepAspect);
-    write_bool(writer, 27, enlargeFit);
-    write_bool(writer, 28, shrinkKeepAspect);
-    write_bool(writer, 29, shrinkFit);
-    write_bool(writer, 30, tile);
-    write_bool(writer, 31, sameImageAllMonitors);
-    write_bool(writer, 121, useWorkArea);
-    write_bool(writer, 32, startupOncePerDay);
-    write_bool(writer, 33, fixedList);
-    write_bool(writer, 34, showTooltips);
-    write_bool(writer, 35, startupCalendarOnly);
-
-    // With a fixed list, the list on show when the program closes is the one
-    // the next changes use.
-    currentList = fixedList ? shownList : currentList;
-    write_int_slot(writer, 36, currentList);
-    // An edited list has lost the meaning of its position: the next date
-    // check must see a new day.
-    if (listsEdited) write_int_slot(writer, LAST_CHANGE_YEAR_SLOT, 0);
-
-    write_colour(writer, 41, calTitleColour);
-    write_colour(writer, 42, calWeekdayColour);
-    write_colour(writer, 43, calSaturdayColour);
-    write_colour(writer, 44, calSundayColour);
-    write_colour(writer, 45, calHolidayColour);
-    write_colour(writer, 46, calShadowColour);
-    write_colour(writer, 47, calTodayColour);
-    write_bool(writer, 122, calTodayFrame);
-    write_bool(writer, 48, calTodayFrameInvert);
-    write_bool(writer, 120, calShadow);
-    write_string_slot(writer, 49, &calFontFace);
-    write_int_slot(writer, 50, calFontSize);
-    write_int_slot(writer, 51, calFontWeight);
-    write_bool(writer, 52, calFontItalic);
-    write_bool(writer, 53, calShowYear);
-    write_bool(writer, 54, calYearAfterMonth);
-    write_bool(writer, 55, calMonthNames);
-    write_bool(writer, 56, calShortMonthNames);
-    write_int_slot(writer, 57, calMonths);
-    write_bool(writer, 58, calStartPreviousMonth);
-    write_bool(writer, 59, calMondayFirst);
-    write_int_slot(writer, 60, calPosition);
-    write_int_slot(writer, 61, calX);
-    write_int_slot(writer, 62, calY);
-    write_int_slot(writer, 63, calOffsetX);
-    write_int_slot(writer, 64, calOffsetY);
-    write_int_slot(writer, 65, calColumnGap);
-    write_int_slot(writer, 66, calRowGap);
-    write_bool(writer, 67, builtinHolidays);
-    write_bool(writer, 68, holidayFile);
-    write_int_slot(writer, 117, calDimming);
-    for (uint32_t i = 0; i < CUSTOM_COLOURS; i++) write_colour(writer, FIRST_CUSTOM_COLOUR_SLOT + i, customColours[i]);
-
-    write_lists(writer);
 }
 
 bool save_settings() {
     SettingsWriter writer;
     open_settings_writer(&writer);
-    if (writer.ready) write_all_settings(&writer);
+    if (writer.ready) {
+        for (uint8_t index : fullSaveOrder) write_full_save_slot(&writer, index);
+        write_lists(&writer);
+    }
     close_settings_writer(&writer);
     return writer.saved;
 }

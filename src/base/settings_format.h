@@ -1,6 +1,6 @@
 // The layout of Dorvex.ini and which setting each slot holds in which
-// encoding. Shared by the store, the settings model and the dorvexini tool so
-// that all of them read the same table. Platform-free.
+// encoding (generated from the settings table). Shared by the store, the
+// settings model and the dorvexini tool. Platform-free.
 //
 // File: u16 slot count (a writer stores 132), u16 version stamp, then one
 // 8-byte entry per slot {u32 kind, u32 value}, then the blob area. kind 0 =
@@ -8,6 +8,8 @@
 // length). All numbers little-endian.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
+#include "base/settings_table.h"
 
 enum {
     STORE_SLOTS = 132,                        // slots a writer stores
@@ -26,147 +28,80 @@ enum SlotKind {
     SLOT_KIND_LIST,    // wide-string-list blob: UTF-16LE strings, each followed by one 0x0000
 };
 
-struct SlotInfo {
-    const char* name;
-    SlotKind kind;
-};
-
 inline bool is_integer_kind(SlotKind kind) {
     return kind == SLOT_KIND_INT || kind == SLOT_KIND_BOOL || kind == SLOT_KIND_COLOUR;
 }
 inline bool is_blob_kind(SlotKind kind) { return kind == SLOT_KIND_STRING || kind == SLOT_KIND_LIST; }
 
-inline constexpr SlotInfo settingSlots[STORE_SLOTS] = {
-    {"languageModule", SLOT_KIND_STRING},        // 0
-    {"wheelMovesSelection", SLOT_KIND_BOOL},     // 1
-    {"backgroundColour", SLOT_KIND_COLOUR},      // 2
-    {"(unused)", SLOT_KIND_UNUSED},              // 3
-    {"pluginFolder", SLOT_KIND_STRING},          // 4
-    {"startDelay", SLOT_KIND_INT},               // 5
-    {"uiFontHeight", SLOT_KIND_INT},             // 6
-    {"minImageSizeIndex", SLOT_KIND_INT},        // 7
-    {"treeExpandDesktop", SLOT_KIND_BOOL},       // 8
-    {"treeExpandFavourites", SLOT_KIND_BOOL},    // 9
-    {"includeSubfolders", SLOT_KIND_BOOL},       // 10
-    {"minImageSizes[0].width", SLOT_KIND_INT},   // 11
-    {"minImageSizes[1].width", SLOT_KIND_INT},   // 12
-    {"minImageSizes[2].width", SLOT_KIND_INT},   // 13
-    {"minImageSizes[3].width", SLOT_KIND_INT},   // 14
-    {"minImageSizes[4].width", SLOT_KIND_INT},   // 15
-    {"minImageSizes[0].height", SLOT_KIND_INT},  // 16
-    {"minImageSizes[1].height", SLOT_KIND_INT},  // 17
-    {"minImageSizes[2].height", SLOT_KIND_INT},  // 18
-    {"minImageSizes[3].height", SLOT_KIND_INT},  // 19
-    {"minImageSizes[4].height", SLOT_KIND_INT},  // 20
-    {"favouriteFolders", SLOT_KIND_LIST},        // 21
-    {"randomOrder", SLOT_KIND_BOOL},             // 22
-    {"calendarEnabled", SLOT_KIND_BOOL},         // 23
-    {"enlargeSmall", SLOT_KIND_BOOL},            // 24
-    {"shrinkLarge", SLOT_KIND_BOOL},             // 25
-    {"enlargeKeepAspect", SLOT_KIND_BOOL},       // 26
-    {"enlargeFit", SLOT_KIND_BOOL},              // 27
-    {"shrinkKeepAspect", SLOT_KIND_BOOL},        // 28
-    {"shrinkFit", SLOT_KIND_BOOL},               // 29
-    {"tile", SLOT_KIND_BOOL},                    // 30
-    {"sameImageAllMonitors", SLOT_KIND_BOOL},    // 31
-    {"startupOncePerDay", SLOT_KIND_BOOL},       // 32
-    {"fixedList", SLOT_KIND_BOOL},               // 33
-    {"showTooltips", SLOT_KIND_BOOL},            // 34
-    {"startupCalendarOnly", SLOT_KIND_BOOL},     // 35
-    {"currentList", SLOT_KIND_INT},              // 36
-    {"lastChangeImageCount", SLOT_KIND_INT},     // 37
-    {"lastChangeYear", SLOT_KIND_INT},           // 38
-    {"lastChangeMonth", SLOT_KIND_INT},          // 39
-    {"lastChangeDay", SLOT_KIND_INT},            // 40
-    {"calTitleColour", SLOT_KIND_COLOUR},        // 41
-    {"calWeekdayColour", SLOT_KIND_COLOUR},      // 42
-    {"calSaturdayColour", SLOT_KIND_COLOUR},     // 43
-    {"calSundayColour", SLOT_KIND_COLOUR},       // 44
-    {"calHolidayColour", SLOT_KIND_COLOUR},      // 45
-    {"calShadowColour", SLOT_KIND_COLOUR},       // 46
-    {"calTodayColour", SLOT_KIND_COLOUR},        // 47
-    {"calTodayFrameInvert", SLOT_KIND_BOOL},     // 48
-    {"calFontFace", SLOT_KIND_STRING},           // 49
-    {"calFontSize", SLOT_KIND_INT},              // 50
-    {"calFontWeight", SLOT_KIND_INT},            // 51
-    {"calFontItalic", SLOT_KIND_BOOL},           // 52
-    {"calShowYear", SLOT_KIND_BOOL},             // 53
-    {"calYearAfterMonth", SLOT_KIND_BOOL},       // 54
-    {"calMonthNames", SLOT_KIND_BOOL},           // 55
-    {"calShortMonthNames", SLOT_KIND_BOOL},      // 56
-    {"calMonths", SLOT_KIND_INT},                // 57
-    {"calStartPreviousMonth", SLOT_KIND_BOOL},   // 58
-    {"calMondayFirst", SLOT_KIND_BOOL},          // 59
-    {"calPosition", SLOT_KIND_INT},              // 60
-    {"calX", SLOT_KIND_INT},                     // 61
-    {"calY", SLOT_KIND_INT},                     // 62
-    {"calOffsetX", SLOT_KIND_INT},               // 63
-    {"calOffsetY", SLOT_KIND_INT},               // 64
-    {"calColumnGap", SLOT_KIND_INT},             // 65
-    {"calRowGap", SLOT_KIND_INT},                // 66
-    {"builtinHolidays", SLOT_KIND_BOOL},         // 67
-    {"holidayFile", SLOT_KIND_BOOL},             // 68
-    {"customColours[0]", SLOT_KIND_COLOUR},      // 69
-    {"customColours[1]", SLOT_KIND_COLOUR},      // 70
-    {"customColours[2]", SLOT_KIND_COLOUR},      // 71
-    {"customColours[3]", SLOT_KIND_COLOUR},      // 72
-    {"customColours[4]", SLOT_KIND_COLOUR},      // 73
-    {"customColours[5]", SLOT_KIND_COLOUR},      // 74
-    {"customColours[6]", SLOT_KIND_COLOUR},      // 75
-    {"customColours[7]", SLOT_KIND_COLOUR},      // 76
-    {"customColours[8]", SLOT_KIND_COLOUR},      // 77
-    {"customColours[9]", SLOT_KIND_COLOUR},      // 78
-    {"customColours[10]", SLOT_KIND_COLOUR},     // 79
-    {"customColours[11]", SLOT_KIND_COLOUR},     // 80
-    {"customColours[12]", SLOT_KIND_COLOUR},     // 81
-    {"customColours[13]", SLOT_KIND_COLOUR},     // 82
-    {"customColours[14]", SLOT_KIND_COLOUR},     // 83
-    {"customColours[15]", SLOT_KIND_COLOUR},     // 84
-    {"listNames[0]", SLOT_KIND_STRING},          // 85
-    {"listNames[1]", SLOT_KIND_STRING},          // 86
-    {"listNames[2]", SLOT_KIND_STRING},          // 87
-    {"listNames[3]", SLOT_KIND_STRING},          // 88
-    {"listNames[4]", SLOT_KIND_STRING},          // 89
-    {"listNames[5]", SLOT_KIND_STRING},          // 90
-    {"listNames[6]", SLOT_KIND_STRING},          // 91
-    {"listNames[7]", SLOT_KIND_STRING},          // 92
-    {"listPositions[0]", SLOT_KIND_INT},         // 93
-    {"listPositions[1]", SLOT_KIND_INT},         // 94
-    {"listPositions[2]", SLOT_KIND_INT},         // 95
-    {"listPositions[3]", SLOT_KIND_INT},         // 96
-    {"listPositions[4]", SLOT_KIND_INT},         // 97
-    {"listPositions[5]", SLOT_KIND_INT},         // 98
-    {"listPositions[6]", SLOT_KIND_INT},         // 99
-    {"listPositions[7]", SLOT_KIND_INT},         // 100
-    {"listCounts[0]", SLOT_KIND_INT},            // 101
-    {"listCounts[1]", SLOT_KIND_INT},            // 102
-    {"listCounts[2]", SLOT_KIND_INT},            // 103
-    {"listCounts[3]", SLOT_KIND_INT},            // 104
-    {"listCounts[4]", SLOT_KIND_INT},            // 105
-    {"listCounts[5]", SLOT_KIND_INT},            // 106
-    {"listCounts[6]", SLOT_KIND_INT},            // 107
-    {"listCounts[7]", SLOT_KIND_INT},            // 108
-    {"listEntries[0]", SLOT_KIND_LIST},          // 109
-    {"listEntries[1]", SLOT_KIND_LIST},          // 110
-    {"listEntries[2]", SLOT_KIND_LIST},          // 111
-    {"listEntries[3]", SLOT_KIND_LIST},          // 112
-    {"listEntries[4]", SLOT_KIND_LIST},          // 113
-    {"listEntries[5]", SLOT_KIND_LIST},          // 114
-    {"listEntries[6]", SLOT_KIND_LIST},          // 115
-    {"listEntries[7]", SLOT_KIND_LIST},          // 116
-    {"calDimming", SLOT_KIND_INT},               // 117
-    {"disabledPlugins", SLOT_KIND_LIST},         // 118
-    {"treeHideHidden", SLOT_KIND_INT},           // 119
-    {"calShadow", SLOT_KIND_BOOL},               // 120
-    {"useWorkArea", SLOT_KIND_BOOL},             // 121
-    {"calTodayFrame", SLOT_KIND_BOOL},           // 122
-    {"windowMaximized", SLOT_KIND_BOOL},         // 123
-    {"windowLeft", SLOT_KIND_INT},               // 124
-    {"windowTop", SLOT_KIND_INT},                // 125
-    {"windowClientWidth", SLOT_KIND_INT},        // 126
-    {"windowClientHeight", SLOT_KIND_INT},       // 127
-    {"uiFontFace", SLOT_KIND_STRING},            // 128
-    {"uiFontWeight", SLOT_KIND_INT},             // 129
-    {"largeDialogFont", SLOT_KIND_BOOL},         // 130
-    {"optionsPage", SLOT_KIND_INT},              // 131
+// The slot of every setting, named as the setting: slot::calFontSize,
+// slot::customColours + i, slot::minImageSizes_width + i, slot::listEntries + list.
+namespace slot {
+#define SLOT_OF_SETTING(name, kind, n, fallback, load) name = n,
+#define SLOT_OF_ARRAY(name, kind, n, count, fallback, load) name = n,
+#define SLOT_OF_FIELD(array, field, kind, n, count, fallback, load) array##_##field = n,
+#define SLOT_OF_LISTS(name, kind, n) name = n,
+#define SLOT_OF_NOTHING(name, n) name = n,
+enum : uint32_t { DORVEX_SETTINGS(SLOT_OF_SETTING, SLOT_OF_ARRAY, SLOT_OF_FIELD, SLOT_OF_LISTS, SLOT_OF_NOTHING) };
+#undef SLOT_OF_SETTING
+#undef SLOT_OF_ARRAY
+#undef SLOT_OF_FIELD
+#undef SLOT_OF_LISTS
+#undef SLOT_OF_NOTHING
+}  // namespace slot
+
+// One row of the table as the store sees it: consecutive slots of one kind.
+struct SlotGroup {
+    const char* name;   // the setting, or the array the slots index
+    const char* field;  // ".width" for a field of an array of records, else ""
+    SlotKind kind;
+    uint32_t first, count;
+    bool indexed;  // an array: the slots are name[0], name[1], ...
 };
+
+#define GROUP_OF_SETTING(name, kind, n, fallback, load) {#name, "", SLOT_KIND_##kind, n, 1, false},
+#define GROUP_OF_ARRAY(name, kind, n, count, fallback, load) {#name, "", SLOT_KIND_##kind, n, count, true},
+#define GROUP_OF_FIELD(array, field, kind, n, count, fallback, load)                                                   \
+    {#array, "." #field, SLOT_KIND_##kind, n, count, true},
+#define GROUP_OF_LISTS(name, kind, n) {#name, "", SLOT_KIND_##kind, n, LIST_COUNT, true},
+#define GROUP_OF_NOTHING(name, n) {"(unused)", "", SLOT_KIND_UNUSED, n, 1, false},
+inline constexpr SlotGroup slotGroups[] = {
+    DORVEX_SETTINGS(GROUP_OF_SETTING, GROUP_OF_ARRAY, GROUP_OF_FIELD, GROUP_OF_LISTS, GROUP_OF_NOTHING)};
+#undef GROUP_OF_SETTING
+#undef GROUP_OF_ARRAY
+#undef GROUP_OF_FIELD
+#undef GROUP_OF_LISTS
+#undef GROUP_OF_NOTHING
+
+constexpr bool groups_cover_every_slot_once() {
+    uint32_t next = 0;
+    for (const SlotGroup& group : slotGroups) {
+        if (group.first != next || group.count == 0) return false;
+        next += group.count;
+    }
+    return next == STORE_SLOTS;
+}
+static_assert(groups_cover_every_slot_once(), "the settings table names slots 0-131 in order, each once");
+
+// The group a slot belongs to; null beyond slot 131.
+inline const SlotGroup* slot_group(uint32_t slot) {
+    for (const SlotGroup& group : slotGroups)
+        if (slot - group.first < group.count) return &group;
+    return nullptr;
+}
+
+inline SlotKind slot_kind(uint32_t slot) {
+    const SlotGroup* group = slot_group(slot);
+    return group ? group->kind : SLOT_KIND_UNUSED;
+}
+
+// The name the dump tool shows and accepts: "calFontSize", "customColours[3]",
+// "minImageSizes[1].width"; "(beyond the table)" past slot 131.
+inline void slot_name(uint32_t slot, char* out, size_t size) {
+    const SlotGroup* group = slot_group(slot);
+    if (!group)
+        snprintf(out, size, "(beyond the table)");
+    else if (group->indexed)
+        snprintf(out, size, "%s[%u]%s", group->name, slot - group->first, group->field);
+    else
+        snprintf(out, size, "%s", group->name);
+}

@@ -1,45 +1,110 @@
 // The binary settings store Dorvex.ini: a 4-byte header, a table of 8-byte slot
 // entries (integer or blob reference), and the blob area after it.
 //
+// The format itself is platform-free (settings_store.cpp): a parser over the
+// store's bytes that never reads outside them, and the builder of a new store
+// from an old one. The Windows part (settings_store_win.cpp) maps the file for
+// the reader and replaces it for the writer.
+//
 // A save never rewrites the store in place: the writer keeps the old file open
 // without sharing (so a second writer or a reader fails while it runs), builds
 // the new content in memory, writes it to "Dorvex.ini.tmp" beside the store,
 // flushes it and only then renames it over the store. An interrupted save
 // leaves the old store complete.
 #pragma once
-#include <windows.h>
+#include <stddef.h>
 #include <stdint.h>
+#include "base/byte_reader.h"
 #include "base/settings_format.h"
-#include "base/wide_string.h"
 
 struct SlotEntry {
     uint32_t kind;   // 0 empty, 1 integer, >= 2 blob at that absolute offset
     uint32_t value;  // integer value, or blob length
 };
 
-struct SettingsReader {
-    HANDLE file;
-    uint16_t slotCount;
-    uint16_t version;
-    SlotEntry* slots;
-    bool loaded;
+// A store as the reader sees it. Every query accepts an unloaded view and then
+// gives the default.
+struct StoreView {
+    const uint8_t* bytes;  // the whole file; not owned
+    uint32_t size;
+    uint16_t slotCount;  // from the header, lowered to 132
+    uint16_t version;    // ignored
+    bool loaded;         // header and table complete
     uint32_t blobAreaSize;
+    SlotEntry slots[STORE_SLOTS];
+};
+
+// Reads header and table. A file of 4 GiB or more is handed over with size 0.
+void parse_store(StoreView* view, const uint8_t* bytes, uint32_t size);
+int32_t store_int(const StoreView* view, uint32_t index, int32_t fallback);
+
+enum BlobState {
+    BLOB_READABLE,
+    BLOB_NOT_A_BLOB,  // not loaded, beyond the count, empty or an integer
+    BLOB_LONGER_THAN_AREA,
+    BLOB_PAST_THE_END,  // the length fits the blob area, the bytes reach past the file
+};
+// The slot's blob when it is readable, else null; *length is the entry's
+// length whenever it is a blob no longer than the blob area.
+const uint8_t* store_blob(const StoreView* view, uint32_t index, uint32_t* length, BlobState* state = nullptr);
+
+// The strings of a wide-string-list blob, one at a time: each ends at one
+// 0x0000, a last one without it at the blob's end (an odd last byte is no
+// part of any). Offsets and lengths are counted in UTF-16 units from the
+// blob's start.
+struct ListWalk {
+    ByteReader units;
+};
+inline ListWalk walk_list(const uint8_t* blob, uint32_t length) {
+    return ListWalk{make_byte_reader(blob, length & ~1u)};
+}
+bool next_list_string(ListWalk* walk, uint32_t* start, uint32_t* length);
+
+// A new store built in memory: the old table with the rewritten slots, the
+// new blobs in the order written, then the old blobs no slot rewrote.
+struct StoreImage {
+    uint8_t* bytes;  // header, table, blobs; private heap
+    uint32_t size;   // where the next blob goes
+    uint32_t capacity;
+    SlotEntry oldSlots[STORE_SLOTS];  // blob entries still to be carried over
+    uint32_t keptSlots;               // entries of the old table that were read
+    bool carryOver;                   // the old table was whole: its blobs are carried over
+    const uint8_t* oldBlobs;          // the old blob area; not owned, valid until the image is finished
+    uint32_t oldBlobAreaSize;
+    uint32_t oldHeaderSize;  // 4 + 8 x the old count, not lowered
+};
+
+// Starts from the old store's bytes (none for a new store); false when the
+// memory for the image is not there.
+bool start_store_image(StoreImage* image, const uint8_t* old, uint32_t oldSize);
+void put_int_slot(StoreImage* image, uint32_t index, int32_t value);
+// Length 0 or no bytes: an empty slot, never a blob of length 0.
+void put_blob_slot(StoreImage* image, uint32_t index, const void* bytes, uint32_t length);
+// The entry exactly as given and no blob: for making damaged stores to test with.
+void put_raw_entry(StoreImage* image, uint32_t index, SlotEntry entry);
+// Appends the old blobs that no slot rewrote, in slot order; a blob outside
+// the old blob area is dropped and its slot left empty.
+void finish_store_image(StoreImage* image);
+void free_store_image(StoreImage* image);
+
+#ifdef _WIN32
+#include <windows.h>
+#include "base/wide_string.h"
+
+struct SettingsReader {
+    HANDLE file;  // held with shared reading until the reader closes
+    HANDLE mapping;
+    StoreView store;  // over the mapped view
 };
 
 struct SettingsWriter {
     HANDLE file;  // the old store, open without sharing for the whole save
-    uint16_t slotCount;
-    uint16_t version;
-    SlotEntry* slots;  // the old table as read; blob entries still to be carried over
-    bool ready;
-    uint32_t oldBlobAreaSize;
-    uint32_t keptSlots;
-    uint32_t writePos;  // size of the new store so far: where the next blob goes
-    uint32_t oldHeaderSize;
-    uint8_t* oldBlobs;
-    uint8_t* image;  // the new store being built (header, table, blobs), private heap
-    uint32_t imageCapacity;
-    bool saved;  // set by the close when the new store replaced the old one
+    HANDLE mapping;
+    const void* view;  // the old store's bytes while the new one is built
+    StoreImage image;
+    bool ready;    // callers write slots only when set
+    bool saved;    // set by the close when the new store replaced the old one
+    bool created;  // the open made an empty file: a save that fails removes it again
 };
 
 SettingsReader* open_settings_reader();
@@ -57,3 +122,4 @@ void write_blob_slot(SettingsWriter* writer, uint32_t index, const void* bytes, 
 // Consumes (frees) the list's nodes. With a filter folder, only names that exist in it are written.
 void write_string_list_slot(SettingsWriter* writer, uint32_t index, StringNode** list, const WideString* filterFolder);
 void close_settings_writer(SettingsWriter* writer);
+#endif

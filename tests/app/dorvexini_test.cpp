@@ -65,36 +65,38 @@ TEST_F(DorvexIni, MakeWritesTheStoreTheWriterWould) {
                  L" 3=x:0102FF listNames[2]=s: 40=e:1,2024");
     ASSERT_EQ(made.exitCode, 0u) << made.output;
     StoreBuilder expected;
-    expected.integer(5, -5).integer(41, 0x00FF00).integer(40, 2024);
-    expected.string(128, L"Tahoma").list(21, {L"C:\\a", L"D:\\b"}).blob(3, {1, 2, 0xFF});
+    expected.integer(slot::startDelay, -5).integer(slot::calTitleColour, 0x00FF00).integer(slot::lastChangeDay, 2024);
+    expected.string(slot::uiFontFace, L"Tahoma")
+        .list(slot::favouriteFolders, {L"C:\\a", L"D:\\b"})
+        .blob(slot::unused3, {1, 2, 0xFF});
     EXPECT_EQ(stored().file, expected.bytes());
 
     ToolRun changed = run_tool(L"set " + quoted_path() + L" 5=7 uiFontFace=empty");
     ASSERT_EQ(changed.exitCode, 0u) << changed.output;
     ParsedStore s = stored();
     EXPECT_TRUE(is_clean_store(s.file));
-    EXPECT_TRUE(s.has_int(5, 7));
-    EXPECT_TRUE(s.is_empty(128));
-    EXPECT_TRUE(s.has_int(41, 0x00FF00));
-    EXPECT_EQ(s.list(21), (std::vector<std::wstring>{L"C:\\a", L"D:\\b"}));
+    EXPECT_TRUE(s.has_int(slot::startDelay, 7));
+    EXPECT_TRUE(s.is_empty(slot::uiFontFace));
+    EXPECT_TRUE(s.has_int(slot::calTitleColour, 0x00FF00));
+    EXPECT_EQ(s.list(slot::favouriteFolders), (std::vector<std::wstring>{L"C:\\a", L"D:\\b"}));
 
     EXPECT_EQ(run_tool(L"set " + quoted_path() + L" noSuchSetting=1").exitCode, 1u);
     EXPECT_EQ(run_tool(L"set " + quoted_path() + L" 132=1").exitCode, 1u);
     EXPECT_EQ(run_tool(L"set " + quoted_path() + L" 5=12abc").exitCode, 1u);
-    EXPECT_TRUE(stored().has_int(5, 7));  // a bad assignment writes nothing
+    EXPECT_TRUE(stored().has_int(slot::startDelay, 7));  // a bad assignment writes nothing
 }
 
 TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     store(StoreBuilder()
-              .integer(5, -12)
-              .integer(41, 0xC0FFFF)
-              .string(128, L"Caf\u00E9")
-              .list(21, {L"C:\\one", L"C:\\two"})
-              .blob(3, {0xAB, 0xCD})
-              .string(50, L"x")        // blob in an integer slot
-              .integer(49, 1)          // integer in a string slot
-              .entry(4, 5000, 10)      // past the end
-              .blob(0, {'A', 0, 'B'})  // odd length
+              .integer(slot::startDelay, -12)
+              .integer(slot::calTitleColour, 0xC0FFFF)
+              .string(slot::uiFontFace, L"Caf\u00E9")
+              .list(slot::favouriteFolders, {L"C:\\one", L"C:\\two"})
+              .blob(slot::unused3, {0xAB, 0xCD})
+              .string(slot::calFontSize, L"x")            // blob in an integer slot
+              .integer(slot::calFontFace, 1)              // integer in a string slot
+              .entry(slot::pluginFolder, 5000, 10)        // past the end
+              .blob(slot::languageModule, {'A', 0, 'B'})  // odd length
               .bytes());
     ToolRun dump = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(dump.exitCode, 2u);
@@ -112,14 +114,14 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     EXPECT_TRUE(contains(out, "past the end of the file")) << out;
     EXPECT_TRUE(contains(out, "odd length")) << out;
 
-    store(StoreBuilder().integer(5, 1).string(128, L"Face").bytes());
+    store(StoreBuilder().integer(slot::startDelay, 1).string(slot::uiFontFace, L"Face").bytes());
     EXPECT_EQ(run_tool(L"dump " + quoted_path()).exitCode, 0u);
     store(StoreBuilder(200).integer(150, 1).bytes());
     ToolRun big = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(big.exitCode, 2u);
     EXPECT_TRUE(contains(big.output, "beyond slot 131")) << big.output;
     // Empty entries past 131 and an empty list without a count are nothing to flag.
-    store(StoreBuilder(133).blob(109, {}).bytes());
+    store(StoreBuilder(133).blob(slot::listEntries, {}).bytes());
     ToolRun quiet = run_tool(L"dump " + quoted_path());
     EXPECT_TRUE(contains(quiet.output, "uses the first 132 entries")) << quiet.output;
     EXPECT_FALSE(contains(quiet.output, "beyond slot 131")) << quiet.output;
@@ -127,4 +129,37 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     store({0x84, 0, 1});
     EXPECT_TRUE(contains(run_tool(L"dump " + quoted_path()).output, "no header"));
     EXPECT_EQ(run_tool(L"dump " + quoted_path() + L"x").exitCode, 1u);
+}
+
+TEST_F(DorvexIni, FailingCommandsLeaveTheFileAsItWas) {
+    const std::vector<uint8_t> old = StoreBuilder().integer(slot::startDelay, 7).string(slot::uiFontFace, L"F").bytes();
+    const std::wstring blocker = path + L".tmp";  // a folder where the new store would be written
+    struct Case {
+        const char* what;
+        bool existing, blocked;
+        std::wstring command;
+    } cases[] = {
+        {"make, bad assignment", true, false, L"make"},
+        {"set, bad assignment", true, false, L"set"},
+        {"make on a missing file, bad assignment", false, false, L"make"},
+        {"set on a missing file, bad assignment", false, false, L"set"},
+        {"make, the new store cannot be written", true, true, L"make"},
+        {"set on a missing file, the new store cannot be written", false, true, L"set"},
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(path.c_str());
+        if (c.existing) store(old);
+        if (c.blocked) {
+            ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
+        }
+        std::wstring assignments = c.blocked ? L" startDelay=1" : L" startDelay=1 calFontSize=12abc";
+        ToolRun run = run_tool(c.command + L" " + quoted_path() + assignments);
+        if (c.blocked) RemoveDirectoryW(blocker.c_str());
+        EXPECT_EQ(run.exitCode, 1u) << c.what;
+        if (c.existing) {
+            EXPECT_EQ(stored().file, old) << c.what;
+        } else {
+            EXPECT_FALSE(file_exists(path)) << c.what;
+        }
+    }
 }

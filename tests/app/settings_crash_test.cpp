@@ -19,14 +19,15 @@ std::wstring helper_path() {
     ::testing::AssertionResult clean = is_clean_store(file);
     if (!clean) return clean;
     ParsedStore s{file};
-    if (s.kind(5) != 1) return ::testing::AssertionFailure() << "no generation number";
-    *k = (int32_t)s.value(5);
+    if (s.kind(slot::startDelay) != 1) return ::testing::AssertionFailure() << "no generation number";
+    *k = (int32_t)s.value(slot::startDelay);
     save_loop::Generation g = save_loop::generation(*k);
-    if (s.string(128) != g.face) return ::testing::AssertionFailure() << "face of another generation";
-    if (s.list(21) != g.favourites) return ::testing::AssertionFailure() << "favourites of another generation";
-    if (s.string(85) != g.caption) return ::testing::AssertionFailure() << "caption of another generation";
-    if (s.list(109) != g.entries) return ::testing::AssertionFailure() << "entries of another generation";
-    if (!s.has_int(101, (int32_t)g.entries.size()) || !s.has_int(93, g.position))
+    if (s.string(slot::uiFontFace) != g.face) return ::testing::AssertionFailure() << "face of another generation";
+    if (s.list(slot::favouriteFolders) != g.favourites)
+        return ::testing::AssertionFailure() << "favourites of another generation";
+    if (s.string(slot::listNames) != g.caption) return ::testing::AssertionFailure() << "caption of another generation";
+    if (s.list(slot::listEntries) != g.entries) return ::testing::AssertionFailure() << "entries of another generation";
+    if (!s.has_int(slot::listCounts, (int32_t)g.entries.size()) || !s.has_int(slot::listPositions, g.position))
         return ::testing::AssertionFailure() << "count or position of another generation";
     return ::testing::AssertionSuccess();
 }

@@ -11,14 +11,6 @@ using namespace store_test;
 
 namespace {
 
-void reset_lists() {
-    for (ImageList& list : imageLists) {
-        free_list(&list);
-        free_wide_string(&list.caption);
-        list.currentIndex = list.caretIndex = -1;
-    }
-}
-
 std::wstring text(const WideString& s) { return std::wstring(text_of(&s), s.length); }
 
 std::vector<std::wstring> texts(const StringNode* list) {
@@ -47,12 +39,10 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         set_monitors({{0, 0, 1920, 1080}});  // one monitor, so calX's default is 1784
-        reset_lists();
-        assign(&languageModule, nullptr);
-        load_window_placement(nullptr);
+        reset_settings();
     }
     void TearDown() override {
-        reset_lists();
+        reset_settings();
         StoreTest::TearDown();
     }
     // Loads the settings from the store file as start-up does.
@@ -75,35 +65,36 @@ TEST_F(SettingsModel, LoadRulesCorrectStoredValues) {
         std::function<int()> setting;
         int expected;
     } cases[] = {
-        {6, -13, [] { return uiFontHeight; }, -12},
-        {6, -14, [] { return uiFontHeight; }, -14},
-        {6, -16, [] { return uiFontHeight; }, -16},
-        {129, 600, [] { return uiFontWeight; }, 400},
-        {129, 700, [] { return uiFontWeight; }, 700},
-        {50, 40, [] { return calFontSize; }, 36},
-        {50, 5, [] { return calFontSize; }, 8},
-        {50, 20, [] { return calFontSize; }, 20},
-        {57, 0, [] { return calMonths; }, 1},
-        {57, 4, [] { return calMonths; }, 3},
-        {65, 1, [] { return calColumnGap; }, 2},
-        {65, 37, [] { return calColumnGap; }, 36},
-        {66, -5, [] { return calRowGap; }, 2},
-        {66, 100, [] { return calRowGap; }, 36},
-        {131, -1, [] { return optionsPage; }, 0},
-        {131, 3, [] { return optionsPage; }, 0},
-        {131, 2, [] { return optionsPage; }, 2},
-        {23, 2, [] { return (int)calendarEnabled; }, 0},  // bit 0 only
-        {23, 3, [] { return (int)calendarEnabled; }, 1},
-        {22, -1, [] { return (int)randomOrder; }, 1},
-        {130, 0x10, [] { return (int)largeDialogFont; }, 0},
-        {7, 9, [] { return minImageSizeIndex; }, 9},  // checked at the interactive start, not here
-        {36, 5, [] { return shownList; }, 5},
-        {93, 7, [] { return imageLists[0].caretIndex; }, 7},
-        {126, 100, [] { return windowClientWidth; }, 645},
-        {127, 900, [] { return windowClientHeight; }, 900},
-        {123, 3, [] { return (int)windowMaximized; }, 1},
-        {61, -50, [] { return calX; }, -50},
-        {2, 0x123456, [] { return (int)backgroundColour; }, 0x123456},
+        {slot::uiFontHeight, -13, [] { return uiFontHeight; }, -12},
+        {slot::uiFontHeight, -14, [] { return uiFontHeight; }, -14},
+        {slot::uiFontHeight, -16, [] { return uiFontHeight; }, -16},
+        {slot::uiFontWeight, 600, [] { return uiFontWeight; }, 400},
+        {slot::uiFontWeight, 700, [] { return uiFontWeight; }, 700},
+        {slot::calFontSize, 40, [] { return calFontSize; }, 36},
+        {slot::calFontSize, 5, [] { return calFontSize; }, 8},
+        {slot::calFontSize, 20, [] { return calFontSize; }, 20},
+        {slot::calMonths, 0, [] { return calMonths; }, 1},
+        {slot::calMonths, 4, [] { return calMonths; }, 3},
+        {slot::calColumnGap, 1, [] { return calColumnGap; }, 2},
+        {slot::calColumnGap, 37, [] { return calColumnGap; }, 36},
+        {slot::calRowGap, -5, [] { return calRowGap; }, 2},
+        {slot::calRowGap, 100, [] { return calRowGap; }, 36},
+        {slot::optionsPage, -1, [] { return optionsPage; }, 0},
+        {slot::optionsPage, 3, [] { return optionsPage; }, 0},
+        {slot::optionsPage, 2, [] { return optionsPage; }, 2},
+        {slot::calendarEnabled, 2, [] { return (int)calendarEnabled; }, 0},  // bit 0 only
+        {slot::calendarEnabled, 3, [] { return (int)calendarEnabled; }, 1},
+        {slot::randomOrder, -1, [] { return (int)randomOrder; }, 1},
+        {slot::largeDialogFont, 0x10, [] { return (int)largeDialogFont; }, 0},
+        {slot::minImageSizeIndex, 9, [] { return minImageSizeIndex; },
+         9},  // checked at the interactive start, not here
+        {slot::currentList, 5, [] { return shownList; }, 5},
+        {slot::listPositions, 7, [] { return imageLists[0].caretIndex; }, 7},
+        {slot::windowClientWidth, 100, [] { return windowClientWidth; }, 645},
+        {slot::windowClientHeight, 900, [] { return windowClientHeight; }, 900},
+        {slot::windowMaximized, 3, [] { return (int)windowMaximized; }, 1},
+        {slot::calX, -50, [] { return calX; }, -50},
+        {slot::backgroundColour, 0x123456, [] { return (int)backgroundColour; }, 0x123456},
     };
     for (const Case& c : cases) {
         load(StoreBuilder().integer(c.slot, c.stored).bytes());
@@ -135,21 +126,26 @@ TEST_F(SettingsModel, FirstStartWithoutAFileTakesTheDefaults) {
 }
 
 TEST_F(SettingsModel, LoadedStoreWithoutFavouritesGivesNone) {
-    load(StoreBuilder().integer(5, 3).bytes());
+    load(StoreBuilder().integer(slot::startDelay, 3).bytes());
     EXPECT_EQ(favouriteFolders, nullptr);
     EXPECT_EQ(startDelay, 3);
 }
 
 TEST_F(SettingsModel, CalendarFaceDefaultsToTheLoadedInterfaceFace) {
-    load(StoreBuilder().string(128, L"Tahoma").bytes());
+    load(StoreBuilder().string(slot::uiFontFace, L"Tahoma").bytes());
     EXPECT_EQ(text(uiFontFace), L"Tahoma");
     EXPECT_EQ(text(calFontFace), L"Tahoma");
-    load(StoreBuilder().string(128, L"Tahoma").string(49, L"Arial").bytes());
+    load(StoreBuilder().string(slot::uiFontFace, L"Tahoma").string(slot::calFontFace, L"Arial").bytes());
     EXPECT_EQ(text(calFontFace), L"Arial");
 }
 
 TEST_F(SettingsModel, KindMismatchesAndEmptyStringsTakeTheDefault) {
-    load(StoreBuilder().string(50, L"12").integer(128, 5).string(85, L"").string(86, L"Holiday").bytes());
+    load(StoreBuilder()
+             .string(slot::calFontSize, L"12")
+             .integer(slot::uiFontFace, 5)
+             .string(slot::listNames, L"")
+             .string(slot::listNames + 1, L"Holiday")
+             .bytes());
     EXPECT_EQ(calFontSize, 10);
     EXPECT_EQ(text(uiFontFace), menu_font_face());
     EXPECT_EQ(text(imageLists[0].caption), L"1");
@@ -163,103 +159,112 @@ TEST_F(SettingsModel, FullSaveOfTheDefaultsHasTheFixedByteImage) {
     // The store every first start writes, slot by slot from the format rules.
     StoreBuilder expected;
     const std::pair<uint32_t, int32_t> integers[] = {
-        {1, 0},
-        {2, (int32_t)GetSysColor(COLOR_BACKGROUND)},
-        {5, 0},
-        {6, -12},
-        {7, 0},
-        {8, 1},
-        {9, 1},
-        {10, 0},
-        {11, 0},
-        {12, 800},
-        {13, 1024},
-        {14, 1280},
-        {15, 1280},
-        {16, 0},
-        {17, 600},
-        {18, 768},
-        {19, 800},
-        {20, 1024},
-        {22, 0},
-        {23, 1},
-        {24, 0},
-        {25, 1},
-        {26, 1},
-        {27, 0},
-        {28, 1},
-        {29, 0},
-        {30, 0},
-        {31, 0},
-        {32, 0},
-        {33, 0},
-        {34, 1},
-        {35, 0},
-        {36, 0},
-        {41, 0xC0FFFF},
-        {42, 0xFFFFFF},
-        {43, 0xFFE080},
-        {44, 0xC080FF},
-        {45, 0xC080FF},
-        {46, 0},
-        {47, 0x00FF00},
-        {48, 0},
-        {50, 10},
-        {51, 400},
-        {52, 0},
-        {53, 1},
-        {54, 0},
-        {55, 0},
-        {56, 0},
-        {57, 1},
-        {58, 0},
-        {59, 0},
-        {60, 1},
-        {61, 1784},
-        {62, 10},
-        {63, 0},
-        {64, 0},
-        {65, 4},
-        {66, 4},
-        {67, GetUserDefaultUILanguage() == 0x0411},
-        {68, 0},
-        {117, 0},
-        {119, 2},
-        {120, 1},
-        {121, 0},
-        {122, 1},
-        {123, 0},
-        {124, 200},
-        {125, 100},
-        {126, 645},
-        {127, 558},
-        {129, 400},
-        {130, 0},
-        {131, 0},
+        {slot::wheelMovesSelection, 0},
+        {slot::backgroundColour, (int32_t)GetSysColor(COLOR_BACKGROUND)},
+        {slot::startDelay, 0},
+        {slot::uiFontHeight, -12},
+        {slot::minImageSizeIndex, 0},
+        {slot::treeExpandDesktop, 1},
+        {slot::treeExpandFavourites, 1},
+        {slot::includeSubfolders, 0},
+        {slot::minImageSizes_width, 0},
+        {slot::minImageSizes_width + 1, 800},
+        {slot::minImageSizes_width + 2, 1024},
+        {slot::minImageSizes_width + 3, 1280},
+        {slot::minImageSizes_width + 4, 1280},
+        {slot::minImageSizes_height, 0},
+        {slot::minImageSizes_height + 1, 600},
+        {slot::minImageSizes_height + 2, 768},
+        {slot::minImageSizes_height + 3, 800},
+        {slot::minImageSizes_height + 4, 1024},
+        {slot::randomOrder, 0},
+        {slot::calendarEnabled, 1},
+        {slot::enlargeSmall, 0},
+        {slot::shrinkLarge, 1},
+        {slot::enlargeKeepAspect, 1},
+        {slot::enlargeFit, 0},
+        {slot::shrinkKeepAspect, 1},
+        {slot::shrinkFit, 0},
+        {slot::tile, 0},
+        {slot::sameImageAllMonitors, 0},
+        {slot::startupOncePerDay, 0},
+        {slot::fixedList, 0},
+        {slot::showTooltips, 1},
+        {slot::startupCalendarOnly, 0},
+        {slot::currentList, 0},
+        {slot::calTitleColour, 0xC0FFFF},
+        {slot::calWeekdayColour, 0xFFFFFF},
+        {slot::calSaturdayColour, 0xFFE080},
+        {slot::calSundayColour, 0xC080FF},
+        {slot::calHolidayColour, 0xC080FF},
+        {slot::calShadowColour, 0},
+        {slot::calTodayColour, 0x00FF00},
+        {slot::calTodayFrameInvert, 0},
+        {slot::calFontSize, 10},
+        {slot::calFontWeight, 400},
+        {slot::calFontItalic, 0},
+        {slot::calShowYear, 1},
+        {slot::calYearAfterMonth, 0},
+        {slot::calMonthNames, 0},
+        {slot::calShortMonthNames, 0},
+        {slot::calMonths, 1},
+        {slot::calStartPreviousMonth, 0},
+        {slot::calMondayFirst, 0},
+        {slot::calPosition, 1},
+        {slot::calX, 1784},
+        {slot::calY, 10},
+        {slot::calOffsetX, 0},
+        {slot::calOffsetY, 0},
+        {slot::calColumnGap, 4},
+        {slot::calRowGap, 4},
+        {slot::builtinHolidays, GetUserDefaultUILanguage() == 0x0411},
+        {slot::holidayFile, 0},
+        {slot::calDimming, 0},
+        {slot::treeHideHidden, 2},
+        {slot::calShadow, 1},
+        {slot::useWorkArea, 0},
+        {slot::calTodayFrame, 1},
+        {slot::windowMaximized, 0},
+        {slot::windowLeft, 200},
+        {slot::windowTop, 100},
+        {slot::windowClientWidth, 645},
+        {slot::windowClientHeight, 558},
+        {slot::uiFontWeight, 400},
+        {slot::largeDialogFont, 0},
+        {slot::optionsPage, 0},
     };
     for (auto& i : integers) expected.integer(i.first, i.second);
-    for (uint32_t i = 69; i <= 84; i++) expected.integer(i, 0xFFFFFF);
-    for (uint32_t i = 0; i < 8; i++) expected.integer(93 + i, -1).integer(101 + i, 0);
-    // Blobs in the save's order: 0, 4, 118 are empty; then 128, 21, 49, the captions.
-    expected.string(128, menu_font_face());
+    for (uint32_t i = 0; i < CUSTOM_COLOURS; i++) expected.integer(slot::customColours + i, 0xFFFFFF);
+    for (uint32_t i = 0; i < 8; i++) expected.integer(slot::listPositions + i, -1).integer(slot::listCounts + i, 0);
+    // Blobs in the save's order: the language, the plug-in folder and the disabled
+    // plug-ins are empty; then the interface face, the favourites, the calendar
+    // face, the captions.
+    expected.string(slot::uiFontFace, menu_font_face());
     std::wstring pictures = pictures_folder();
-    if (!pictures.empty()) expected.list(21, {pictures});
-    expected.string(49, menu_font_face());
-    for (uint32_t i = 0; i < 8; i++) expected.string(85 + i, std::to_wstring(i + 1));
+    if (!pictures.empty()) expected.list(slot::favouriteFolders, {pictures});
+    expected.string(slot::calFontFace, menu_font_face());
+    for (uint32_t i = 0; i < 8; i++) expected.string(slot::listNames + i, std::to_wstring(i + 1));
 
     std::vector<uint8_t> written = stored().file;
     EXPECT_EQ(written, expected.bytes());
-    // Slots 3 and 37-40 are never written by the full save.
+    // Slot 3 and the change record are never written by the full save.
     ParsedStore s{written};
-    for (uint32_t slot : {0u, 3u, 4u, 37u, 38u, 39u, 40u, 118u}) EXPECT_TRUE(s.is_empty(slot)) << slot;
+    for (uint32_t empty : {slot::languageModule, slot::unused3, slot::pluginFolder, slot::lastChangeImageCount,
+                           slot::lastChangeYear, slot::lastChangeMonth, slot::lastChangeDay, slot::disabledPlugins})
+        EXPECT_TRUE(s.is_empty(empty)) << empty;
 }
 
 TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
     std::wstring plugins = temp.subfolder(L"plugins");
     ASSERT_TRUE(write_file(plugins + L"\\on.spi", {1}));
-    // Old blobs: slot 3 and two of the never-written slots 37-40 (one of them
-    // of length 0) are carried over; the old face is replaced.
-    load(StoreBuilder().string(128, L"Old face").blob(40, {7}).blob(3, {1, 2, 3}).blob(37, {}).bytes());
+    // Old blobs: slot 3 and two of the never-written change-record slots (one
+    // of them of length 0) are carried over; the old face is replaced.
+    load(StoreBuilder()
+             .string(slot::uiFontFace, L"Old face")
+             .blob(slot::lastChangeDay, {7})
+             .blob(slot::unused3, {1, 2, 3})
+             .blob(slot::lastChangeImageCount, {})
+             .bytes());
     assign(&languageModule, L"English");
     assign(&pluginFolder, plugins.c_str());
     append_string_node(&disabledPlugins, L"off.spi", 7);
@@ -278,16 +283,21 @@ TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
     ASSERT_TRUE(save_settings());
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> order = {
-        {0, utf16_bytes(L"English")}, {4, utf16_bytes(plugins)},         {118, list_bytes({L"on.spi"})},
-        {128, utf16_bytes(L"Face")},  {21, list_bytes({L"C:\\f"})},      {49, utf16_bytes(L"Cal")},
-        {85, utf16_bytes(L"A")},      {109, list_bytes({L"C:\\x.jpg"})},
+        {slot::languageModule, utf16_bytes(L"English")},
+        {slot::pluginFolder, utf16_bytes(plugins)},
+        {slot::disabledPlugins, list_bytes({L"on.spi"})},
+        {slot::uiFontFace, utf16_bytes(L"Face")},
+        {slot::favouriteFolders, list_bytes({L"C:\\f"})},
+        {slot::calFontFace, utf16_bytes(L"Cal")},
+        {slot::listNames, utf16_bytes(L"A")},
+        {slot::listEntries, list_bytes({L"C:\\x.jpg"})},
     };
-    for (uint32_t i = 1; i < 7; i++) order.push_back({85 + i, utf16_bytes(std::to_wstring(i + 1))});
-    order.push_back({92, utf16_bytes(L"H")});
-    order.push_back({116, list_bytes({L"C:\\y.jpg"})});
-    order.push_back({3, {1, 2, 3}});
-    order.push_back({37, {}});
-    order.push_back({40, {7}});
+    for (uint32_t i = 1; i < 7; i++) order.push_back({slot::listNames + i, utf16_bytes(std::to_wstring(i + 1))});
+    order.push_back({slot::listNames + 7, utf16_bytes(L"H")});
+    order.push_back({slot::listEntries + 7, list_bytes({L"C:\\y.jpg"})});
+    order.push_back({slot::unused3, {1, 2, 3}});
+    order.push_back({slot::lastChangeImageCount, {}});
+    order.push_back({slot::lastChangeDay, {7}});
 
     ParsedStore s = stored();
     std::vector<uint8_t> blobArea;
@@ -298,7 +308,7 @@ TEST_F(SettingsModel, FullSaveStoresItsBlobsInTheFixedOrderThenTheCarriedOnes) {
     }
     ASSERT_EQ(s.file.size(), STORE_HEADER_SIZE + blobArea.size());
     EXPECT_TRUE(std::equal(blobArea.begin(), blobArea.end(), s.file.begin() + STORE_HEADER_SIZE));
-    for (uint32_t slot = 110; slot < 116; slot++) EXPECT_TRUE(s.is_empty(slot)) << slot;
+    for (uint32_t i = 1; i < 7; i++) EXPECT_TRUE(s.is_empty(slot::listEntries + i)) << i;
 }
 
 TEST_F(SettingsModel, FullSaveWritesEverySlotInItsKind) {
@@ -310,40 +320,48 @@ TEST_F(SettingsModel, FullSaveWritesEverySlotInItsKind) {
     ParsedStore s = stored();
     ASSERT_TRUE(is_clean_store(s.file));
     for (uint32_t i = 0; i < STORE_SLOTS; i++) {
-        SlotKind kind = settingSlots[i].kind;
-        bool neverWritten = kind == SLOT_KIND_UNUSED || (i >= 37 && i <= 40);
+        SlotKind kind = slot_kind(i);
+        bool neverWritten = kind == SLOT_KIND_UNUSED || (i >= slot::lastChangeImageCount && i <= slot::lastChangeDay);
+        char name[48];
+        slot_name(i, name, sizeof name);
         if (neverWritten) {
-            EXPECT_TRUE(s.is_empty(i)) << i;
+            EXPECT_TRUE(s.is_empty(i)) << name;
         } else if (is_integer_kind(kind)) {
-            EXPECT_EQ(s.kind(i), 1u) << i << " " << settingSlots[i].name;
+            EXPECT_EQ(s.kind(i), 1u) << name;
         } else {
-            EXPECT_NE(s.kind(i), 1u) << i << " " << settingSlots[i].name;
+            EXPECT_NE(s.kind(i), 1u) << name;
         }
     }
-    EXPECT_EQ(s.string(0), L"English");
-    EXPECT_EQ(s.string(4), L"C:\\plugins");
-    EXPECT_EQ(s.list(111), std::vector<std::wstring>{text(uiFontFace)});
-    EXPECT_TRUE(s.has_int(103, 1));
+    EXPECT_EQ(s.string(slot::languageModule), L"English");
+    EXPECT_EQ(s.string(slot::pluginFolder), L"C:\\plugins");
+    EXPECT_EQ(s.list(slot::listEntries + 2), std::vector<std::wstring>{text(uiFontFace)});
+    EXPECT_TRUE(s.has_int(slot::listCounts + 2, 1));
 }
 
 TEST_F(SettingsModel, SaveKeepsSlotsItDoesNotWrite) {
-    store(StoreBuilder().integer(3, 17).integer(37, 2).integer(38, 2024).integer(39, 5).integer(40, 6).bytes());
+    store(StoreBuilder()
+              .integer(slot::unused3, 17)
+              .integer(slot::lastChangeImageCount, 2)
+              .integer(slot::lastChangeYear, 2024)
+              .integer(slot::lastChangeMonth, 5)
+              .integer(slot::lastChangeDay, 6)
+              .bytes());
     load();
     ASSERT_TRUE(save_settings());
     ParsedStore s = stored();
-    EXPECT_TRUE(s.has_int(3, 17));
-    EXPECT_TRUE(s.has_int(37, 2));
-    EXPECT_TRUE(s.has_int(38, 2024));
-    EXPECT_TRUE(s.has_int(39, 5));
-    EXPECT_TRUE(s.has_int(40, 6));
+    EXPECT_TRUE(s.has_int(slot::unused3, 17));
+    EXPECT_TRUE(s.has_int(slot::lastChangeImageCount, 2));
+    EXPECT_TRUE(s.has_int(slot::lastChangeYear, 2024));
+    EXPECT_TRUE(s.has_int(slot::lastChangeMonth, 5));
+    EXPECT_TRUE(s.has_int(slot::lastChangeDay, 6));
 }
 
 TEST_F(SettingsModel, FixedListSavesTheShownListAndEditedListsResetTheYear) {
     struct Case {
         bool fixed, edited;
         int shown, current;
-        int32_t slot36;
-        int32_t slot38;
+        int32_t savedList;
+        int32_t savedYear;
     } cases[] = {
         {false, false, 3, 1, 1, 2024},
         {true, false, 3, 1, 3, 2024},
@@ -351,16 +369,16 @@ TEST_F(SettingsModel, FixedListSavesTheShownListAndEditedListsResetTheYear) {
         {true, true, 6, 2, 6, 0},
     };
     for (const Case& c : cases) {
-        load(StoreBuilder().integer(38, 2024).bytes());
+        load(StoreBuilder().integer(slot::lastChangeYear, 2024).bytes());
         fixedList = c.fixed;
         listsEdited = c.edited;
         shownList = c.shown;
         currentList = c.current;
         ASSERT_TRUE(save_settings());
         ParsedStore s = stored();
-        EXPECT_TRUE(s.has_int(36, c.slot36)) << c.fixed << c.edited;
-        EXPECT_TRUE(s.has_int(38, c.slot38)) << c.fixed << c.edited;
-        EXPECT_EQ(currentList, c.slot36);
+        EXPECT_TRUE(s.has_int(slot::currentList, c.savedList)) << c.fixed << c.edited;
+        EXPECT_TRUE(s.has_int(slot::lastChangeYear, c.savedYear)) << c.fixed << c.edited;
+        EXPECT_EQ(currentList, c.savedList);
     }
 }
 
@@ -401,6 +419,6 @@ TEST_F(SettingsModel, SavedSettingsLoadBackUnchanged) {
     std::vector<uint8_t> second = stored().file;
     // The empty caption 4 now comes back as "5" and is saved so.
     ParsedStore a{first}, b{second};
-    EXPECT_TRUE(a.is_empty(89));
-    EXPECT_EQ(b.string(89), L"5");
+    EXPECT_TRUE(a.is_empty(slot::listNames + 4));
+    EXPECT_EQ(b.string(slot::listNames + 4), L"5");
 }

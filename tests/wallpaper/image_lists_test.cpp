@@ -109,7 +109,11 @@ TEST_F(ImageListsFromStore, MissingFilesAreDroppedAndTheCurrentIndexFollowsItsIm
         {"count above the stored paths", {a, b}, 6, 1, {a, b}, 1},
     };
     for (const Case& k : cases) {
-        fill(StoreBuilder().integer(101 + 3, k.count).integer(93 + 3, k.position).list(109 + 3, k.stored).bytes());
+        fill(StoreBuilder()
+                 .integer(slot::listCounts + 3, k.count)
+                 .integer(slot::listPositions + 3, k.position)
+                 .list(slot::listEntries + 3, k.stored)
+                 .bytes());
         EXPECT_EQ(entries(imageLists[3]), k.kept) << k.what;
         EXPECT_EQ(imageLists[3].currentIndex, k.current) << k.what;
         EXPECT_EQ(imageLists[3].caretIndex, k.current) << k.what;
@@ -119,18 +123,26 @@ TEST_F(ImageListsFromStore, MissingFilesAreDroppedAndTheCurrentIndexFollowsItsIm
 
 TEST_F(ImageListsFromStore, BlobLargerThanCountRoomOrFileIsNotRead) {
     std::vector<std::wstring> paths = {present[0], present[1]};
-    uint32_t bytes = (uint32_t)list_bytes(paths).size();
+    // An existing first path, then a missing one that takes the blob past 520 bytes.
+    std::vector<std::wstring> overlong = {present[0], folder + L"\\" + std::wstring(260, L'x')};
+    ASSERT_GT(list_bytes(overlong).size(), (size_t)STORED_PATH_BYTES);
+    ASSERT_LE(list_bytes(overlong).size(), 2u * STORED_PATH_BYTES);
     struct Case {
         const char* what;
         std::vector<uint8_t> store;
         int32_t count;
     } cases[] = {
-        {"fits", StoreBuilder().integer(101, 2).list(109, paths).bytes(), 2},
-        {"longer than count x 520", StoreBuilder().integer(101, 1).list(109, paths).bytes(), bytes <= 520 ? 1 : 0},
-        {"no count", StoreBuilder().list(109, paths).bytes(), 0},
-        {"negative count", StoreBuilder().integer(101, -4).list(109, paths).bytes(), 0},
-        {"past the end of the file", StoreBuilder().integer(101, 2).entry(109, 1060, 400).padding(100).bytes(), 0},
-        {"integer instead of a list", StoreBuilder().integer(101, 2).integer(109, 5).bytes(), 0},
+        {"fits", StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, paths).bytes(), 2},
+        {"longer than count x 520",
+         StoreBuilder().integer(slot::listCounts, 1).list(slot::listEntries, overlong).bytes(), 0},
+        {"within count x 520", StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, overlong).bytes(),
+         1},
+        {"no count", StoreBuilder().list(slot::listEntries, paths).bytes(), 0},
+        {"negative count", StoreBuilder().integer(slot::listCounts, -4).list(slot::listEntries, paths).bytes(), 0},
+        {"past the end of the file",
+         StoreBuilder().integer(slot::listCounts, 2).entry(slot::listEntries, 1060, 400).padding(100).bytes(), 0},
+        {"integer instead of a list", StoreBuilder().integer(slot::listCounts, 2).integer(slot::listEntries, 5).bytes(),
+         0},
     };
     for (const Case& c : cases) {
         fill(c.store);
@@ -149,7 +161,11 @@ TEST_F(ImageListsFromStore, LastPathFillingTheWholeRoomStaysInside) {
     write_file(L"\\\\?\\" + longPath, {1});
     ASSERT_TRUE(PathFileExistsW(longPath.c_str())) << "the system refuses paths of 260 characters";
 
-    fill(StoreBuilder().integer(101, 1).integer(93, 0).string(109, longPath).bytes());
+    fill(StoreBuilder()
+             .integer(slot::listCounts, 1)
+             .integer(slot::listPositions, 0)
+             .string(slot::listEntries, longPath)
+             .bytes());
     EXPECT_EQ(entries(imageLists[0]), std::vector<std::wstring>{longPath});
     EXPECT_EQ(imageLists[0].currentIndex, 0);
     DeleteFileW((L"\\\\?\\" + longPath).c_str());
@@ -163,10 +179,10 @@ TEST_F(ImageListsFromStore, SavedListsComeBackInOrder) {
     assign(&imageLists[7].caption, L"Last");
     ASSERT_TRUE(save_settings());
     ParsedStore s = stored();
-    EXPECT_EQ(s.list(116), present);
-    EXPECT_TRUE(s.has_int(108, 4));
-    EXPECT_TRUE(s.has_int(100, 2));
-    EXPECT_EQ(s.string(92), L"Last");
+    EXPECT_EQ(s.list(slot::listEntries + 7), present);
+    EXPECT_TRUE(s.has_int(slot::listCounts + 7, 4));
+    EXPECT_TRUE(s.has_int(slot::listPositions + 7, 2));
+    EXPECT_EQ(s.string(slot::listNames + 7), L"Last");
     for (ImageList& list : imageLists) free_list(&list);
     fill(s.file);
     EXPECT_EQ(entries(imageLists[7]), present);
