@@ -59,9 +59,9 @@ static void write_store(const std::vector<std::wstring>& images) {
     SettingsWriter writer = {};
     open_settings_writer(&writer);
     if (writer.ready) {
-        write_int_slot(&writer, 33, 1);  // fixedList
-        write_int_slot(&writer, 101, (int32_t)images.size());
-        write_blob_slot(&writer, 109, entries.data(), (uint32_t)(entries.size() * sizeof(wchar_t)));
+        write_int_slot(&writer, slot::fixedList, 1);
+        write_int_slot(&writer, slot::listCounts, (int32_t)images.size());
+        write_blob_slot(&writer, slot::listEntries, entries.data(), (uint32_t)(entries.size() * sizeof(wchar_t)));
     }
     close_settings_writer(&writer);
 }
@@ -70,9 +70,9 @@ static double time_change() {
     SettingsReader* reader = open_settings_reader();
     double start = now_ms();
     load_settings(reader);
-    int32_t step = read_int_slot(reader, 37, 1);
+    int32_t step = read_int_slot(reader, slot::lastChangeImageCount, 1);
     int32_t counts[LIST_COUNT];
-    for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, 101 + i, 0);
+    for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, slot::listCounts + i, 0);
     close_settings_reader(reader);
     run_scheduled_change(counts, step);
     return now_ms() - start;

@@ -11,11 +11,6 @@
 #include "base/image_lists.h"
 #include "wallpaper/selection.h"
 
-enum {
-    SLOT_LAST_CHANGE_IMAGE_COUNT = 37,
-    SLOT_LIST_COUNTS = 101,
-};
-
 // The switches wait startDelay seconds unless argument 2 begins with "/z".
 static void start_delay(int argc, wchar_t** argv) {
     if (argc > 2 && argv[2][0] == L'/' && argv[2][1] == L'z') return;
@@ -31,9 +26,9 @@ static void scheduled_change(SettingsReader* reader, int argc, wchar_t** argv) {
         return;
     }
     start_delay(argc, argv);
-    int32_t step = read_int_slot(reader, SLOT_LAST_CHANGE_IMAGE_COUNT, 1);
+    int32_t step = read_int_slot(reader, slot::lastChangeImageCount, 1);
     int32_t counts[LIST_COUNT];
-    for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, SLOT_LIST_COUNTS + i, 0);
+    for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, slot::listCounts + i, 0);
     close_settings_reader(reader);
     run_scheduled_change(counts, step);
 }
@@ -47,7 +42,7 @@ static void date_refresh(SettingsReader* reader, int argc, wchar_t** argv) {
     }
     start_delay(argc, argv);
     currentList = valid_list_number(currentList);
-    int32_t count = read_int_slot(reader, SLOT_LIST_COUNTS + currentList, 0);
+    int32_t count = read_int_slot(reader, slot::listCounts + currentList, 0);
     close_settings_reader(reader);
     int32_t position = imageLists[currentList].currentIndex;
     if (position >= 0 && position < count && fill_monitor_paths_from_store(position, count))

@@ -82,7 +82,7 @@ bool start_instance(int showCommand) {
         show_startup_error(ERROR_CANNOT_RUN);
         return false;
     }
-    read_string_slot(reader, 0, &languageModule);
+    read_string_slot(reader, slot::languageModule, &languageModule);
     if (!load_language_module(&languageModule)) {
         close_settings_reader(reader);
         show_startup_error(ERROR_NO_LANGUAGE);

@@ -12,16 +12,6 @@
 #include "wallpaper/apply_wallpaper.h"
 #include "base/image_lists.h"
 
-enum {
-    SLOT_CURRENT_LIST = 36,
-    SLOT_LAST_CHANGE_IMAGE_COUNT = 37,
-    SLOT_LAST_CHANGE_YEAR = 38,
-    SLOT_LAST_CHANGE_MONTH = 39,
-    SLOT_LAST_CHANGE_DAY = 40,
-    SLOT_LIST_POSITIONS = 93,
-    SLOT_LIST_ENTRIES = 109,
-};
-
 // A stored list (NUL-terminated paths back to back) as the change code sees
 // it: read only when the blob fits count x 520 bytes, and indexed once so
 // that trying entry after entry does not walk the blob again each time.
@@ -46,11 +36,11 @@ static void read_stored_entries(StoredEntries* entries, int list, int32_t count)
     if (count <= 0) return;
     SettingsReader* reader = open_settings_reader();
     if (!reader) return;
-    uint32_t slot = SLOT_LIST_ENTRIES + (uint32_t)list;
-    uint32_t length = read_blob_slot(reader, slot, nullptr, 0);
+    uint32_t entriesSlot = slot::listEntries + (uint32_t)list;
+    uint32_t length = read_blob_slot(reader, entriesSlot, nullptr, 0);
     if (length > 0 && (uint64_t)length <= (uint64_t)count * STORED_PATH_BYTES) {
         entries->text = (wchar_t*)heap_alloc((size_t)length + 4);
-        if (entries->text && read_blob_slot(reader, slot, entries->text, length) != length) {
+        if (entries->text && read_blob_slot(reader, entriesSlot, entries->text, length) != length) {
             heap_free(entries->text);
             entries->text = nullptr;
         }
@@ -126,9 +116,9 @@ void fill_monitor_paths_from_list(int32_t position) {
 }
 
 bool is_new_day(const SettingsReader* reader) {
-    return read_int_slot(reader, SLOT_LAST_CHANGE_YEAR, 0) != today.wYear ||
-           read_int_slot(reader, SLOT_LAST_CHANGE_MONTH, 0) != today.wMonth ||
-           read_int_slot(reader, SLOT_LAST_CHANGE_DAY, 0) != today.wDay;
+    return read_int_slot(reader, slot::lastChangeYear, 0) != today.wYear ||
+           read_int_slot(reader, slot::lastChangeMonth, 0) != today.wMonth ||
+           read_int_slot(reader, slot::lastChangeDay, 0) != today.wDay;
 }
 
 int32_t random_entry_position(uint32_t r, int32_t n) { return (int32_t)(r / 4294967295.0 * (n - 1) + 0.5); }
@@ -179,12 +169,12 @@ void record_change(int32_t result) {
     SettingsWriter writer = {};
     open_settings_writer(&writer);
     if (writer.ready) {
-        if (!fixedList) write_int_slot(&writer, SLOT_CURRENT_LIST, list);
-        write_int_slot(&writer, SLOT_LIST_POSITIONS + (uint32_t)list, imageLists[list].currentIndex);
-        write_int_slot(&writer, SLOT_LAST_CHANGE_IMAGE_COUNT, result);
-        write_int_slot(&writer, SLOT_LAST_CHANGE_YEAR, today.wYear);
-        write_int_slot(&writer, SLOT_LAST_CHANGE_MONTH, today.wMonth);
-        write_int_slot(&writer, SLOT_LAST_CHANGE_DAY, today.wDay);
+        if (!fixedList) write_int_slot(&writer, slot::currentList, list);
+        write_int_slot(&writer, slot::listPositions + (uint32_t)list, imageLists[list].currentIndex);
+        write_int_slot(&writer, slot::lastChangeImageCount, result);
+        write_int_slot(&writer, slot::lastChangeYear, today.wYear);
+        write_int_slot(&writer, slot::lastChangeMonth, today.wMonth);
+        write_int_slot(&writer, slot::lastChangeDay, today.wDay);
     }
     close_settings_writer(&writer);
 }

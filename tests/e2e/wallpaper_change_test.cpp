@@ -14,19 +14,6 @@ namespace {
 const DWORD RUN_TIMEOUT = 30000;
 const COLORREF COLOURS[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(30, 60, 190)};
 
-enum {
-    SLOT_START_DELAY = 5,
-    SLOT_ONCE_PER_DAY = 32,
-    SLOT_CURRENT_LIST = 36,
-    SLOT_STEP = 37,
-    SLOT_YEAR = 38,
-    SLOT_MONTH = 39,
-    SLOT_DAY = 40,
-    SLOT_POSITION_0 = 93,
-    SLOT_COUNT_0 = 101,
-    SLOT_ENTRIES_0 = 109
-};
-
 SYSTEMTIME local_today() {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -83,13 +70,13 @@ protected:
     // the current list is 7; "/d" stays on the current list, 0.
     void make_list_store(int currentList, int position, const std::wstring& more = L"") {
         std::wstring entries = images[0] + L"|" + images[1] + L"|" + images[2];
-        make_store(L"36=" + std::to_wstring(currentList) + L" 93=" + std::to_wstring(position) + L" 101=3 " +
-                   e2e::quoted(L"109=l:" + entries) + L" " + more);
+        make_store(L"currentList=" + std::to_wstring(currentList) + L" listPositions[0]=" + std::to_wstring(position) +
+                   L" listCounts[0]=3 " + e2e::quoted(L"listEntries[0]=l:" + entries) + L" " + more);
     }
 
     static std::wstring date_slots(const SYSTEMTIME& day) {
-        return L"38=" + std::to_wstring(day.wYear) + L" 39=" + std::to_wstring(day.wMonth) + L" 40=" +
-               std::to_wstring(day.wDay);
+        return L"lastChangeYear=" + std::to_wstring(day.wYear) + L" lastChangeMonth=" + std::to_wstring(day.wMonth) +
+               L" lastChangeDay=" + std::to_wstring(day.wDay);
     }
 
     TimedRun run_dorvex(const std::wstring& arguments) {
@@ -141,13 +128,13 @@ TEST_F(HeadlessChange, ScheduledChangeShowsTheNextEntryAndRecordsIt) {
     expect_headless_run(run_dorvex(L"/s /z"));
     expect_wallpaper_shows(1);
     expect_desktop_shows_wallpaper_file();
-    EXPECT_EQ(0, stored_int(SLOT_CURRENT_LIST));
-    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
-    EXPECT_EQ(1, stored_int(SLOT_STEP));
-    EXPECT_EQ(day.wYear, stored_int(SLOT_YEAR));
-    EXPECT_EQ(day.wMonth, stored_int(SLOT_MONTH));
-    EXPECT_EQ(day.wDay, stored_int(SLOT_DAY));
-    EXPECT_EQ(3, stored_int(SLOT_COUNT_0));
+    EXPECT_EQ(0, stored_int(slot::currentList));
+    EXPECT_EQ(1, stored_int(slot::listPositions));
+    EXPECT_EQ(1, stored_int(slot::lastChangeImageCount));
+    EXPECT_EQ(day.wYear, stored_int(slot::lastChangeYear));
+    EXPECT_EQ(day.wMonth, stored_int(slot::lastChangeMonth));
+    EXPECT_EQ(day.wDay, stored_int(slot::lastChangeDay));
+    EXPECT_EQ(3, stored_int(slot::listCounts));
 
     // The desktop values are right now; planted without terminator they show
     // whether the next change writes them again.
@@ -155,36 +142,36 @@ TEST_F(HeadlessChange, ScheduledChangeShowsTheNextEntryAndRecordsIt) {
     plant_desktop_value(L"WallpaperStyle", L"0x", 1);
     expect_headless_run(run_dorvex(L"/s /z"));
     expect_wallpaper_shows(2);
-    EXPECT_EQ(2, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(2, stored_int(slot::listPositions));
     EXPECT_EQ(2u, desktop_value(L"TileWallpaper").bytes.size());
     EXPECT_EQ(2u, desktop_value(L"WallpaperStyle").bytes.size());
 
     expect_headless_run(run_dorvex(L"/s /z"));  // past the last entry: the first again
     expect_wallpaper_shows(0);
-    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(0, stored_int(slot::listPositions));
 }
 
 TEST_F(HeadlessChange, OncePerDayDoesNothingAfterTodaysChangeAndDoesNotWait) {
-    make_list_store(7, 0, L"32=1 5=60 " + date_slots(local_today()));
+    make_list_store(7, 0, L"startupOncePerDay=1 startDelay=60 " + date_slots(local_today()));
     TimedRun r = run_dorvex(L"/s");
     expect_headless_run(r);
     EXPECT_FALSE(file_exists(wallpaper()));
-    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
+    EXPECT_EQ(0, stored_int(slot::listPositions));
 
     // A change recorded yesterday: the first run of the day changes.
-    make_list_store(7, 0, L"32=1 " + date_slots(yesterday()));
+    make_list_store(7, 0, L"startupOncePerDay=1 " + date_slots(yesterday()));
     expect_headless_run(run_dorvex(L"/s"));
     expect_wallpaper_shows(1);
 }
 
 TEST_F(HeadlessChange, StartDelayWaitsUnlessTheSecondArgumentBeginsWithZ) {
-    make_list_store(7, 0, L"5=2");
+    make_list_store(7, 0, L"startDelay=2");
     TimedRun waited = run_dorvex(L"/s");
     expect_headless_run(waited);
     EXPECT_GE(waited.elapsedMs, 2000u);
     expect_wallpaper_shows(1);
 
-    make_list_store(7, 0, L"5=60");
+    make_list_store(7, 0, L"startDelay=60");
     // Only the second character of the switch counts, and only the first two of "/z".
     TimedRun quick = run_dorvex(L"/start /zebra");  // the run would time out if it waited
     expect_headless_run(quick);
@@ -196,14 +183,14 @@ TEST_F(HeadlessChange, DateRefreshRedrawsOnANewDayWithoutRecording) {
     make_list_store(0, 1, date_slots(before));
     expect_headless_run(run_dorvex(L"/d /z"));
     expect_wallpaper_shows(1);
-    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
-    EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
+    EXPECT_EQ(1, stored_int(slot::listPositions));
+    EXPECT_EQ(before.wDay, stored_int(slot::lastChangeDay));
 
     // Nothing was recorded, so the same day redraws again ("/daily" is "/d").
     ASSERT_TRUE(DeleteFileW(wallpaper().c_str()));
     expect_headless_run(run_dorvex(L"/daily /z"));
     expect_wallpaper_shows(1);
-    EXPECT_EQ(before.wDay, stored_int(SLOT_DAY));
+    EXPECT_EQ(before.wDay, stored_int(slot::lastChangeDay));
 }
 
 TEST_F(HeadlessChange, DateRefreshDoesNothingOnTheDayOfTheLastChangeOrWithoutAPosition) {
@@ -228,8 +215,8 @@ TEST_F(HeadlessChange, ImagePathIsAppliedAndRecordsNothing) {
     expect_headless_run(run_dorvex(e2e::quoted(images[2])));
     expect_wallpaper_shows(2);
     expect_desktop_shows_wallpaper_file();
-    EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
-    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+    EXPECT_EQ(0, stored_int(slot::listPositions));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
 }
 
 // Anything else starts the interactive program: its main window opens, no
@@ -251,8 +238,8 @@ TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
         EXPECT_TRUE(wait(&app, RUN_TIMEOUT, &exitCode));
         EXPECT_EQ(exitCode, 0u);
         EXPECT_FALSE(file_exists(wallpaper()));
-        EXPECT_EQ(0, stored_int(SLOT_POSITION_0));
-        EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+        EXPECT_EQ(0, stored_int(slot::listPositions));
+        EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
     }
 }
 
@@ -266,8 +253,8 @@ TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChang
     expect_headless_run(run_dorvex(L"/s /z"));
     CloseHandle(held);
     EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
-    EXPECT_EQ(1, stored_int(SLOT_POSITION_0));
-    EXPECT_EQ(local_today().wDay, stored_int(SLOT_DAY));
+    EXPECT_EQ(1, stored_int(slot::listPositions));
+    EXPECT_EQ(local_today().wDay, stored_int(slot::lastChangeDay));
 }
 
 // The composition tool makes the same wallpaper from the same store and image
@@ -276,7 +263,8 @@ TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChang
 TEST_F(HeadlessChange, CompositionToolMakesTheWallpaperOfTheChange) {
     std::wstring small = folder.file(L"small.bmp");
     ASSERT_TRUE(write_solid_bmp(small, 320, 200, COLOURS[1]));
-    make_store(L"2=0x00402010 36=7 93=-1 101=1 " + e2e::quoted(L"109=l:" + small));
+    make_store(L"backgroundColour=0x00402010 currentList=7 listPositions[0]=-1 listCounts[0]=1 " +
+               e2e::quoted(L"listEntries[0]=l:" + small));
     expect_headless_run(run_dorvex(L"/s /z"));
 
     std::wstring composed = folder.file(L"composed.bmp");

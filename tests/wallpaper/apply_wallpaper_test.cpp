@@ -131,7 +131,8 @@ TEST_F(ApplyWallpaper, UnreadableImageAppliesNothing) {
 // counts as made.
 TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopButRecordsTheChange) {
     std::vector<std::wstring> entries = make_images(2);
-    write_store({{33, 1}, {101, 2}, {93, 0}}, {{109, stored_list(entries)}});
+    write_store({{slot::fixedList, 1}, {slot::listCounts, 2}, {slot::listPositions, 0}},
+                {{slot::listEntries, stored_list(entries)}});
     load_store();
     HANDLE file = CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);

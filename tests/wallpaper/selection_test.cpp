@@ -9,21 +9,6 @@ using namespace wallpaper_test;
 
 namespace {
 
-enum {
-    SLOT_START_DELAY = 5,
-    SLOT_RANDOM = 22,
-    SLOT_SAME_IMAGE = 31,
-    SLOT_FIXED_LIST = 33,
-    SLOT_CURRENT_LIST = 36,
-    SLOT_STEP = 37,
-    SLOT_YEAR = 38,
-    SLOT_MONTH = 39,
-    SLOT_DAY = 40,
-    SLOT_POSITIONS = 93,
-    SLOT_COUNTS = 101,
-    SLOT_ENTRIES = 109
-};
-
 struct ScheduledCase {
     const char* name;
     int monitors;              // side by side, 64 x 48 each
@@ -53,15 +38,15 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
 
     std::vector<std::wstring> entries = make_images(c.images, c.missing);
     int count = c.storedCount ? c.storedCount : c.images;
-    std::vector<StoredInt> ints = {{SLOT_CURRENT_LIST, c.currentList},
-                                   {SLOT_STEP, c.step},
-                                   {SLOT_FIXED_LIST, c.fixedList},
-                                   {SLOT_RANDOM, c.randomOrder},
-                                   {SLOT_POSITIONS + (uint32_t)c.list, c.currentIndex},
-                                   {SLOT_START_DELAY, 7}};
-    if (c.images) ints.push_back({SLOT_COUNTS + (uint32_t)c.list, count});
+    std::vector<StoredInt> ints = {{slot::currentList, c.currentList},
+                                   {slot::lastChangeImageCount, c.step},
+                                   {slot::fixedList, c.fixedList},
+                                   {slot::randomOrder, c.randomOrder},
+                                   {slot::listPositions + (uint32_t)c.list, c.currentIndex},
+                                   {slot::startDelay, 7}};
+    if (c.images) ints.push_back({slot::listCounts + (uint32_t)c.list, count});
     std::vector<StoredBlob> blobs;
-    if (c.images) blobs.push_back({SLOT_ENTRIES + (uint32_t)c.list, stored_list(entries)});
+    if (c.images) blobs.push_back({slot::listEntries + (uint32_t)c.list, stored_list(entries)});
     write_store(ints, blobs);
     load_store();
     calendarEnabled = false;  // the pixels checked are the images' own
@@ -74,25 +59,26 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
     if (!c.changes) {
         EXPECT_EQ(0u, monitorImagePaths[0].length);
         EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
-        EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+        EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
         return;
     }
     for (int m = 0; m < c.monitors; ++m)
         EXPECT_EQ(entries[c.shown[m]], path_of(monitorImagePaths[m])) << "monitor " << m;
     // A fixed list leaves the stored list number alone.
-    EXPECT_EQ(c.fixedList ? c.currentList : c.list, stored_int(SLOT_CURRENT_LIST));
-    EXPECT_EQ(c.recordedIndex, stored_int(SLOT_POSITIONS + c.list));
-    EXPECT_EQ(c.recordedStep, stored_int(SLOT_STEP));
-    EXPECT_EQ(2026, stored_int(SLOT_YEAR));
-    EXPECT_EQ(3, stored_int(SLOT_MONTH));
-    EXPECT_EQ(14, stored_int(SLOT_DAY));
+    EXPECT_EQ(c.fixedList ? c.currentList : c.list, stored_int(slot::currentList));
+    EXPECT_EQ(c.recordedIndex, stored_int(slot::listPositions + c.list));
+    EXPECT_EQ(c.recordedStep, stored_int(slot::lastChangeImageCount));
+    EXPECT_EQ(2026, stored_int(slot::lastChangeYear));
+    EXPECT_EQ(3, stored_int(slot::lastChangeMonth));
+    EXPECT_EQ(14, stored_int(slot::lastChangeDay));
     // The record is a partial save: everything else stays.
-    EXPECT_EQ(7, stored_int(SLOT_START_DELAY));
-    EXPECT_EQ(count, stored_int(SLOT_COUNTS + c.list));
+    EXPECT_EQ(7, stored_int(slot::startDelay));
+    EXPECT_EQ(count, stored_int(slot::listCounts + c.list));
     SettingsReader* reader = open_settings_reader();
     std::vector<wchar_t> blob = stored_list(entries);
     std::vector<wchar_t> read(blob.size());
-    EXPECT_EQ(blob.size() * 2, read_blob_slot(reader, SLOT_ENTRIES + c.list, read.data(), (uint32_t)blob.size() * 2));
+    EXPECT_EQ(blob.size() * 2,
+              read_blob_slot(reader, slot::listEntries + c.list, read.data(), (uint32_t)blob.size() * 2));
     EXPECT_EQ(blob, read);
     close_settings_reader(reader);
 
@@ -129,8 +115,9 @@ TEST_P(KeepListOrEntry, ChoosesAndRecords) {
     const KeepCase& c = GetParam();
     std::vector<std::wstring> images = make_images(6);
     std::vector<std::wstring> list3(images.begin(), images.begin() + 3), list4(images.begin() + 3, images.end());
-    write_store({{SLOT_CURRENT_LIST, 3}, {SLOT_POSITIONS + 3, 1}, {SLOT_COUNTS + 3, 3}, {SLOT_COUNTS + 4, 3}},
-                {{SLOT_ENTRIES + 3, stored_list(list3)}, {SLOT_ENTRIES + 4, stored_list(list4)}});
+    write_store(
+        {{slot::currentList, 3}, {slot::listPositions + 3, 1}, {slot::listCounts + 3, 3}, {slot::listCounts + 4, 3}},
+        {{slot::listEntries + 3, stored_list(list3)}, {slot::listEntries + 4, stored_list(list4)}});
     load_store();
     startupOncePerDay = c.oncePerDay;
     startupCalendarOnly = c.calendarOnly;
@@ -142,9 +129,9 @@ TEST_P(KeepListOrEntry, ChoosesAndRecords) {
 
     const std::vector<std::wstring>& used = c.list == 3 ? list3 : list4;
     EXPECT_EQ(used[c.entry], path_of(monitorImagePaths[0]));
-    EXPECT_EQ(c.list, stored_int(SLOT_CURRENT_LIST));
-    EXPECT_EQ(c.entry, stored_int(SLOT_POSITIONS + c.list));
-    EXPECT_EQ(14, stored_int(SLOT_DAY));
+    EXPECT_EQ(c.list, stored_int(slot::currentList));
+    EXPECT_EQ(c.entry, stored_int(slot::listPositions + c.list));
+    EXPECT_EQ(14, stored_int(slot::lastChangeDay));
     startupOncePerDay = startupCalendarOnly = false;
 }
 
@@ -164,14 +151,14 @@ TEST_F(WallpaperTest, FailedApplyEndsTheScheduledChange) {
     DWORD written = 0;
     WriteFile(file, "not an image at all", 19, &written, nullptr);
     CloseHandle(file);
-    write_store({{SLOT_FIXED_LIST, 1}, {SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    write_store({{slot::fixedList, 1}, {slot::listCounts, 2}}, {{slot::listEntries, stored_list(entries)}});
     load_store();
     int32_t counts[LIST_COUNT] = {2};
     run_scheduled_change(counts, 1);
     EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
     EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
-    EXPECT_EQ(INT32_MIN, stored_int(SLOT_POSITIONS));
-    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::listPositions));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
 }
 
 // Each counted entry has room for 520 bytes: a blob longer than count x 520 is
@@ -182,7 +169,7 @@ TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
     size_t bytes = stored_list(entries).size() * 2;
     ASSERT_GT(bytes, 2u * 520);
     ASSERT_LE(bytes, 3u * 520);
-    write_store({{SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    write_store({{slot::listCounts, 2}}, {{slot::listEntries, stored_list(entries)}});
     load_store();
     currentList = 0;
     EXPECT_FALSE(fill_monitor_paths_from_store(0, 2));
@@ -192,7 +179,7 @@ TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
 
 TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
     std::vector<std::wstring> entries = make_images(2);
-    write_store({{SLOT_COUNTS, 2}}, {{SLOT_ENTRIES, stored_list(entries)}});
+    write_store({{slot::listCounts, 2}}, {{slot::listEntries, stored_list(entries)}});
     load_store();
     currentList = 0;
     EXPECT_FALSE(fill_monitor_paths_from_store(-1, 2));
@@ -204,13 +191,13 @@ TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
 
 TEST_F(WallpaperTest, StoreWithListNumberOutOfRangeUsesList0) {
     std::vector<std::wstring> entries = make_images(2);
-    write_store({{SLOT_CURRENT_LIST, 1000}, {SLOT_FIXED_LIST, 1}, {SLOT_COUNTS, 2}},
-                {{SLOT_ENTRIES, stored_list(entries)}});
+    write_store({{slot::currentList, 1000}, {slot::fixedList, 1}, {slot::listCounts, 2}},
+                {{slot::listEntries, stored_list(entries)}});
     load_store();
     int32_t counts[LIST_COUNT] = {2};
     run_scheduled_change(counts, 1);
     EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
-    EXPECT_EQ(1000, stored_int(SLOT_CURRENT_LIST));
+    EXPECT_EQ(1000, stored_int(slot::currentList));
 }
 
 // r / 4294967295 x (n - 1), rounded: the ends of the range of r reach the
@@ -237,9 +224,10 @@ class NewDay : public WallpaperTest, public ::testing::WithParamInterface<DayCas
 TEST_P(NewDay, ComparesTheRecordedDateWithToday) {
     const DayCase& c = GetParam();
     if (c.recorded)
-        write_store(
-            {{SLOT_YEAR, c.recordedDate.wYear}, {SLOT_MONTH, c.recordedDate.wMonth}, {SLOT_DAY, c.recordedDate.wDay}},
-            {});
+        write_store({{slot::lastChangeYear, c.recordedDate.wYear},
+                     {slot::lastChangeMonth, c.recordedDate.wMonth},
+                     {slot::lastChangeDay, c.recordedDate.wDay}},
+                    {});
     today = c.today;
     SettingsReader* reader = open_settings_reader();
     EXPECT_EQ(c.newDay, is_new_day(reader));
@@ -256,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewDay,
                          [](const ::testing::TestParamInfo<DayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WallpaperTest, DateWithOnlyTheYearRecordedIsANewDay) {
-    write_store({{SLOT_YEAR, 2026}}, {});
+    write_store({{slot::lastChangeYear, 2026}}, {});
     today = SYSTEMTIME{2026, 1, 0, 1};
     SettingsReader* reader = open_settings_reader();
     EXPECT_TRUE(is_new_day(reader));
@@ -296,7 +284,7 @@ TEST_F(WallpaperTest, FurtherMonitorsFromTheShownList) {
 TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
     std::vector<std::wstring> entries = make_images(3);
     set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
-    write_store({{SLOT_CURRENT_LIST, 0}}, {});
+    write_store({{slot::currentList, 0}}, {});
     load_store();
     shownList = 1;
     ImageList* list = &imageLists[1];
@@ -314,9 +302,9 @@ TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
 
     EXPECT_EQ(1, currentList);
     EXPECT_EQ(2, list->currentIndex);
-    EXPECT_EQ(1, stored_int(SLOT_CURRENT_LIST));
-    EXPECT_EQ(2, stored_int(SLOT_POSITIONS + 1));
-    EXPECT_EQ(2, stored_int(SLOT_STEP));
+    EXPECT_EQ(1, stored_int(slot::currentList));
+    EXPECT_EQ(2, stored_int(slot::listPositions + 1));
+    EXPECT_EQ(2, stored_int(slot::lastChangeImageCount));
     Bitmap wallpaper = read_bmp(wallpaper_file());
     ASSERT_EQ(128, wallpaper.width);
     EXPECT_EQ(colour_of(2), wallpaper.at(32, 24));
@@ -333,7 +321,7 @@ TEST_F(WallpaperTest, NothingSelectedChangesNothing) {
     free_wide_string(&previewImagePath);
     apply_shown_list_entry(0);
     EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
-    EXPECT_EQ(INT32_MIN, stored_int(SLOT_YEAR));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
 }
 
 }  // namespace
