@@ -18,35 +18,9 @@ bool open_file_for_read(FileHolder* holder, const wchar_t* path) {
     return holder->file != INVALID_HANDLE_VALUE;
 }
 
-static bool read_bytes(HANDLE file, void* buffer, uint32_t n) {
+bool read_exact(FileHolder* holder, void* buffer, uint32_t n) {
     DWORD got = 0;
-    return file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, n, &got, nullptr) && got == n;
-}
-
-bool read_exact(FileHolder* holder, void* buffer, uint32_t n) { return read_bytes(holder->file, buffer, n); }
-
-uint32_t read_u32_le(HANDLE file) {
-    uint8_t b[4];
-    if (!read_bytes(file, b, 4)) return 0;
-    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
-}
-
-uint32_t read_u32_be(HANDLE file) {
-    uint8_t b[4];
-    if (!read_bytes(file, b, 4)) return 0;
-    return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | (uint32_t)b[3];
-}
-
-uint16_t read_u16_le(HANDLE file) {
-    uint8_t b[2];
-    if (!read_bytes(file, b, 2)) return 0;
-    return (uint16_t)(b[0] | b[1] << 8);
-}
-
-uint16_t read_u16_be(HANDLE file) {
-    uint8_t b[2];
-    if (!read_bytes(file, b, 2)) return 0;
-    return (uint16_t)(b[0] << 8 | b[1]);
+    return holder->file != INVALID_HANDLE_VALUE && ReadFile(holder->file, buffer, n, &got, nullptr) && got == n;
 }
 
 const void* map_file_readonly(FileHolder* holder, HANDLE* mapping) {

@@ -13,9 +13,5 @@ struct FileHolder {
 void init_file_holder(FileHolder* holder);  // closed, no delete path
 bool open_file_for_read(FileHolder* holder, const wchar_t* path);
 bool read_exact(FileHolder* holder, void* buffer, uint32_t n);
-uint32_t read_u32_le(HANDLE file);
-uint32_t read_u32_be(HANDLE file);
-uint16_t read_u16_le(HANDLE file);
-uint16_t read_u16_be(HANDLE file);
 const void* map_file_readonly(FileHolder* holder, HANDLE* mapping);
 void close_file_holder(FileHolder* holder);

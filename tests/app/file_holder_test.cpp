@@ -20,18 +20,15 @@ struct TempFile {
     }
 };
 
-TEST(FileHolder, ReadsInBothByteOrders) {
+TEST(FileHolder, ReadsExactly) {
     const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D};
     TempFile t(bytes, sizeof bytes);
     FileHolder h;
     init_file_holder(&h);
     ASSERT_TRUE(open_file_for_read(&h, t.path.data));
-    EXPECT_EQ(read_u32_le(h.file), 0x04030201u);
-    EXPECT_EQ(read_u32_be(h.file), 0x05060708u);
-    EXPECT_EQ(read_u16_le(h.file), 0x0A09u);
-    EXPECT_EQ(read_u16_be(h.file), 0x0B0Cu);
-    EXPECT_EQ(read_u16_le(h.file), 0u);  // one byte left: short read gives 0
-    uint8_t buffer[4];
+    uint8_t buffer[16];
+    EXPECT_TRUE(read_exact(&h, buffer, 12));
+    EXPECT_FALSE(read_exact(&h, buffer, 2));  // one byte left
     EXPECT_FALSE(read_exact(&h, buffer, 1));  // at the end
     SetFilePointer(h.file, 0, nullptr, FILE_BEGIN);
     EXPECT_TRUE(read_exact(&h, buffer, 4));

@@ -129,10 +129,12 @@ TEST(WebpPlugin, ScheduledChangesApplyWebpPictures) {
     // List 0 holds the pictures; the last change showed its last entry, so
     // "/s" (from list 7 on to list 0) begins with the first. No calendar.
     std::wstring store = folder.file(L"Dorvex.ini");
-    RunResult made = run(output_folder() + L"\\dorvexini.exe",
-                         L"make " + e2e::quoted(store) + L" 36=7 93=3 101=4 23=0 " + e2e::quoted(L"109=l:" + entries) +
-                             L" " + e2e::quoted(L"4=s:" + output_folder() + L"\\plugins"),
-                         RUN_TIMEOUT);
+    RunResult made =
+        run(output_folder() + L"\\dorvexini.exe",
+            L"make " + e2e::quoted(store) + L" currentList=7 listPositions[0]=3 listCounts[0]=4 calendarEnabled=0 " +
+                e2e::quoted(L"listEntries[0]=l:" + entries) + L" " +
+                e2e::quoted(L"pluginFolder=s:" + output_folder() + L"\\plugins"),
+            RUN_TIMEOUT);
     ASSERT_TRUE(made.finished);
     ASSERT_EQ(0u, made.exitCode) << made.output;
 
