@@ -196,19 +196,19 @@ TEST_F(MainWindowTest, OptionsChangeTheSettingsAndTheCloseSavesThem) {
         bool* setting;
         bool stored;
     } options[] = {
-        {ID_RANDOM_ORDER, SLOT_RANDOM_ORDER, &randomOrder, true},
-        {ID_CALENDAR, SLOT_CALENDAR, &calendarEnabled, false},
-        {ID_TILE, SLOT_TILE, &tile, true},
-        {ID_SAME_IMAGE, SLOT_SAME_IMAGE, &sameImageAllMonitors, false},
-        {ID_WORK_AREA, SLOT_USE_WORK_AREA, &useWorkArea, true},
-        {ID_ONCE_PER_DAY, SLOT_ONCE_PER_DAY, &startupOncePerDay, false},
-        {ID_CALENDAR_ONLY, SLOT_CALENDAR_ONLY, &startupCalendarOnly, true},
-        {ID_FIXED_LIST, SLOT_FIXED_LIST, &fixedList, true},
-        {ID_TOOLTIPS, SLOT_TOOLTIPS, &showTooltips, false},
+        {ID_RANDOM_ORDER, slot::randomOrder, &randomOrder, true},
+        {ID_CALENDAR, slot::calendarEnabled, &calendarEnabled, false},
+        {ID_TILE, slot::tile, &tile, true},
+        {ID_SAME_IMAGE, slot::sameImageAllMonitors, &sameImageAllMonitors, false},
+        {ID_WORK_AREA, slot::useWorkArea, &useWorkArea, true},
+        {ID_ONCE_PER_DAY, slot::startupOncePerDay, &startupOncePerDay, false},
+        {ID_CALENDAR_ONLY, slot::startupCalendarOnly, &startupCalendarOnly, true},
+        {ID_FIXED_LIST, slot::fixedList, &fixedList, true},
+        {ID_TOOLTIPS, slot::showTooltips, &showTooltips, false},
     };
     StoreBuilder store;
     for (const Option& o : options) store.integer(o.slot, o.stored ? 1 : 0);
-    store.integer(SLOT_ENLARGE_SMALL, 1).integer(SLOT_SHRINK_LARGE, 1);
+    store.integer(slot::enlargeSmall, 1).integer(slot::shrinkLarge, 1);
     ui.write_store(store);
     ASSERT_TRUE(ui.start());
     EXPECT_EQ(SendMessageW(ui.control(ID_ENLARGE), CB_GETCURSEL, 0, 0), 1);
@@ -227,8 +227,8 @@ TEST_F(MainWindowTest, OptionsChangeTheSettingsAndTheCloseSavesThem) {
     ParsedStore saved = close_and_read();
     ASSERT_TRUE(store_test::is_clean_store(saved.file));
     for (const Option& o : options) EXPECT_TRUE(saved.has_int(o.slot, o.stored ? 0 : 1)) << "slot " << o.slot;
-    EXPECT_TRUE(saved.has_int(SLOT_ENLARGE_SMALL, 0));
-    EXPECT_TRUE(saved.has_int(SLOT_SHRINK_LARGE, 0));
+    EXPECT_TRUE(saved.has_int(slot::enlargeSmall, 0));
+    EXPECT_TRUE(saved.has_int(slot::shrinkLarge, 0));
 }
 
 // The boxes that depend on others follow whichever of them changed last.
@@ -268,10 +268,10 @@ TEST_F(MainWindowTest, EnabledRules) {
 
 TEST_F(MainWindowTest, StoredStatesComeUpWithTheirRules) {
     ui.write_store(StoreBuilder()
-                       .integer(SLOT_TILE, 1)
-                       .integer(SLOT_RANDOM_ORDER, 1)
-                       .integer(SLOT_CALENDAR, 0)
-                       .integer(SLOT_ONCE_PER_DAY, 1));
+                       .integer(slot::tile, 1)
+                       .integer(slot::randomOrder, 1)
+                       .integer(slot::calendarEnabled, 0)
+                       .integer(slot::startupOncePerDay, 1));
     ASSERT_TRUE(ui.start());
     for (int id : {ID_ENLARGE_LABEL, ID_ENLARGE, ID_ENLARGE_OPTIONS, ID_SHRINK_LABEL, ID_SHRINK, ID_SHRINK_OPTIONS,
                    ID_SAME_IMAGE, ID_CALENDAR_SETTINGS, ID_ONCE_PER_DAY, ID_CALENDAR_ONLY, ID_MOVE_UP, ID_MOVE_DOWN,
@@ -343,10 +343,10 @@ TEST_F(MainWindowTest, StoredPlacementIsKeptInsideTheWorkArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.write_store(StoreBuilder()
-                           .integer(SLOT_LEFT, c.left)
-                           .integer(SLOT_TOP, c.top)
-                           .integer(SLOT_CLIENT_WIDTH, c.width)
-                           .integer(SLOT_CLIENT_HEIGHT, c.height));
+                           .integer(slot::windowLeft, c.left)
+                           .integer(slot::windowTop, c.top)
+                           .integer(slot::windowClientWidth, c.width)
+                           .integer(slot::windowClientHeight, c.height));
         ASSERT_TRUE(ui.start());
         RECT window, work = work_area_of(ui.main());
         GetWindowRect(ui.main(), &window);
@@ -383,29 +383,29 @@ TEST_F(MainWindowTest, ShowCommandAgainstTheStoredMaximisedState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "show " << c.showCommand << ", stored " << c.storedMaximized);
-        ui.write_store(StoreBuilder().integer(SLOT_MAXIMIZED, c.storedMaximized));
+        ui.write_store(StoreBuilder().integer(slot::windowMaximized, c.storedMaximized));
         ASSERT_TRUE(ui.start(c.showCommand));
         EXPECT_EQ(IsZoomed(ui.main()) != FALSE, c.maximized);
         EXPECT_FALSE(IsIconic(ui.main()));
         ParsedStore saved = close_and_read();
-        EXPECT_TRUE(saved.has_int(SLOT_MAXIMIZED, c.maximized ? 1 : 0));
+        EXPECT_TRUE(saved.has_int(slot::windowMaximized, c.maximized ? 1 : 0));
     }
 }
 
 // (Wine maximises a window at its first showing but not a visible one while
 // no window manager runs, so the maximised case starts maximised.)
 TEST_F(MainWindowTest, TheCloseStoresTheRestoredPlacement) {
-    ui.write_store(StoreBuilder().integer(SLOT_LEFT, 50).integer(SLOT_TOP, 60));
+    ui.write_store(StoreBuilder().integer(slot::windowLeft, 50).integer(slot::windowTop, 60));
     ASSERT_TRUE(ui.start());
     ui.resize_client(800, 640);
     SetWindowPos(ui.main(), nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ui.pump();
     ParsedStore saved = close_and_read();
-    EXPECT_TRUE(saved.has_int(SLOT_MAXIMIZED, 0));
-    EXPECT_TRUE(saved.has_int(SLOT_LEFT, 70));
-    EXPECT_TRUE(saved.has_int(SLOT_TOP, 80));
-    EXPECT_TRUE(saved.has_int(SLOT_CLIENT_WIDTH, 800));
-    EXPECT_TRUE(saved.has_int(SLOT_CLIENT_HEIGHT, 640));
+    EXPECT_TRUE(saved.has_int(slot::windowMaximized, 0));
+    EXPECT_TRUE(saved.has_int(slot::windowLeft, 70));
+    EXPECT_TRUE(saved.has_int(slot::windowTop, 80));
+    EXPECT_TRUE(saved.has_int(slot::windowClientWidth, 800));
+    EXPECT_TRUE(saved.has_int(slot::windowClientHeight, 640));
 
     // Maximised, and minimised from maximised: the restored place is kept,
     // and the window would come back maximised.
@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, TheCloseStoresTheRestoredPlacement) {
         SCOPED_TRACE(minimise ? "minimised from maximised" : "maximised");
         write_file(ui.store, [&] {
             std::vector<uint8_t> bytes = saved.file;
-            store_test::put_u32(&bytes, 8 + 8 * SLOT_MAXIMIZED, 1);
+            store_test::put_u32(&bytes, 8 + 8 * slot::windowMaximized, 1);
             return bytes;
         }());
         ASSERT_TRUE(ui.start());
@@ -424,11 +424,11 @@ TEST_F(MainWindowTest, TheCloseStoresTheRestoredPlacement) {
             ASSERT_TRUE(IsIconic(ui.main()));
         }
         ParsedStore again = close_and_read();
-        EXPECT_TRUE(again.has_int(SLOT_MAXIMIZED, 1));
-        EXPECT_TRUE(again.has_int(SLOT_LEFT, 70));
-        EXPECT_TRUE(again.has_int(SLOT_TOP, 80));
-        EXPECT_TRUE(again.has_int(SLOT_CLIENT_WIDTH, 800));
-        EXPECT_TRUE(again.has_int(SLOT_CLIENT_HEIGHT, 640));
+        EXPECT_TRUE(again.has_int(slot::windowMaximized, 1));
+        EXPECT_TRUE(again.has_int(slot::windowLeft, 70));
+        EXPECT_TRUE(again.has_int(slot::windowTop, 80));
+        EXPECT_TRUE(again.has_int(slot::windowClientWidth, 800));
+        EXPECT_TRUE(again.has_int(slot::windowClientHeight, 640));
     }
 }
 
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, TheCloseButtonTakesTheCloseBoxsWay) {
     ui.click(ID_CLOSE);
     ui.pump(200);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(ui.stored().has_int(SLOT_TILE, 1));
+    EXPECT_TRUE(ui.stored().has_int(slot::tile, 1));
     EXPECT_EQ(mainWindow, nullptr);
 }
 
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, EndOfSessionSavesAndLeavesTheWindow) {
     EXPECT_FALSE(file_exists(ui.store));
     SendMessageW(ui.main(), WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(IsWindow(ui.main()));
-    EXPECT_TRUE(ui.stored().has_int(SLOT_FIXED_LIST, 1));
+    EXPECT_TRUE(ui.stored().has_int(slot::fixedList, 1));
 }
 
 // ------------------------------------------------------------------ tooltips
@@ -522,7 +522,7 @@ bool tip_shows(UiSession& ui) {
 }
 
 TEST_F(MainWindowTest, TooltipsFollowTheirBoxWithoutARestart) {
-    ui.write_store(StoreBuilder().integer(SLOT_TOOLTIPS, 0));
+    ui.write_store(StoreBuilder().integer(slot::showTooltips, 0));
     ASSERT_TRUE(ui.start());
     ASSERT_NE(tooltipControl, nullptr);
     EXPECT_EQ(SendMessageW(tooltipControl, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 300);
@@ -566,7 +566,7 @@ protected:
         MainWindowTest::SetUp();
         images = ui.make_images(3);
         StoreBuilder store;
-        store.integer(SLOT_CURRENT_LIST, 2).integer(SLOT_CALENDAR, 0).string(SLOT_FIRST_NAME + 2, L"Holidays");
+        store.integer(slot::currentList, 2).integer(slot::calendarEnabled, 0).string(slot::listNames + 2, L"Holidays");
         UiSession::with_list(store, 2, images, 1);
         UiSession::with_list(store, 5, {images[2], images[0]}, -1);
         ui.write_store(store);
@@ -657,14 +657,14 @@ TEST_F(ListsTest, DoubleClickAndApplyChangeTheWallpaper) {
         EXPECT_EQ(lstrcmpiW(desktop, wallpaper.c_str()), 0);
         EXPECT_EQ(wallpaper_test::desktop_value(L"TileWallpaper").text(), L"1");
         ParsedStore record = ui.stored();
-        EXPECT_TRUE(record.has_int(SLOT_CURRENT_LIST, 2));
-        EXPECT_TRUE(record.has_int(SLOT_FIRST_POSITION + 2, c.entry));
-        EXPECT_TRUE(record.has_int(SLOT_STEP, 1));
+        EXPECT_TRUE(record.has_int(slot::currentList, 2));
+        EXPECT_TRUE(record.has_int(slot::listPositions + 2, c.entry));
+        EXPECT_TRUE(record.has_int(slot::lastChangeImageCount, 1));
         EXPECT_EQ(imageLists[2].currentIndex, c.entry);
         EXPECT_TRUE(IsWindow(ui.main()));
         ParsedStore saved = close_and_read();
-        EXPECT_TRUE(saved.has_int(SLOT_FIRST_POSITION + 2, c.entry));
-        EXPECT_EQ(saved.list(SLOT_FIRST_ENTRIES + 2), images);
+        EXPECT_TRUE(saved.has_int(slot::listPositions + 2, c.entry));
+        EXPECT_EQ(saved.list(slot::listEntries + 2), images);
     }
 }
 

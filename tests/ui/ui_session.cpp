@@ -40,9 +40,9 @@ void UiSession::write_store(const StoreBuilder& builder) { write_file(store, bui
 
 StoreBuilder& UiSession::with_list(StoreBuilder& builder, int list, const std::vector<std::wstring>& paths,
                                    int current) {
-    return builder.integer(SLOT_FIRST_COUNT + list, (int32_t)paths.size())
-        .integer(SLOT_FIRST_POSITION + list, current)
-        .list(SLOT_FIRST_ENTRIES + list, paths);
+    return builder.integer(slot::listCounts + list, (int32_t)paths.size())
+        .integer(slot::listPositions + list, current)
+        .list(slot::listEntries + list, paths);
 }
 
 bool UiSession::start(int showCommand) {

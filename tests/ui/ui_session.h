@@ -3,12 +3,12 @@
 //
 //   UiSession ui;
 //   std::vector<std::wstring> images = ui.make_images(3);
-//   ui.write_store(StoreBuilder().integer(SLOT_TILE, 1).list(...));
+//   ui.write_store(StoreBuilder().integer(slot::tile, 1).list(...));
 //   ASSERT_TRUE(ui.start());
 //   ui.click(ID_TILE);                      // BM_CLICK on the options panel's box
 //   EXPECT_FALSE(tile);
 //   ASSERT_TRUE(ui.close());                // WM_CLOSE, then the loop runs until WM_QUIT
-//   EXPECT_TRUE(ui.stored().has_int(SLOT_TILE, 0));
+//   EXPECT_TRUE(ui.stored().has_int(slot::tile, 0));
 //
 // The test thread is the user-interface thread: every message is handled
 // before the call that sent it returns. Every wait has a time limit.
@@ -23,33 +23,6 @@ namespace ui_test {
 
 using store_test::ParsedStore;
 using store_test::StoreBuilder;
-
-enum Slot : uint32_t {
-    SLOT_WHEEL_MOVES_SELECTION = 1,
-    SLOT_RANDOM_ORDER = 22,
-    SLOT_CALENDAR = 23,
-    SLOT_ENLARGE_SMALL = 24,
-    SLOT_SHRINK_LARGE = 25,
-    SLOT_TILE = 30,
-    SLOT_SAME_IMAGE = 31,
-    SLOT_ONCE_PER_DAY = 32,
-    SLOT_FIXED_LIST = 33,
-    SLOT_TOOLTIPS = 34,
-    SLOT_CALENDAR_ONLY = 35,
-    SLOT_CURRENT_LIST = 36,
-    SLOT_STEP = 37,
-    SLOT_YEAR = 38,
-    SLOT_USE_WORK_AREA = 121,
-    SLOT_MAXIMIZED = 123,
-    SLOT_LEFT = 124,
-    SLOT_TOP = 125,
-    SLOT_CLIENT_WIDTH = 126,
-    SLOT_CLIENT_HEIGHT = 127,
-    SLOT_FIRST_NAME = 85,
-    SLOT_FIRST_POSITION = 93,
-    SLOT_FIRST_COUNT = 101,
-    SLOT_FIRST_ENTRIES = 109,
-};
 
 class UiSession {
 public:
