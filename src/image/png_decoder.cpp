@@ -374,14 +374,14 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uin
     return ok;
 }
 
-// Decompresses the stream in one call and reconstructs the rows from it. False,
-// having written nothing, when libdeflate does not decode the stream in full
-// (corrupt data, no end, a wrong Adler-32, more data than the image takes) or
-// memory runs short: the caller then inflates row by row. libdeflate stops at
-// the first fault without saying how far the data was sound, and zlib hands
-// over every row it filled before a fault (and with more data than the image
-// takes, never looks past the image's end), so zlib alone gives those cases
-// their result.
+// Decompresses the stream in one call into a fresh buffer of filteredBytes and
+// a zero row after them; *produced tells how much the stream held. Null when
+// libdeflate does not decode the stream in full (corrupt data, no end, a wrong
+// Adler-32, more data than the image takes) or memory runs short: the rows are
+// then inflated one at a time. libdeflate stops at the first fault without
+// saying how far the data was sound, while zlib hands over every row it filled
+// before a fault (and with more data than the image takes, never looks past
+// the image's end), so zlib alone gives those cases their result.
 //
 // Where libdeflate succeeds the stream is complete and its Adler-32 right, and
 // zlib delivers the same rows and reports the end in the row where it falls.
@@ -390,39 +390,86 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uin
 // codes, a one-codeword precode, a code-length repeat past the last code, the
 // unused codeword of a one-codeword code); only a stream made by hand has
 // them, with a matching Adler-32, and such an image decodes here.
-bool inflate_whole(PngDecoderContext* ctx, const Pass* passes, int passCount, uint64_t filteredBytes,
-                   uint64_t fullRow) {
+uint8_t* decompress_whole(const PngDecoderContext* ctx, uint64_t filteredBytes, uint64_t fullRow, size_t* produced) {
     static const bool allocatorSet = (libdeflate_set_memory_allocator(heap_alloc, heap_free), true);
     (void)allocatorSet;
-    // One zero row past the data; libdeflate writes nothing beyond the data.
-    uint8_t* data = (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow));
+    uint8_t* data = (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow));  // libdeflate writes only the first part
     libdeflate_decompressor* decompressor = data ? libdeflate_alloc_decompressor() : nullptr;
-    size_t produced = 0;
     bool decoded = decompressor && libdeflate_zlib_decompress(decompressor, ctx->idatData, ctx->idatLength, data,
-                                                              (size_t)filteredBytes, &produced) == LIBDEFLATE_SUCCESS;
+                                                              (size_t)filteredBytes, produced) == LIBDEFLATE_SUCCESS;
     libdeflate_free_decompressor(decompressor);
-    if (decoded) {
-        WholeRows source = {data, produced, data + filteredBytes, 0};
-        reconstruct_rows(ctx, passes, passCount, &source);
-    }
+    if (decoded) return data;
     pixels_free(data);
-    return decoded;
+    return nullptr;
 }
 
 static_assert(4320ull * (1 + 7680 * 8) <= pngWholeBufferCap, "a 7680 x 4320 16-bit RGBA image takes the fast path");
 
-// Inflates the joined image data and reconstructs its rows, by the path the
-// filtered data's size (or a test) chooses.
-bool inflate_image_data(PngDecoderContext* ctx) {
+// Copies the data of the IDAT run from `first` up to runEnd to `to`. Each
+// further chunk's CRC is checked as it is copied, while its bytes are in the
+// cache; false on a mismatch.
+bool join_image_data(const PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, uint8_t* to) {
+    memcpy(to, first.data, first.length);
+    to += first.length;
+    for (const uint8_t* q = first.next; q != runEnd;) {
+        Chunk chunk = {};
+        read_chunk(ctx, q, &chunk);  // bounds checked by the caller
+        if (!crc_matches(chunk)) return false;
+        memcpy(to, chunk.data, chunk.length);
+        to += chunk.length;
+        q = chunk.next;
+    }
+    return true;
+}
+
+// Inflates the image data of the IDAT run (several chunks are joined into one
+// stream) and reconstructs its rows, by the path the filtered data's size (or
+// a test) chooses.
+bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, bool severalChunks) {
     const Pass* passes = ctx->interlaced ? adam7 : wholeImage;
     const int passCount = ctx->interlaced ? 7 : 1;
-    uint64_t fullRow = row_length(ctx, ctx->width);
-    if (2 * fullRow > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
     const uint64_t cap = ctx->wholeBufferCap ? ctx->wholeBufferCap : pngWholeBufferCap;
     uint64_t filteredBytes = 0;
-    ctx->inflatedWhole = filtered_size_within(ctx, passes, passCount, cap, &filteredBytes) &&
-                         inflate_whole(ctx, passes, passCount, filteredBytes, fullRow);
-    bool ok = ctx->inflatedWhole || inflate_rows(ctx, passes, passCount, fullRow);
+    const bool whole = filtered_size_within(ctx, passes, passCount, cap, &filteredBytes);
+    const size_t length = ctx->idatLength;
+    uint8_t* const bitmap = ctx->image->pixels;
+    // On the whole-buffer path the bitmap is untouched until the rows are
+    // reconstructed, so it holds the joined data meanwhile: one buffer of the
+    // compressed size less.
+    const bool joinIntoBitmap = severalChunks && whole && length <= (size_t)ctx->outStride * ctx->height;
+    uint8_t* heapCopy = severalChunks && !joinIntoBitmap ? (uint8_t*)heap_alloc(length + 4) : nullptr;
+    if (severalChunks && !joinIntoBitmap && !heapCopy) return fail(ctx, IMG_STATUS_NO_MEMORY);
+    ctx->idatData = !severalChunks ? first.data : joinIntoBitmap ? bitmap : heapCopy;
+    if (severalChunks && !join_image_data(ctx, first, runEnd, (uint8_t*)ctx->idatData)) {
+        heap_free(heapCopy);
+        return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+    }
+    const uint64_t fullRow = row_length(ctx, ctx->width);
+    bool ok = 2 * fullRow <= 0xFFFFFFFFu || fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    size_t produced = 0;
+    uint8_t* data = ok && whole ? decompress_whole(ctx, filteredBytes, fullRow, &produced) : nullptr;
+    if (joinIntoBitmap) {
+        // Row by row, zlib reads the joined data while the rows fill the bitmap.
+        if (ok && !data) {
+            heapCopy = (uint8_t*)heap_alloc(length + 4);
+            if (heapCopy)
+                memcpy(heapCopy, bitmap, length);
+            else
+                ok = fail(ctx, IMG_STATUS_NO_MEMORY);
+        }
+        ctx->idatData = heapCopy;
+        memset(bitmap, 0, length);  // rows the data does not reach stay zero
+    }
+    ctx->inflatedWhole = data != nullptr;
+    if (data) {
+        WholeRows source = {data, produced, data + filteredBytes, 0};
+        ok = reconstruct_rows(ctx, passes, passCount, &source);
+        pixels_free(data);
+    } else if (ok) {
+        ok = inflate_rows(ctx, passes, passCount, fullRow);
+    }
+    heap_free(heapCopy);
+    ctx->idatData = nullptr;
     ctx->currentRow = ctx->priorRow = nullptr;
     return ok;
 }
@@ -443,33 +490,9 @@ bool decode_image_data(PngDecoderContext* ctx, Chunk* first) {
         ++count;
         p = chunk.next;
     }
-    uint8_t* joined = nullptr;
-    if (count == 1) {
-        ctx->idatData = first->data;
-    } else {
-        joined = (uint8_t*)heap_alloc((size_t)total + 4);
-        if (!joined) return fail(ctx, IMG_STATUS_NO_MEMORY);
-        memcpy(joined, first->data, first->length);
-        uint8_t* to = joined + first->length;
-        // Each further chunk's CRC is checked as it is copied, while its bytes are in the cache.
-        for (const uint8_t* q = first->next; q != p;) {
-            Chunk chunk = {};
-            read_chunk(ctx, q, &chunk);  // bounds checked above
-            if (!crc_matches(chunk)) {
-                heap_free(joined);
-                return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
-            }
-            memcpy(to, chunk.data, chunk.length);
-            to += chunk.length;
-            q = chunk.next;
-        }
-        ctx->idatData = joined;
-    }
     ctx->idatLength = (uint32_t)total;
     ctx->seenImageData = true;
-    bool ok = inflate_image_data(ctx);
-    heap_free(joined);
-    ctx->idatData = nullptr;
+    bool ok = inflate_image_data(ctx, *first, p, count > 1);
     first->next = p;
     return ok;
 }
