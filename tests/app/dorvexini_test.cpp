@@ -163,3 +163,33 @@ TEST_F(DorvexIni, FailingCommandsLeaveTheFileAsItWas) {
         }
     }
 }
+
+// The dump judges a slot with the reader's own parser: it says "the default
+// applies" exactly where the reader gives the default.
+TEST_F(DorvexIni, DumpFlagsADefaultWhereTheReaderGivesOne) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"readable", StoreBuilder().string(slot::uiFontFace, L"Face").bytes()},
+        {"longer than the blob area", StoreBuilder().entry(slot::uiFontFace, 1060, 5000).padding(100).bytes()},
+        {"past the end", StoreBuilder().entry(slot::uiFontFace, 1140, 50).padding(100).bytes()},
+        {"wild offset", StoreBuilder().entry(slot::uiFontFace, 0xFFFFFFF0u, 8).padding(100).bytes()},
+        {"inside the table", StoreBuilder()
+                                 .integer(slot::startDelay, 0x41)
+                                 .entry(slot::uiFontFace, 4 + 8 * slot::startDelay + 4, 2)
+                                 .bytes()},
+        {"an integer", StoreBuilder().integer(slot::uiFontFace, 5).bytes()},
+    };
+    for (const Case& c : cases) {
+        store(c.bytes);
+        SettingsReader* reader = open_settings_reader();
+        WideString face = {};
+        read_string_slot(reader, slot::uiFontFace, &face);
+        bool readerDefault = face.length == 0;
+        free_wide_string(&face);
+        close_settings_reader(reader);
+        ToolRun dump = run_tool(L"dump " + quoted_path());
+        EXPECT_EQ(contains(dump.output, "(the default applies)"), readerDefault) << c.what << "\n" << dump.output;
+    }
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "base/app_state.h"
+#include "base/byte_reader.h"
 #include "base/settings_format.h"
 #include "base/settings_store.h"
 #include "base/wide_string.h"
@@ -20,8 +21,10 @@ inline void put_u32(std::vector<uint8_t>* bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) (*bytes)[at + i] = (uint8_t)(v >> (8 * i));
 }
 
+// 0 for bytes that are not there, as the store's own reader gives.
 inline uint32_t get_u32(const std::vector<uint8_t>& bytes, size_t at) {
-    return (uint32_t)bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | (uint32_t)bytes[at + 3] << 24;
+    ByteReader reader = make_byte_reader(bytes.data(), bytes.size());
+    return u32_le_at(&reader, at);
 }
 
 inline std::vector<uint8_t> utf16_bytes(const std::wstring& text) {
@@ -89,13 +92,16 @@ struct StoreBuilder {
 // A written store, looked at slot by slot.
 struct ParsedStore {
     std::vector<uint8_t> file;
-    uint32_t count() const { return file.size() >= 2 ? (uint32_t)(file[0] | file[1] << 8) : 0; }
+    uint32_t count() const {
+        ByteReader reader = make_byte_reader(file.data(), file.size());
+        return u16_le_at(&reader, 0);
+    }
     uint32_t kind(uint32_t slot) const { return get_u32(file, 4 + 8 * slot); }
     uint32_t value(uint32_t slot) const { return get_u32(file, 8 + 8 * slot); }
     bool is_empty(uint32_t slot) const { return kind(slot) == 0 && value(slot) == 0; }
     bool has_int(uint32_t slot, int32_t v) const { return kind(slot) == 1 && value(slot) == (uint32_t)v; }
     std::vector<uint8_t> blob(uint32_t slot) const {
-        if (kind(slot) < 2) return {};
+        if (kind(slot) < 2 || (uint64_t)kind(slot) + value(slot) > file.size()) return {};
         return std::vector<uint8_t>(file.begin() + kind(slot), file.begin() + kind(slot) + value(slot));
     }
     std::wstring string(uint32_t slot) const {
