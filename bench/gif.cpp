@@ -7,7 +7,7 @@
 #include <vector>
 #include "base/heap.h"
 #include "image/gif_decoder.h"
-#include "../tests/host/giflib_support.h"
+#include "support/giflib_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <vector>
-#include "../tests/core/bmp_fixture.h"
-#include "../tests/core/decode_in_memory.h"
+#include "support/bmp_fixture.h"
+#include "support/decode_in_memory.h"
 #include "base/heap.h"
 #include "render/resample.h"
 
@@ -21,7 +21,7 @@ std::vector<uint8_t> noise(size_t n) {
 }
 
 void resize(benchmark::State& state, int32_t w, int32_t h, int32_t nw, int32_t nh) {
-    std::vector<uint8_t> src = noise((((size_t)w * 3 + 3) & ~(size_t)3) * h + 4);
+    std::vector<uint8_t> src = noise((size_t)dib_stride((uint32_t)w, 24) * h + 4);
     for (auto _ : state) {
         uint8_t* out = resample_24bit(src.data(), w, h, nw, nh);
         if (!out) abort();

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <vector>
-#include "../tests/core/jpeg_test_support.cpp"
+#include "support/jpeg_test_support.h"
 #include "base/heap.h"
 
 namespace {
@@ -35,7 +35,7 @@ double decode_with_libjpeg(const std::vector<uint8_t>& file) {
     auto start = std::chrono::steady_clock::now();
     JpegReferenceDecoder decoder;
     start_jpeg_reference(&decoder, file, JCS_EXT_BGR);
-    size_t stride = ((size_t)decoder.info.output_width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride(decoder.info.output_width, 24);
     uint8_t* pixels = (uint8_t*)pixels_alloc(stride * decoder.info.output_height + 4);
     finish_jpeg_reference(&decoder, pixels, stride);
     double elapsed = milliseconds_since(start);

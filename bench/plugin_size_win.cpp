@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/core/jpeg_test_support.cpp"
+#include "support/jpeg_test_support.h"
 #include "base/wide_string.h"
 #include "image/image_size.h"
 #include "image/susie_host.h"

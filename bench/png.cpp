@@ -12,7 +12,7 @@
 #include <vector>
 #include "base/heap.h"
 #include "image/png_decoder.h"
-#include "../tests/host/libpng_support.h"
+#include "support/libpng_support.h"
 
 namespace {
 
@@ -117,7 +117,8 @@ void decode_with_libpng(const Bytes& file) {
     }
     if (colorType & PNG_COLOR_MASK_COLOR && colorType != PNG_COLOR_TYPE_PALETTE) png_set_bgr(png);
     png_read_update_info(png, info);
-    size_t rowBytes = png_get_rowbytes(png, info), stride = (rowBytes + 3) & ~(size_t)3;
+    size_t stride =
+        dib_stride(png_get_image_width(png, info), png_get_channels(png, info) * png_get_bit_depth(png, info));
     const int height = (int)png_get_image_height(png, info);
     pixels = (uint8_t*)pixels_alloc(stride * height + 4);
     rows = (png_bytep*)malloc(sizeof(png_bytep) * height);

@@ -17,13 +17,21 @@ set_target_properties(libdeflate PROPERTIES IMPORTED_LOCATION ${DEFLATE_LIBRARY}
 set(SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 set(WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-# The library with its options, which every program linking it takes on.
+# The platform-free part of the shared test support: tests/support/*.cpp but _win.
+file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS tests/support/*.cpp)
+list(FILTER SUPPORT_SOURCES EXCLUDE REGEX "_win\\.cpp$")
+
+# The library with its options, which every program linking it takes on, and
+# NAME_support, the test support built the same way.
 function(dorvex_core_library name)
     add_library(${name} STATIC ${PORTABLE_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ZLIB::ZLIB JPEG::JPEG libdeflate)
     target_compile_options(${name} PUBLIC ${WARNINGS} ${ARGN})
     target_link_options(${name} PUBLIC ${ARGN})
+    add_library(${name}_support STATIC ${SUPPORT_SOURCES})
+    target_include_directories(${name}_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name}_support PUBLIC ${name})
 endfunction()
 
 dorvex_core_library(dorvex_core ${SANITIZE})             # tests
@@ -31,7 +39,7 @@ dorvex_core_library(dorvex_core_fuzz ${SANITIZE} -fsanitize=fuzzer-no-link)
 dorvex_core_library(dorvex_core_bench -O2 -DNDEBUG)     # benchmarks: no sanitizers
 
 include(cmake/tests.cmake)
-dorvex_test_program(core_tests dorvex_core core host)
+dorvex_test_program(core_tests dorvex_core_support core host)
 if(TARGET core_tests)
     target_link_libraries(core_tests PRIVATE PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG)
     target_compile_definitions(core_tests PRIVATE DORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -47,7 +55,7 @@ file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/*.cpp)
 foreach(src ${FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
-    target_link_libraries(fuzz_${name} PRIVATE dorvex_core_fuzz)
+    target_link_libraries(fuzz_${name} PRIVATE dorvex_core_fuzz_support)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
@@ -70,7 +78,7 @@ foreach(src ${BENCH_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(${name} PRIVATE dorvex_core_bench PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG
+    target_link_libraries(${name} PRIVATE dorvex_core_bench_support PNG::PNG GIF::GIF TIFF::TIFF JPEG::JPEG
                           benchmark::benchmark)
 endforeach()
 

@@ -6,7 +6,8 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source tree (Debian's googletest package)")
 add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# Shared support of the Windows tests, tools and benchmarks: tests/support/*.cpp.
+# The shared test support of the Windows tests, tools and benchmarks: every
+# tests/support/*.cpp (the host build makes its own of the platform-free part).
 if(WIN32)
     file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
     add_library(dorvex_test_support STATIC ${SUPPORT_SOURCES})

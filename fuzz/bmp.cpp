@@ -2,7 +2,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <vector>
-#include "../tests/core/decode_in_memory.h"
+#include "support/decode_in_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);  // exactly sized, so reads past the end are caught

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <vector>
-#include "../tests/core/decode_in_memory.h"
+#include "support/decode_in_memory.h"
 #include "image/png_decoder.h"
 #include "png_inputs.h"
 

@@ -3,7 +3,7 @@
 // record or pixels is a fault. As in the png target, each input is decoded
 // once more with its chunk CRCs repaired.
 #include <stdlib.h>
-#include "../tests/core/png_bytes.h"
+#include "support/png_bytes.h"
 #include "png_inputs.h"
 
 static void decode_both_ways(const std::vector<uint8_t>& bytes) {

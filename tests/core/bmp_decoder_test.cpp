@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <random>
 #include <string>
-#include "core/bmp_fixture.h"
-#include "core/decode_in_memory.h"
+#include "support/bmp_fixture.h"
+#include "support/decode_in_memory.h"
 #include "image/image_record.h"
 
 namespace {

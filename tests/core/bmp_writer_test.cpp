@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "core/decode_in_memory.h"
+#include "support/decode_in_memory.h"
 #include "image/bmp_writer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 #include "render/dates.h"
-#include "core/holiday_rules.h"
+#include "support/holiday_rules.h"
 
 using namespace holiday_rules;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "core/bmp_fixture.h"
-#include "core/gif_writer.h"
-#include "core/jpeg_test_support.h"
-#include "core/png_bytes.h"
+#include "support/bmp_fixture.h"
+#include "support/gif_writer.h"
+#include "support/jpeg_test_support.h"
+#include "support/png_bytes.h"
 #include "image/decode_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <random>
-#include "core/decode_in_memory.h"
-#include "core/gif_writer.h"
+#include "support/decode_in_memory.h"
+#include "support/gif_writer.h"
 #include "image/gif_decoder.h"
 
 namespace {
@@ -27,7 +27,7 @@ void decode(Decoded* out, const std::vector<uint8_t>& bytes, CompositeOptions op
 
 // The record's indices top row first, without row padding.
 std::vector<uint8_t> screen_rows(const ImageRecord* r) {
-    uint32_t w = (uint32_t)r->header.biWidth, h = (uint32_t)r->header.biHeight, stride = (w + 3) & ~3u;
+    uint32_t w = (uint32_t)r->header.biWidth, h = (uint32_t)r->header.biHeight, stride = dib_stride(w, 8);
     std::vector<uint8_t> out;
     for (uint32_t row = 0; row < h; row++) {
         const uint8_t* p = r->pixels + (size_t)(h - 1 - row) * stride;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <vector>
-#include "core/bmp_fixture.h"
+#include "support/bmp_fixture.h"
 #include "image/image_size.h"
 
 namespace {

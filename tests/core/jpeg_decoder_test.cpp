@@ -2,8 +2,8 @@
 // libjpeg-turbo's compressor in memory.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "core/decode_in_memory.h"
-#include "core/jpeg_test_support.h"
+#include "support/decode_in_memory.h"
+#include "support/jpeg_test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
-#include "core/png_bytes.h"
+#include "support/png_bytes.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include <random>
 #include <vector>
 #include "base/heap.h"
+#include "image/image_record.h"
 #include "render/resample.h"
 
 namespace {
 
-uint32_t stride24(int32_t width) { return ((uint32_t)width * 3 + 3) & ~3u; }
+uint32_t stride24(int32_t width) { return dib_stride((uint32_t)width, 24); }
 
 // The passes written the plain way: one line at a time, one channel at a time,
 // stepping `pitch` bytes from pixel to pixel. The library's passes must match

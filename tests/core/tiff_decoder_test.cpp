@@ -2,7 +2,7 @@
 // write, short strips and hostile offsets and counts.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "core/decode_in_memory.h"
+#include "support/decode_in_memory.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <random>
-#include "core/decode_in_memory.h"
-#include "core/gif_writer.h"
-#include "host/giflib_support.h"
+#include "support/decode_in_memory.h"
+#include "support/gif_writer.h"
+#include "support/giflib_support.h"
 #include "image/gif_decoder.h"
 
 namespace {
@@ -146,7 +146,7 @@ void expect_same_as_giflib(const std::vector<uint8_t>& file) {
     ImageRecord* record = decode_in_memory(&ctx, decode_gif_body, file);
     ASSERT_NE(record, nullptr) << ctx.status;
     uint32_t w = (uint32_t)record->header.biWidth, h = (uint32_t)record->header.biHeight;
-    uint32_t stride = (w + 3) & ~3u;
+    uint32_t stride = dib_stride(w, 8);
     ASSERT_EQ((size_t)w * h, ref.screen.size());
     std::vector<uint8_t> screen;
     for (uint32_t y = 0; y < h; y++)

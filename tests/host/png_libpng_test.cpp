@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "core/png_bytes.h"
-#include "host/libpng_support.h"
+#include "support/png_bytes.h"
+#include "support/libpng_support.h"
 
 namespace {
 

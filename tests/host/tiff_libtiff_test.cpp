@@ -6,7 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 #include <tiffio.h>
-#include "core/decode_in_memory.h"
+#include "support/decode_in_memory.h"
 
 namespace {
 

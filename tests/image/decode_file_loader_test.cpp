@@ -1,9 +1,9 @@
 // The in-memory decoding of the decode tool against the loader on the same files.
 #include <gtest/gtest.h>
 #include "base/heap.h"
-#include "core/bmp_fixture.h"
-#include "core/gif_writer.h"
-#include "core/png_bytes.h"
+#include "support/bmp_fixture.h"
+#include "support/gif_writer.h"
+#include "support/png_bytes.h"
 #include "image/decode_file.h"
 #include "image/image_loader.h"
 #include "support/temp_folder.h"

@@ -2,7 +2,7 @@
 #include <zlib.h>
 #include "base/heap.h"
 #include "base/settings.h"
-#include "core/bmp_fixture.h"
+#include "support/bmp_fixture.h"
 #include "image/image_loader.h"
 #include "support/temp_folder.h"
 

@@ -47,7 +47,7 @@ uint8_t over_white(uint8_t colour, uint8_t alpha) {
 // The bottom-up 24-bit rows the plug-in must give for the picture.
 std::vector<uint8_t> expected_rows(bool alpha) {
     std::vector<uint8_t> p = bgra_pixels(alpha), rows;
-    uint32_t stride = (W * 3 + 3) & ~3;
+    uint32_t stride = dib_stride(W, 24);
     rows.assign(stride * H, 0);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)

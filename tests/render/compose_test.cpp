@@ -354,7 +354,7 @@ TEST_P(OneToOneDraws, GiveThePlatformsPixels) {
         }
     }
     GdiFlush();
-    size_t stride = ((size_t)desktop_width * 3 + 3) & ~(size_t)3;
+    size_t stride = dib_stride((uint32_t)desktop_width, 24);
     int differing = 0;
     for (int y = 0; y < desktop_height; ++y)
         differing += memcmp(bits + y * stride, platform.bits + y * stride, (size_t)desktop_width * 3) != 0;

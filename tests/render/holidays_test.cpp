@@ -1,6 +1,6 @@
 #include "render/render_fixture.h"
 #include <string>
-#include "core/holiday_rules.h"
+#include "support/holiday_rules.h"
 #include "render/holidays.h"
 #include "support/files.h"
 #include "ui/holiday_file.h"

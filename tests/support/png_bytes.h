@@ -5,7 +5,7 @@
 #include <string.h>
 #include <zlib.h>
 #include <vector>
-#include "decode_in_memory.h"
+#include "support/decode_in_memory.h"
 #include "image/png_decoder.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -1,4 +1,4 @@
-#include "jpeg_test_support.h"
+#include "support/jpeg_test_support.h"
 #include <stdlib.h>
 
 std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, int height, J_COLOR_SPACE inputSpace,
