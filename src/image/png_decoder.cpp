@@ -388,8 +388,9 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uin
 // libdeflate accepts a few constructs that zlib refuses (length symbols 286
 // and 287, distance symbols 30 and 31, more than 286 length or 30 distance
 // codes, a one-codeword precode, a code-length repeat past the last code, the
-// unused codeword of a one-codeword code); only a stream made by hand has
-// them, with a matching Adler-32, and such an image decodes here.
+// unused codeword of a one-codeword code, a match with an empty distance code);
+// only a stream made by hand has them, with a matching Adler-32, and such an
+// image decodes here.
 uint8_t* decompress_whole(const PngDecoderContext* ctx, uint64_t filteredBytes, uint64_t fullRow, size_t* produced) {
     static const bool allocatorSet = (libdeflate_set_memory_allocator(heap_alloc, heap_free), true);
     (void)allocatorSet;
