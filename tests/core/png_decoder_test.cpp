@@ -198,12 +198,14 @@ TEST(PngDecoder, ImageDataInThreeChunksEqualsOne) {
 TEST(PngDecoder, StreamEndingOneRowEarlyLeavesBottomRowZero) {
     Bytes raw;
     for (int y = 0; y < 3; ++y) raw.insert(raw.end(), {0, 9, 9, 9, 9});
-    PngDecode decode(PngBytes().ihdr(4, 4, 8, 0).idat(raw).iend().bytes);
-    ASSERT_NE(decode.record, nullptr);
-    EXPECT_EQ(decode.ctx.status, (uint32_t)IMG_STATUS_OK);
-    EXPECT_EQ(decode.row(2)[3], 9);
-    const uint8_t zeros[4] = {};
-    EXPECT_EQ(memcmp(decode.row(3), zeros, 4), 0);
+    for (uint64_t cap : {alwaysByRows, alwaysWhole}) {
+        PngDecode decode(PngBytes().ihdr(4, 4, 8, 0).idat(raw).iend().bytes, true, cap);
+        ASSERT_NE(decode.record, nullptr);
+        EXPECT_EQ(decode.ctx.status, (uint32_t)IMG_STATUS_OK);
+        EXPECT_EQ(decode.row(2)[3], 9);
+        const uint8_t zeros[4] = {};
+        EXPECT_EQ(memcmp(decode.row(3), zeros, 4), 0) << "cap " << cap;
+    }
 }
 
 TEST(PngDecoder, DataEndingInsideARowKeepsTheRowAboveInItsTail) {
