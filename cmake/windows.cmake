@@ -91,8 +91,14 @@ if(TARGET e2e_tests)
 endif()
 # The interactive program inside the test process, driven with messages.
 dorvex_test_program(ui_tests dorvex ui)
-# These change the desktop wallpaper values of the shared Wine prefix.
-foreach(t e2e_tests wallpaper_tests ui_tests)
+# Dorvex.exe on a Wine virtual desktop, driven with real input through the X server.
+add_test(NAME real_input COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/e2e/real_input_test.py
+         ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_BINARY_DIR}/wine-run)
+# It takes the pointer and the keyboard: nothing else may show windows meanwhile.
+set_tests_properties(real_input PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# These change the desktop wallpaper values of the shared Wine prefix (and
+# move the pointer).
+foreach(t e2e_tests wallpaper_tests ui_tests real_input)
     if(TARGET ${t})
         set_tests_properties(${t} PROPERTIES RESOURCE_LOCK desktop)
     endif()
