@@ -82,11 +82,10 @@ foreach(src ${BENCH_SOURCES})
                           benchmark::benchmark)
 endforeach()
 
-# Platform-free tools.
+# Platform-free tools: tools/*.cpp but _win.
 file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
 foreach(src ${TOOL_SOURCES})
-    file(STRINGS ${src} windows_only REGEX "windows\\.h")
-    if(windows_only)
+    if(src MATCHES "_win\\.cpp$")
         continue()
     endif()
     get_filename_component(name ${src} NAME_WE)

@@ -54,10 +54,11 @@ foreach(rc ${LANG_SOURCES})
     add_dependencies(Dorvex lang_${name})
 endforeach()
 
-# Tools: one program per tools/*.cpp.
+# Tools: one program per tools/*.cpp, named without the _win of the Windows-only ones.
 file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
 foreach(src ${TOOL_SOURCES})
     get_filename_component(name ${src} NAME_WE)
+    string(REGEX REPLACE "_win$" "" name ${name})
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE dorvex_test_support)
 endforeach()
