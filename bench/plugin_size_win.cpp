@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/jpeg_test_support.h"
+#include "support/temp_folder.h"
 #include "base/wide_string.h"
 #include "image/image_size.h"
 #include "image/susie_host.h"
@@ -35,14 +37,6 @@ static std::vector<uint8_t> noisy_gradient(int seed, int components) {
     return pixels;
 }
 
-static bool write_bytes(const std::wstring& path, const uint8_t* data, size_t size) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, data, (DWORD)size, &written, nullptr) && written == size;
-    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    return ok;
-}
-
 static std::wstring folder_of_exe() {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -55,10 +49,8 @@ typedef int(WINAPI* GetPictureInfoFunction)(const char*, LONG_PTR, unsigned, voi
 
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? atoi(argv[1]) : 7;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + L"dorvex_plugin_size_" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
+    TempFolder temp;
+    const std::wstring& folder = temp.path;
     std::vector<std::wstring> webps, jpegs;
     for (int k = 0; k < DISTINCT; ++k) {
         std::vector<uint8_t> rgb = noisy_gradient(k, 3);
@@ -68,7 +60,7 @@ int main(int argc, char** argv) {
         for (int copy = k; copy < FILES; copy += DISTINCT) {
             webps.push_back(folder + L"\\p" + std::to_wstring(copy) + L".webp");
             jpegs.push_back(folder + L"\\p" + std::to_wstring(copy) + L".jpg");
-            if (!write_bytes(webps.back(), webp, webpSize) || !write_bytes(jpegs.back(), jpeg.data(), jpeg.size())) {
+            if (!write_file(webps.back(), webp, webpSize) || !write_file(jpegs.back(), jpeg)) {
                 fprintf(stderr, "cannot write the test files\n");
                 return 1;
             }
@@ -136,8 +128,6 @@ int main(int argc, char** argv) {
     printf("session / floor %.2f, session / built-in %.2f, per operation / session %.1f\n", sessionUs / floorUs,
            sessionUs / builtinUs, singleUs / sessionUs);
     if (failures) printf("%ld queries failed\n", failures);
-    for (size_t i = 0; i < webps.size(); ++i) DeleteFileW(webps[i].c_str()), DeleteFileW(jpegs[i].c_str());
-    RemoveDirectoryW(folder.c_str());
     free_wide_string(&plugins);
     return failures ? 1 : 0;
 }
