@@ -1,12 +1,15 @@
 // One headless wallpaper change in process, as "/s /z" makes it: the stored
-// list is read, the image decoded, composed with the calendar, written as
-// save_wp.bmp and set as the desktop wallpaper, and the change recorded.
-// Compared with its floor: decoding the input images plus writing the output
-// bitmap once. Run under Wine: wine-run bin/change_win.exe [repetitions]
+// list is read, the image decoded, composed with the calendar, the change
+// recorded, the image written as save_wp.bmp and set as the desktop wallpaper.
+// Compared with its floor, the work every wallpaper changer does: decoding
+// the input images, the platform's HALFTONE reduction of each image larger
+// than its monitor, writing one desktop-sized BMP and SPI_SETDESKWALLPAPER on
+// it. Run under Wine: wine-run bin/change_win.exe [repetitions]
 #include <windows.h>
 #include <objbase.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "base/settings_store.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
+#include "image/image_record.h"
 #include "render/compose.h"
 #include "support/monitor_layout.h"
 #include "support/temp_folder.h"
@@ -78,33 +82,90 @@ static double time_change() {
     return now_ms() - start;
 }
 
-// Decoding every image the change uses, and writing one desktop-sized bitmap.
-static double time_floor(const std::vector<std::wstring>& images, const std::wstring& output) {
-    double start = now_ms();
-    for (const std::wstring& path : images) {
-        WideString p = {};
-        assign(&p, path.c_str());
-        if (!load_image(&p)) fprintf(stderr, "cannot decode the input\n");
-        free_wide_string(&p);
-        pixels_free(currentImagePixels);
-        currentImagePixels = nullptr;
+// Every timed run starts as a real change does, long after the last one:
+// nothing an earlier run wrote or freed is still waiting to go to disk. (The
+// kernel writes dirty pages out within half a minute and commits the file
+// system's journal every few seconds; here the runs follow each other within
+// milliseconds, and the next flush would pay for the previous run's 24 MB.)
+// Flushing the files written commits their data; rewriting the last file in
+// place and flushing it again commits whatever else the journal still holds,
+// such as the blocks of a replaced wallpaper file.
+static void settle(const std::vector<std::wstring>& files) {
+    for (const std::wstring& path : files) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        if (&path == &files.back()) {
+            DWORD written = 0;
+            WriteFile(file, "settled", 7, &written, nullptr);
+        }
+        FlushFileBuffers(file);
+        CloseHandle(file);
     }
-    double decoded = now_ms();
+}
+
+static void set_wallpaper(const std::wstring& path) {
+    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)path.c_str(), SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+}
+
+// The floor's parts: decoding every image the change uses, the platform's
+// HALFTONE reduction of each image larger than its monitor (alone: into a
+// desktop bitmap made and touched beforehand), writing one desktop-sized BMP
+// and setting it as the wallpaper.
+struct Floor {
+    double decode, reduce, write, desktop;
+    double total() const { return decode + reduce + write + desktop; }
+};
+
+static Floor time_floor(const std::vector<std::wstring>& images, const std::wstring& output) {
+    Floor f = {};
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, desktop_width, desktop_height, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP desktop = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, desktop);
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    memset(bits, 0, (size_t)dib_stride((uint32_t)desktop_width, 24) * (uint32_t)desktop_height);
+    for (size_t k = 0; k < images.size(); ++k) {
+        WideString p = {};
+        assign(&p, images[k].c_str());
+        double start = now_ms();
+        if (!load_image(&p)) fprintf(stderr, "cannot decode the input\n");
+        f.decode += now_ms() - start;
+        free_wide_string(&p);
+        const RECT& r = monitorRects[k];
+        int w = currentImageInfo.bmiHeader.biWidth, h = currentImageInfo.bmiHeader.biHeight;
+        if (w > r.right - r.left || h > r.bottom - r.top) {
+            start = now_ms();
+            StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0, w, h, currentImagePixels,
+                          (const BITMAPINFO*)&currentImageInfo, DIB_RGB_COLORS, SRCCOPY);
+            GdiFlush();
+            f.reduce += now_ms() - start;
+        }
+        release_current_image();
+    }
+    DeleteDC(dc);
+    DeleteObject(desktop);
     BmpWriter writer;
     bmp_writer_setup(&writer, desktop_width, desktop_height, 24, 2835, 2835);
     uint8_t* pixels = (uint8_t*)pixels_alloc((size_t)writer.imageSize + 4);
-    RGBQUAD palette[256] = {};
-    double allocated = now_ms();
-    write_bmp_file(&writer, output.c_str(), palette, pixels);
+    memset(pixels, 0x80, writer.imageSize);  // written pixels, as the composition leaves them
+    double start = now_ms();
+    write_bmp_file(&writer, output.c_str(), nullptr, pixels);
     double written = now_ms();
+    set_wallpaper(output);
+    f.desktop = now_ms() - written;
+    f.write = written - start;
     pixels_free(pixels);
-    return (decoded - start) + (written - allocated);
+    return f;
 }
 
-// The stages of one change, timed one by one through the same library calls
-// the change makes: where the time beyond the floor goes.
+// The stages of one change in its order, timed one by one through the same
+// library calls the change makes: where the time beyond the floor goes.
 struct Stages {
-    double decode, compose, write, desktop, record;
+    double decode, compose, record, write, desktop;
 };
 
 static Stages time_stages(const std::wstring& wallpaper) {
@@ -116,22 +177,20 @@ static Stages time_stages(const std::wstring& wallpaper) {
     compose_wallpaper(false, &pixels);
     if (monitor_count > 1) rotate_to_desktop_origin(&pixels);
     double t2 = now_ms();
+    record_change(monitor_count);
+    double t3 = now_ms();
     BmpWriter writer;
     bmp_writer_setup(&writer, desktop_width, desktop_height, 24, 2835, 2835);
-    write_bmp_file(&writer, wallpaper.c_str(), currentImageInfo.bmiColors, pixels);
-    double t3 = now_ms();
-    SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)wallpaper.c_str(),
-                          SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+    write_bmp_file(&writer, wallpaper.c_str(), nullptr, pixels);
     double t4 = now_ms();
-    DeleteObject(composedBitmap);
-    composedBitmap = nullptr;
-    record_change(monitor_count);
+    set_wallpaper(wallpaper);
     double t5 = now_ms();
+    release_composed_bitmap();
     s.decode = t1 - t0;  // monitor 0's image; the composition decodes the others
     s.compose = t2 - t1;
-    s.write = t3 - t2;
-    s.desktop = t4 - t3;
-    s.record = t5 - t4;
+    s.record = t3 - t2;
+    s.write = t4 - t3;
+    s.desktop = t5 - t4;
     return s;
 }
 
@@ -152,29 +211,39 @@ int main(int argc, char** argv) {
         {"one 3840x2160 monitor", {{0, 0, 3840, 2160}}},
         {"two 1920x1080 monitors", {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}}},
     };
+    const std::wstring wallpaper = folder + L"\\save_wp.bmp", floorFile = folder + L"\\floor.bmp";
+    const std::vector<std::wstring> written = {wallpaper, floorFile, folder + L"\\Dorvex.ini", folder + L"\\settled"};
     printf("one headless change of a 3840x2160 BMP with the calendar, median of %d\n", repetitions);
     printf("%-24s %12s %12s %8s\n", "layout", "change ms", "floor ms", "ratio");
     for (const Layout& layout : layouts) {
         set_monitors(layout.monitors);
         std::vector<std::wstring> used(inputs.begin(), inputs.begin() + (long)layout.monitors.size());
         write_store(inputs);
-        std::vector<double> changes, floors;
         time_change();  // warm-up: file cache, fonts, the desktop's first wallpaper
+        std::vector<double> changes, floors, floorParts[4];
         for (int r = 0; r < repetitions; ++r) {
+            settle(written);
             changes.push_back(time_change());
-            floors.push_back(time_floor(used, folder + L"\\floor.bmp"));
+            settle(written);
+            Floor f = time_floor(used, floorFile);
+            floors.push_back(f.total());
+            double parts[4] = {f.decode, f.reduce, f.write, f.desktop};
+            for (int i = 0; i < 4; ++i) floorParts[i].push_back(parts[i]);
         }
         double change = median(changes), floor = median(floors);
         printf("%-24s %12.1f %12.1f %8.2f\n", layout.name, change, floor, change / floor);
+        printf("    floor ms: decode %.1f, reduce %.1f, write %.1f, desktop %.1f\n", median(floorParts[0]),
+               median(floorParts[1]), median(floorParts[2]), median(floorParts[3]));
         // The monitor paths still hold the last change's images.
         std::vector<double> stage[5];
         for (int r = 0; r < repetitions; ++r) {
-            Stages st = time_stages(folder + L"\\save_wp.bmp");
-            double parts[5] = {st.decode, st.compose, st.write, st.desktop, st.record};
+            settle(written);
+            Stages st = time_stages(wallpaper);
+            double parts[5] = {st.decode, st.compose, st.record, st.write, st.desktop};
             for (int i = 0; i < 5; ++i) stage[i].push_back(parts[i]);
         }
-        printf("    stages ms: decode %.1f, compose %.1f, write %.1f, desktop %.1f, record %.1f\n", median(stage[0]),
-               median(stage[1]), median(stage[2]), median(stage[3]), median(stage[4]));
+        printf("    change stages ms: decode %.1f, compose %.1f, record %.1f, write %.1f, desktop %.1f\n",
+               median(stage[0]), median(stage[1]), median(stage[2]), median(stage[3]), median(stage[4]));
     }
     return 0;
 }
