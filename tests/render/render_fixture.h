@@ -46,19 +46,17 @@ protected:
 #define SAVE(name) saved.name = ::name;
         RENDER_SETTINGS(SAVE)
 #undef SAVE
-        memset(dayTypes, 0, sizeof dayTypes);
+        clear_day_types();
         set_today(2015, 3, 14);
     }
     void TearDown() override {
 #define RESTORE(name) ::name = saved.name;
         RENDER_SETTINGS(RESTORE)
 #undef RESTORE
-        pixels_free(currentImagePixels);
-        currentImagePixels = nullptr;
-        if (composedBitmap) DeleteObject(composedBitmap);
-        composedBitmap = nullptr;
+        release_current_image();
+        release_composed_bitmap();
         for (WideString& path : monitorImagePaths) free_wide_string(&path);
-        memset(dayTypes, 0, sizeof dayTypes);
+        clear_day_types();
     }
 
     RenderSettings saved;
@@ -67,7 +65,7 @@ protected:
 // A 24-bit image as the current image; colour(x, y) in top-down coordinates
 // gives 0x00BBGGRR.
 inline void set_current_image(int w, int h, const std::function<COLORREF(int, int)>& colour) {
-    pixels_free(currentImagePixels);
+    release_current_image();
     currentImageInfo = BitmapInfo256{};
     BITMAPINFOHEADER& header = currentImageInfo.bmiHeader;
     header.biSize = sizeof header;
