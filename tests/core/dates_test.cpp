@@ -28,7 +28,7 @@ TEST(Dates, FirstWeekdayMatchesADayCount) {
 TEST(Dates, BuiltinHolidaysFollowTheRuleTable) {
     for (int year = 1975; year <= 2105; year += 3) {
         for (int month = 1; month <= 12; ++month) {
-            memset(dayTypes, 0, sizeof dayTypes);
+            clear_day_types();
             mark_builtin_holidays(first_weekday(year, month), year, month);
             std::vector<int> expected = expected_holidays(year, month);
             for (int d = 1; d <= 31; ++d) {
@@ -37,7 +37,7 @@ TEST(Dates, BuiltinHolidaysFollowTheRuleTable) {
             }
         }
     }
-    memset(dayTypes, 0, sizeof dayTypes);
+    clear_day_types();
 }
 
 TEST(Dates, EquinoxFormulaAtItsKnownDays) {
@@ -49,11 +49,11 @@ TEST(Dates, EquinoxFormulaAtItsKnownDays) {
         {2020, 3, 20}, {2020, 9, 22}, {1990, 3, 21}, {1990, 9, 23},
     };
     for (const Case& c : cases) {
-        memset(dayTypes, 0, sizeof dayTypes);
+        clear_day_types();
         mark_builtin_holidays(first_weekday(c.year, c.month), c.year, c.month);
         int holiday = c.day;
         if (weekday(c.year, c.month, c.day) == 0) ++holiday;
         EXPECT_EQ(dayTypes[c.month][holiday], DAY_HOLIDAY) << c.year << "-" << c.month;
     }
-    memset(dayTypes, 0, sizeof dayTypes);
+    clear_day_types();
 }

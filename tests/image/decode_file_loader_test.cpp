@@ -37,8 +37,7 @@ TEST(DecodeFileAgainstLoader, SameRecordAsLoadImage) {
         SCOPED_TRACE(c.label);
         WideString path = {};
         assign(&path, dir.write(c.name, c.bytes).c_str());
-        pixels_free(currentImagePixels);
-        currentImagePixels = nullptr;
+        release_current_image();
         ASSERT_TRUE(load_image(&path));
         free_wide_string(&path);
         ImageFormat format;
@@ -54,6 +53,5 @@ TEST(DecodeFileAgainstLoader, SameRecordAsLoadImage) {
         EXPECT_EQ(memcmp(record->pixels, currentImagePixels, bytes), 0);
         release_decoded_image(record);
     }
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
+    release_current_image();
 }

@@ -61,11 +61,6 @@ bool load(const std::wstring& path) {
     return loaded;
 }
 
-void drop_current_image() {
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
-}
-
 }  // namespace
 
 TEST(ImageLoader, SignatureDecidesNotTheName) {
@@ -92,7 +87,7 @@ TEST(ImageLoader, SignatureDecidesNotTheName) {
 
 TEST(ImageLoader, LoadsAndPublishesByFormat) {
     TempFolder dir;
-    drop_current_image();
+    release_current_image();
 
     // An 8-bit BMP named .jpg: header and palette published.
     ASSERT_TRUE(load(dir.write(L"palette.jpg", palette_bmp_1x1(9, 0x112233))));
@@ -110,7 +105,7 @@ TEST(ImageLoader, LoadsAndPublishesByFormat) {
     EXPECT_EQ(currentImagePixels[2], 0x11);
     EXPECT_EQ(currentImagePixels[3], 0);
     EXPECT_TRUE(ensure_current_image_24bit());  // already 24 bits
-    drop_current_image();
+    release_current_image();
 
     // A PNG named .bmp goes to the PNG decoder; a 24-bit image leaves the
     // palette part of the current image as it was.
@@ -120,12 +115,12 @@ TEST(ImageLoader, LoadsAndPublishesByFormat) {
     EXPECT_EQ(currentImagePixels[1], 100);
     EXPECT_EQ(currentImagePixels[2], 200);
     EXPECT_EQ(currentImageInfo.bmiColors[9].rgbRed, 0x11);
-    drop_current_image();
+    release_current_image();
 }
 
 TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
     TempFolder dir;
-    drop_current_image();
+    release_current_image();
     ASSERT_TRUE(load(dir.write(L"kept.bmp", palette_bmp_1x1(3, 0xABCDEF))));
     uint8_t* kept = currentImagePixels;
     BitmapInfo256 keptInfo = currentImageInfo;
@@ -154,7 +149,7 @@ TEST(ImageLoader, FailuresLeaveTheCurrentImage) {
     EXPECT_FALSE(load(dir.write(L"other2.xyz", bytes_of({'R', 'I', 'F', 'F', 1, 2, 3, 4}))));
     assign(&pluginFolder, L"");
     EXPECT_EQ(currentImagePixels, kept);
-    drop_current_image();
+    release_current_image();
 }
 
 TEST(ImageLoader, OpeningRefusesEmptyFiles) {

@@ -438,8 +438,7 @@ TEST(SusieHost, LoaderFallsBackToThePlugins) {
     p.rows = {0, 0, 0, 0};
     WideString file = {};
     assign(&file, folder.picture(L"p.dvx", p).c_str());
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
+    release_current_image();
     assign(&pluginFolder, L"");
     EXPECT_FALSE(load_image(&file));
     assign(&pluginFolder, folder.path.c_str());
@@ -448,7 +447,6 @@ TEST(SusieHost, LoaderFallsBackToThePlugins) {
     EXPECT_EQ(currentImageInfo.bmiColors[0].rgbRed, 0x11);
     EXPECT_NE(currentImagePixels, nullptr);
     assign(&pluginFolder, L"");
-    pixels_free(currentImagePixels);
-    currentImagePixels = nullptr;
+    release_current_image();
     free_wide_string(&file);
 }

@@ -10,7 +10,7 @@ namespace {
 // The classes of the month's days as a string, day 1 first: 0 weekday,
 // 1 Saturday, 2 holiday, 3 Sunday.
 std::string classify(int year, int month) {
-    memset(dayTypes, 0, sizeof dayTypes);
+    clear_day_types();
     fill_day_types(first_weekday(year, month), year, month);
     std::string s;
     for (int d = 1; d <= days_in_month(year, month); ++d) s += (char)('0' + dayTypes[month][d]);
@@ -133,7 +133,7 @@ TEST_F(Holidays, FileAddsDaysWhoseValueIsOne) {
         {2015, 2, 1, DAY_SUNDAY},
     };
     for (const Case& c : cases) {
-        memset(dayTypes, 0, sizeof dayTypes);
+        clear_day_types();
         fill_day_types(first_weekday(c.year, c.month), c.year, c.month);
         EXPECT_EQ(dayTypes[c.month][c.day], c.type) << c.year << "-" << c.month << "-" << c.day;
     }
