@@ -20,8 +20,11 @@
 //   report); gtest assertions inside it work as anywhere in the test.
 // - Every top-level dialog (class "#32770") of this thread that no
 //   expectation fits fails the test and is cancelled (IDCANCEL, as Escape
-//   does). Windows of other classes are left alone unless an expectation
-//   names them. Windows already open when the watch starts are not looked at.
+//   does); so does any titled window of another class that keeps its owner
+//   disabled, a modal window with its own loop (closed with WM_CLOSE). That
+//   is judged when a window first shows; other windows are left alone unless
+//   an expectation names them. Windows already open when the watch starts are
+//   not looked at.
 // - Timeouts: a window still open timeoutMs after its answer fails the test
 //   and is cancelled, so no test waits for a click nobody makes.
 //   A dialog that comes while this thread is outside any modal loop (a
@@ -66,7 +69,8 @@ private:
     DWORD timeoutMs;
     UINT_PTR timer;
     std::vector<Expectation> expectations;
-    std::vector<HWND> known;  // open when the watch started, or already answered
+    std::vector<HWND> known;    // open when the watch started, or already answered
+    std::vector<HWND> passing;  // neither dialog nor modal when first seen: only an expectation may take them
     std::vector<Answered> answered;
     std::vector<WindowReport> reports;
 

@@ -21,8 +21,20 @@ bool is_open(HWND window) { return IsWindow(window) && IsWindowVisible(window); 
 
 bool is_dialog(HWND window) { return lstrcmpiW(class_name(window).c_str(), L"#32770") == 0; }
 
-// What Escape does; a dialog that ignores it is ended all the same.
+// A titled window that keeps its owner disabled runs a modal loop of its own,
+// whatever its class.
+bool is_modal_window(HWND window) {
+    HWND owner = GetWindow(window, GW_OWNER);
+    return owner && !IsWindowEnabled(owner) && (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+}
+
+// What Escape does to a dialog (one that ignores it is ended all the same),
+// and the close box to any other window.
 void cancel(HWND window) {
+    if (!is_dialog(window)) {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        return;
+    }
     SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     if (is_open(window)) EndDialog(window, IDCANCEL);
 }
@@ -106,8 +118,9 @@ void DialogWatch::look() {
             i++;
         }
     }
-    // Closed windows leave the list, so that a new window with a reused handle is looked at.
-    known.erase(std::remove_if(known.begin(), known.end(), [](HWND w) { return !IsWindow(w); }), known.end());
+    // Closed windows leave the lists, so that a new window with a reused handle is looked at.
+    for (std::vector<HWND>* list : {&known, &passing})
+        list->erase(std::remove_if(list->begin(), list->end(), [](HWND w) { return !IsWindow(w); }), list->end());
 }
 
 void DialogWatch::answer(HWND window) {
@@ -123,7 +136,11 @@ void DialogWatch::answer(HWND window) {
         if (is_open(window)) answered.push_back(Answered{window, GetTickCount64() + timeoutMs});
         return;
     }
-    if (!is_dialog(window)) return;
+    if (std::find(passing.begin(), passing.end(), window) != passing.end()) return;
+    if (!is_dialog(window) && !is_modal_window(window)) {
+        passing.push_back(window);
+        return;
+    }
     known.push_back(window);
     reports.push_back(read_window(window));
     ADD_FAILURE() << "a dialog nobody expected:\n" << describe(reports.back());

@@ -198,6 +198,62 @@ TEST(DialogWatch, WaitPumpsUntilAPostedDialogIsAnswered) {
     DestroyWindow(window);
 }
 
+// Dispatches this thread's messages for ms milliseconds, or until done says so.
+void pump(
+    DWORD ms, const std::function<bool()>& done = [] { return false; }) {
+    ULONGLONG deadline = GetTickCount64() + ms;
+    while (!done() && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+}
+
+// A titled window of its own class that disables its owner and runs its own
+// loop until it is closed (at most ten seconds); whether it was closed.
+bool run_modal_window(HWND owner) {
+    EnableWindow(owner, FALSE);
+    HWND window = CreateWindowExW(0, L"Static", L"Own loop", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, owner,
+                                  nullptr, nullptr, nullptr);
+    pump(10000, [window] { return !IsWindow(window); });
+    EnableWindow(owner, TRUE);
+    bool closed = !IsWindow(window);
+    if (!closed) DestroyWindow(window);
+    return closed;
+}
+
+TEST(DialogWatch, AModalWindowOfAnyClassCountsAsADialog) {
+    HWND owner = CreateWindowExW(0, L"Static", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    {
+        DialogWatch watch;
+        watch.expect({L"Static", L"Own loop", 0, owner},
+                     [](const WindowReport& window) { SendMessageW(window.window, WM_CLOSE, 0, 0); });
+        EXPECT_TRUE(run_modal_window(owner));
+    }
+    std::vector<std::string> failures = failures_of([&] {
+        DialogWatch watch;
+        EXPECT_TRUE(run_modal_window(owner));
+    });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(contains(failures[0], "title=Own loop")) << failures[0];
+    // A titled window that came while its owner was enabled is not modal, even
+    // when the owner is disabled later on.
+    failures = failures_of([&] {
+        DialogWatch watch;
+        HWND beside = CreateWindowExW(0, L"Static", L"Beside", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100,
+                                      owner, nullptr, nullptr, nullptr);
+        pump(100);
+        EnableWindow(owner, FALSE);
+        pump(100);
+        EXPECT_TRUE(IsWindowVisible(beside));
+        EnableWindow(owner, TRUE);
+        DestroyWindow(beside);
+    });
+    EXPECT_TRUE(failures.empty());
+    DestroyWindow(owner);
+}
+
 TEST(DialogWatch, AnswersTheCommonSaveDialog) {
     TempFolder folder;
     std::wstring chosen = folder.file(L"chosen.txt");
