@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/context_menu.h"
+#include "ui/folder_browser.h"
 #include "ui/list_boxes.h"
 #include "ui/main_window.h"
 #include "ui/window_classes.h"
@@ -33,4 +34,5 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     load_lists(reader);
     show_loaded_lists();
     close_settings_reader(reader);
+    create_folder_browser();  // hidden until the list panel's button shows it
 }

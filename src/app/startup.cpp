@@ -12,6 +12,7 @@
 #include "app/os_version.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
+#include "ui/folder_tree.h"
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -122,12 +123,14 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     moduleInstance = instance;
     osClass = current_os_class();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (!start_folder_tree()) return 0;
 
     int exitCode = 0;
     if (start_instance(showCommand)) {
         exitCode = run_message_loop();
         free_language_module();
     }
+    stop_folder_tree();
 
     destroy_private_heap();
     CoUninitialize();

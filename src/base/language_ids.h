@@ -96,6 +96,14 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     // Folder browser: the tips of its two tools
     DORVEX_STRING(20110),
     DORVEX_STRING(20111),
+    // Folder browser: its tools, the drop-down's last item, the Favourites
+    // root, and the minimum-size presets dialog
+    DORVEX_STRING(1101),
+    DORVEX_STRING(1102),
+    DORVEX_STRING(1103),
+    DORVEX_STRING(20112),
+    DORVEX_STRING(20401),
+    DORVEX_DIALOG(2500),
     // Folder tree context menu: each item and its second half
     DORVEX_STRING(5000),
     DORVEX_STRING(15000),

@@ -17,10 +17,6 @@ void add_files() {
     // The open-file dialog for image files, added to the shown list.
 }
 
-void show_folder_browser() {
-    // Showing the folder browser window.
-}
-
 void remove_selected() {
     // Removing the selected entries from the shown list.
 }

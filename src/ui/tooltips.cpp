@@ -38,6 +38,7 @@ static const Tool optionsPanelTools[] = {
     {ID_STARTUP_SHORTCUT, 20080}, {ID_ONCE_PER_DAY, 20081}, {ID_CALENDAR_ONLY, 20082}, {ID_FIXED_LIST, 20090},
     {ID_TOOLTIPS, 20091},
 };
+static const Tool folderBrowserTools[] = {{1101, 20110}, {1102, 20111}};
 static const UINT LIST_BOX_TIP = 1010;
 
 // One tool by window handle; the tooltip control subclasses it to see the mouse.
@@ -66,6 +67,11 @@ void register_tooltips(UINT message) {
                sizeof listPanelTools / sizeof *listPanelTools);
     send_tools(message, GetDlgItem(mainWindow, ID_OPTIONS_PANEL), optionsPanelTools,
                sizeof optionsPanelTools / sizeof *optionsPanelTools);
+}
+
+void register_folder_browser_tooltips(UINT message, HWND folderBrowser) {
+    if (tooltipControl && folderBrowser)
+        send_tools(message, folderBrowser, folderBrowserTools, sizeof folderBrowserTools / sizeof *folderBrowserTools);
 }
 
 void activate_tooltips(bool on) {

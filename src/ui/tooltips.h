@@ -10,5 +10,7 @@ void create_tooltip_control(HWND owner);
 // Sends message (TTM_ADDTOOLW, or TTM_UPDATETIPTEXTW after a font or language
 // change) for every tool of the main window.
 void register_tooltips(UINT message);
+// The same for the folder browser's two tools.
+void register_folder_browser_tooltips(UINT message, HWND folderBrowser);
 // Switches every tip on or off at once (showTooltips).
 void activate_tooltips(bool on);

@@ -1,13 +1,12 @@
 #include "ui/window_classes.h"
 #include <windows.h>
 #include "base/app_state.h"
+#include "ui/folder_browser.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/preview_window.h"
 
-// Until their own windows come, the folder browser and the full-screen
-// preview have the plain procedure.
-static const wchar_t FOLDER_BROWSER_CLASS[] = L"Dorvex_lbase_class";
+// Until its own window comes, the full-screen preview has the plain procedure.
 static const wchar_t FULL_PREVIEW_CLASS[] = L"Dorvex_fullprv_wproc";
 
 static void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon) {
@@ -27,7 +26,7 @@ void register_window_classes() {
     register_class(MAIN_WINDOW_CLASS, main_window_proc, IDC_ARROW, icon);
     register_class(LIST_PANEL_CLASS, list_panel_proc, IDC_ARROW, nullptr);
     register_class(OPTIONS_PANEL_CLASS, options_panel_proc, IDC_ARROW, nullptr);
-    register_class(FOLDER_BROWSER_CLASS, DefWindowProcW, IDC_ARROW, nullptr);
+    register_class(FOLDER_BROWSER_CLASS, folder_browser_proc, IDC_ARROW, nullptr);
     register_class(FULL_PREVIEW_CLASS, DefWindowProcW, IDC_ARROW, nullptr);
     register_class(PREVIEW_WINDOW_CLASS, preview_window_proc, IDC_HAND, nullptr);
 }

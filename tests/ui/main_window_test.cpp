@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, EveryToolHasItsText) {
                  {ID_RENAME_LIST, 20012},   {ID_SHOW_CURRENT, 20040},
                  {ID_PREVIEW, 1020},        {ID_ENLARGE, 1061},
                  {ID_CALENDAR_ONLY, 20082}, {ID_TOOLTIPS, 20091}};
-    EXPECT_EQ(SendMessageW(tooltipControl, TTM_GETTOOLCOUNT, 0, 0), 35);
+    EXPECT_EQ(SendMessageW(tooltipControl, TTM_GETTOOLCOUNT, 0, 0), 37);  // with the folder browser's two
     for (const Tool& t : tools) {
         wchar_t text[TEXT_BUFFER] = {};
         TOOLINFOW info = {};

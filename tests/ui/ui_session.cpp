@@ -10,6 +10,7 @@
 #include "base/settings_store.h"
 #include "base/shortcuts.h"
 #include "ui/control_ids.h"
+#include "ui/folder_tree.h"
 #include "ui/main_window.h"
 #include "wallpaper/wallpaper_fixture.h"
 
@@ -57,6 +58,7 @@ bool UiSession::start(int showCommand) {
     enumerate_monitors();
     load_settings(reader);
     quit = false;
+    start_folder_tree();
     start_interactive(reader, showCommand);
     window = mainWindow;
     pump();
@@ -88,6 +90,7 @@ bool UiSession::close() {
     ULONGLONG end = GetTickCount64() + CLOSE_TIMEOUT;
     while (!quit && GetTickCount64() < end) pump(20);
     bool closed = quit && !IsWindow(window);
+    stop_folder_tree();
     window = nullptr;
     free_language_module();
     return closed;

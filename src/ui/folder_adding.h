@@ -1,0 +1,7 @@
+// Adding a folder's images to the shown list, as the folder browser does it.
+#pragma once
+
+// The folder's images (and with includeSubfolders those of every sub-folder)
+// appended to the shown list; the folder becomes lastFolder and the shown
+// list box gets the new count, scroll range and the focus.
+void add_folder(const wchar_t* folder, bool includeSubfolders);

@@ -1,0 +1,567 @@
+// The folder tree on the user-interface thread: the two roots, inserting and
+// expanding shell items, sorting, favourites and the items' records. The
+// worker's side is in folder_tree_worker.cpp, the walks that showing hidden
+// items and the change notifications make in folder_tree_changes.cpp.
+#include "ui/folder_tree.h"
+#include <shlwapi.h>
+#include "base/heap.h"
+#include "base/language.h"
+#include "base/settings.h"
+#include "ui/controls.h"
+#include "ui/folder_tree_internal.h"
+
+FolderTree folderTree;
+
+// ---------------------------------------------------------------- live items
+
+static uint32_t live_index(uint32_t serial) {
+    const LiveItems& live = folderTree.live;
+    uint32_t low = 0, high = live.count;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (live.serials[middle] < serial) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+static bool live_add(uint32_t serial, HTREEITEM item) {
+    LiveItems& live = folderTree.live;
+    if (live.count == live.capacity) {
+        // Drop the deleted entries first; grow only when that frees nothing.
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < live.count; ++i) {
+            if (!live.items[i]) continue;
+            live.serials[kept] = live.serials[i];
+            live.items[kept++] = live.items[i];
+        }
+        live.count = kept;
+    }
+    if (live.count == live.capacity) {
+        uint32_t capacity = live.capacity ? 2 * live.capacity : 256;
+        uint32_t* serials = (uint32_t*)heap_realloc(live.serials, capacity * sizeof *serials);
+        if (!serials) return false;
+        live.serials = serials;
+        HTREEITEM* items = (HTREEITEM*)heap_realloc(live.items, capacity * sizeof *items);
+        if (!items) return false;
+        live.items = items;
+        live.capacity = capacity;
+    }
+    // Serials only grow, so appending keeps the table sorted.
+    live.serials[live.count] = serial;
+    live.items[live.count++] = item;
+    return true;
+}
+
+HTREEITEM live_item(uint32_t serial) {
+    uint32_t i = live_index(serial);
+    const LiveItems& live = folderTree.live;
+    return i < live.count && live.serials[i] == serial ? live.items[i] : nullptr;
+}
+
+static void live_remove(uint32_t serial) {
+    uint32_t i = live_index(serial);
+    LiveItems& live = folderTree.live;
+    if (i < live.count && live.serials[i] == serial) live.items[i] = nullptr;
+}
+
+static void live_clear() {
+    heap_free(folderTree.live.serials);
+    heap_free(folderTree.live.items);
+    folderTree.live = LiveItems{};
+}
+
+// ---------------------------------------------------------------- item access
+
+TreeItemData* item_data(HTREEITEM item) {
+    if (!item || !folderTree.tree) return nullptr;
+    TVITEMW get = {};
+    get.mask = TVIF_PARAM;
+    get.hItem = item;
+    if (!SendMessageW(folderTree.tree, TVM_GETITEMW, 0, (LPARAM)&get)) return nullptr;
+    return (TreeItemData*)get.lParam;
+}
+
+ItemState item_state(HTREEITEM item) {
+    TVITEMW get = {};
+    get.mask = TVIF_CHILDREN | TVIF_STATE;
+    get.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    get.hItem = item;
+    SendMessageW(folderTree.tree, TVM_GETITEMW, 0, (LPARAM)&get);
+    ItemState s;
+    s.announced = get.cChildren != 0;
+    s.expanded = (get.state & TVIS_EXPANDED) != 0;
+    s.expandedOnce = (get.state & TVIS_EXPANDEDONCE) != 0;
+    return s;
+}
+
+HTREEITEM tree_next(HTREEITEM item, UINT relation) {
+    return (HTREEITEM)SendMessageW(folderTree.tree, TVM_GETNEXTITEM, relation, (LPARAM)item);
+}
+
+void announce_child(HTREEITEM item) {
+    TVITEMW change = {};
+    change.mask = TVIF_CHILDREN;
+    change.hItem = item;
+    change.cChildren = 1;
+    SendMessageW(folderTree.tree, TVM_SETITEMW, 0, (LPARAM)&change);
+}
+
+void collapse_with_reset(HTREEITEM item) {
+    SendMessageW(folderTree.tree, TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, (LPARAM)item);
+}
+
+void delete_tree_item(HTREEITEM item) {
+    HTREEITEM parent = tree_next(item, TVGN_PARENT);
+    SendMessageW(folderTree.tree, TVM_DELETEITEM, 0, (LPARAM)item);
+    if (parent && !tree_next(parent, TVGN_CHILD)) mark_no_children(folderTree.tree, parent);
+}
+
+void item_path(HTREEITEM item, WideString* path) {
+    assign(path, nullptr);
+    const TreeItemData* data = item_data(item);
+    if (!data || !data->pidl) return;
+    wchar_t buffer[MAX_PATH];
+    if (SHGetPathFromIDListW(data->pidl, buffer)) assign(path, buffer);
+}
+
+static bool path_exists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool expand_at_start_flag(const TreeItemData* data) {
+    switch (data->kind) {
+        case TREE_DESKTOP_ROOT: return treeExpandDesktop;
+        case TREE_FAVOURITES_ROOT: return treeExpandFavourites;
+        case TREE_FAVOURITE: return data->favourite && data->favourite->expandAtStart;
+        case TREE_SHELL_ITEM: break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- inserting
+
+static HTREEITEM insert_item(HTREEITEM parent, const wchar_t* text, TreeItemData* data, bool child, UINT state,
+                             int image, int openImage) {
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    insert.item.pszText = (LPWSTR)text;
+    insert.item.lParam = (LPARAM)data;
+    insert.item.cChildren = child ? 1 : 0;
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = openImage;
+    insert.item.state = state;
+    insert.item.stateMask = TVIS_CUT | TVIS_OVERLAYMASK;
+    data->serial = ++folderTree.nextSerial;
+    HTREEITEM item = (HTREEITEM)SendMessageW(folderTree.tree, TVM_INSERTITEMW, 0, (LPARAM)&insert);
+    if (!item) return nullptr;
+    if (!live_add(data->serial, item)) {
+        // Without its entry no check could reach the item: it goes again.
+        SendMessageW(folderTree.tree, TVM_DELETEITEM, 0, (LPARAM)item);
+        return nullptr;
+    }
+    return item;
+}
+
+HTREEITEM insert_shell_item(HTREEITEM parent, const ShellChild& child, LPITEMIDLIST pidl, SFGAOF attributes,
+                            FavouriteNode* favourite) {
+    wchar_t path[MAX_PATH] = {};
+    if (attributes & SFGAO_STREAM) SHGetPathFromIDListW(pidl, path);
+    TreeContent content = content_of_item((uint32_t)attributes, path);
+    wchar_t name[MAX_PATH] = {};
+    STRRET display = {};
+    if (content == CONTENT_NOT_SHOWN ||
+        FAILED(child.folder->GetDisplayNameOf(child.child, favourite ? SHGDN_NORMAL : SHGDN_INFOLDER, &display)) ||
+        FAILED(StrRetToBufW(&display, child.child, name, MAX_PATH))) {
+        ILFree(pidl);
+        return nullptr;
+    }
+    TreeItemData* data = (TreeItemData*)heap_alloc(sizeof(TreeItemData));
+    if (!data) {
+        ILFree(pidl);
+        return nullptr;
+    }
+    data->kind = favourite ? TREE_FAVOURITE : TREE_SHELL_ITEM;
+    data->content = content;
+    data->pidl = pidl;
+    data->favourite = favourite;
+    UINT state = 0;
+    if (attributes & SFGAO_SHARE) state |= INDEXTOOVERLAYMASK(1);
+    if (attributes & SFGAO_GHOSTED) state |= TVIS_CUT;
+    // The icons are looked up when the item is first drawn (on_item_display_info).
+    const bool child_announced = announces_child(content);
+    HTREEITEM item = insert_item(parent, name, data, child_announced, state, I_IMAGECALLBACK, I_IMAGECALLBACK);
+    if (!item) {
+        ILFree(pidl);
+        heap_free(data);
+        return nullptr;
+    }
+    if (child_announced) post_children_check(data, false);
+    return item;
+}
+
+void on_item_display_info(NMTVDISPINFOW* info) {
+    const TreeItemData* data = (const TreeItemData*)info->item.lParam;
+    if (!data || !data->pidl) return;
+    SHFILEINFOW file = {};
+    if (info->item.mask & TVIF_IMAGE) {
+        SHGetFileInfoW((LPCWSTR)data->pidl, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        info->item.iImage = file.iIcon;
+    }
+    if (info->item.mask & TVIF_SELECTEDIMAGE) {
+        SHGetFileInfoW((LPCWSTR)data->pidl, 0, &file, sizeof file,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
+        info->item.iSelectedImage = file.iIcon;
+    }
+    info->item.mask |= TVIF_DI_SETITEM;  // the tree keeps them from now on
+}
+
+void on_item_deleted(const NMTREEVIEWW* change) {
+    TreeItemData* data = (TreeItemData*)change->itemOld.lParam;
+    if (!data) return;
+    live_remove(data->serial);
+    if (data->kind == TREE_FAVOURITE || data->kind == TREE_SHELL_ITEM) {
+        ILFree(data->pidl);
+        heap_free(data);
+    } else if (data->kind == TREE_DESKTOP_ROOT) {
+        ILFree(data->pidl);
+        data->pidl = nullptr;
+        folderTree.desktopPidl = nullptr;
+        folderTree.desktopItem = nullptr;
+    } else {
+        folderTree.favouritesItem = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- reading folders
+
+IShellFolder* bind_item_folder(const TreeItemData* data) {
+    IShellFolder* folder = nullptr;
+    if (!folderTree.desktop) return nullptr;
+    if (data->kind == TREE_DESKTOP_ROOT) {
+        folderTree.desktop->AddRef();
+        return folderTree.desktop;
+    }
+    if (!data->pidl || FAILED(folderTree.desktop->BindToObject(data->pidl, nullptr, IID_IShellFolder, (void**)&folder)))
+        return nullptr;
+    return folder;
+}
+
+static bool has_child_equal_to(HTREEITEM item, LPCITEMIDLIST pidl) {
+    for (HTREEITEM c = tree_next(item, TVGN_CHILD); c; c = tree_next(c, TVGN_NEXT)) {
+        const TreeItemData* data = item_data(c);
+        if (data && data->pidl && ILIsEqual(data->pidl, pidl)) return true;
+    }
+    return false;
+}
+
+int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, ChildPick pick,
+                    LPCITEMIDLIST wanted) {
+    IEnumIDList* children = nullptr;
+    SHCONTF flags = SHCONTF_FOLDERS | folderTree.enumFlags;
+    if (folder->EnumObjects(folderTree.tree, flags, &children) != S_OK || !children) return 0;
+    int inserted = 0;
+    LPITEMIDLIST child = nullptr;
+    while (children->Next(1, &child, nullptr) == S_OK) {
+        SFGAOF attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_STREAM | SFGAO_SHARE | SFGAO_GHOSTED;
+        if (pick == PICK_HIDDEN) attributes |= SFGAO_HIDDEN;
+        LPCITEMIDLIST one = child;
+        LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
+        bool wantedChild = absolute && SUCCEEDED(folder->GetAttributesOf(1, &one, &attributes));
+        if (wantedChild) {
+            switch (pick) {
+                case PICK_ALL: break;
+                case PICK_HIDDEN: wantedChild = (attributes & SFGAO_HIDDEN) != 0; break;
+                case PICK_ONE: wantedChild = ILIsEqual(absolute, wanted) != FALSE; break;
+                case PICK_MISSING: wantedChild = !has_child_equal_to(item, absolute); break;
+            }
+        }
+        if (wantedChild) {
+            if (insert_shell_item(item, ShellChild{folder, child}, absolute, attributes, nullptr)) ++inserted;
+        } else {
+            ILFree(absolute);
+        }
+        ILFree(child);
+        if (pick == PICK_ONE && wantedChild) break;
+    }
+    children->Release();
+    return inserted;
+}
+
+// ---------------------------------------------------------------- sorting
+
+static void display_name(LPCITEMIDLIST pidl, wchar_t* name) {
+    SHFILEINFOW file = {};
+    name[0] = 0;
+    if (pidl && SHGetFileInfoW((LPCWSTR)pidl, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_DISPLAYNAME))
+        lstrcpynW(name, file.szDisplayName, MAX_PATH);
+}
+
+static int CALLBACK compare_favourites(LPARAM a, LPARAM b, LPARAM) {
+    const TreeItemData* x = (const TreeItemData*)a;
+    const TreeItemData* y = (const TreeItemData*)b;
+    wchar_t nameX[MAX_PATH], nameY[MAX_PATH];
+    display_name(x->pidl, nameX);
+    display_name(y->pidl, nameY);
+    return favourite_order(x->content, y->content, StrCmpLogicalW(nameX, nameY));
+}
+
+static int CALLBACK compare_shell_items(LPARAM a, LPARAM b, LPARAM desktop) {
+    const TreeItemData* x = (const TreeItemData*)a;
+    const TreeItemData* y = (const TreeItemData*)b;
+    HRESULT order = ((IShellFolder*)desktop)->CompareIDs(0, x->pidl, y->pidl);
+    return (short)HRESULT_CODE(order);
+}
+
+void sort_children(HTREEITEM item) {
+    TVSORTCB sort = {};
+    sort.hParent = item;
+    if (item == folderTree.favouritesItem) {
+        sort.lpfnCompare = compare_favourites;
+    } else {
+        sort.lpfnCompare = compare_shell_items;
+        sort.lParam = (LPARAM)folderTree.desktop;
+    }
+    SendMessageW(folderTree.tree, TVM_SORTCHILDRENCB, 0, (LPARAM)&sort);
+}
+
+// ---------------------------------------------------------------- favourites
+
+static bool favourite_shown(const FavouriteNode* node) {
+    for (HTREEITEM c = tree_next(folderTree.favouritesItem, TVGN_CHILD); c; c = tree_next(c, TVGN_NEXT)) {
+        const TreeItemData* data = item_data(c);
+        if (data && data->favourite == node) return true;
+    }
+    return false;
+}
+
+HTREEITEM insert_favourite(FavouriteNode* node) {
+    const wchar_t* path = text_of(&node->node.text);
+    if (!path[0] || (!path_exists(path) && !PathIsRootW(path))) return nullptr;
+    LPITEMIDLIST pidl = nullptr;
+    if (FAILED(SHParseDisplayName(path, nullptr, &pidl, 0, nullptr)) || !pidl) return nullptr;
+    IShellFolder* parent = nullptr;
+    LPCITEMIDLIST last = nullptr;
+    if (FAILED(SHBindToParent(pidl, IID_IShellFolder, (void**)&parent, &last))) {
+        ILFree(pidl);
+        return nullptr;
+    }
+    SFGAOF attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_STREAM | SFGAO_SHARE | SFGAO_GHOSTED;
+    HTREEITEM item = nullptr;
+    if (SUCCEEDED(parent->GetAttributesOf(1, &last, &attributes))) {
+        item = insert_shell_item(folderTree.favouritesItem, ShellChild{parent, last}, pidl, attributes, node);
+    } else {
+        ILFree(pidl);
+    }
+    parent->Release();
+    return item;
+}
+
+static int insert_favourites() {
+    int inserted = 0;
+    for (StringNode* n = *folderTree.favourites; n; n = n->next)
+        if (insert_favourite((FavouriteNode*)n)) ++inserted;
+    return inserted;
+}
+
+void show_favourite(FavouriteNode* node) {
+    if (favourite_shown(node)) return;
+    if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
+        if (insert_favourite(node)) sort_children(folderTree.favouritesItem);
+    } else {
+        announce_child(folderTree.favouritesItem);
+        SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
+    }
+}
+
+static void free_favourite_node(FavouriteNode* node) {
+    free_wide_string(&node->node.text);
+    heap_free(node);
+}
+
+void add_favourite(const wchar_t* path) {
+    if (!folderTree.favouritesItem || !path || !path[0]) return;
+    SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
+    StringNode** link = folderTree.favourites;
+    for (; *link; link = &(*link)->next)
+        if (equals_ascii_nocase(text_of(&(*link)->text), path)) return;
+    FavouriteNode* node = (FavouriteNode*)heap_alloc(sizeof(FavouriteNode));
+    if (!node) return;
+    append_text(&node->node.text, path);
+    if (!node->node.text.data) {
+        heap_free(node);
+        return;
+    }
+    *link = &node->node;
+    if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
+        if (insert_favourite(node)) {
+            sort_children(folderTree.favouritesItem);
+        } else {
+            *link = nullptr;
+            free_favourite_node(node);
+        }
+    } else {
+        announce_child(folderTree.favouritesItem);
+        SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
+    }
+}
+
+void remove_favourite(HTREEITEM item) {
+    TreeItemData* data = item_data(item);
+    if (!data || data->kind != TREE_FAVOURITE || !data->favourite) return;
+    FavouriteNode* node = data->favourite;
+    for (StringNode** link = folderTree.favourites; *link; link = &(*link)->next) {
+        if (*link != &node->node) continue;
+        *link = node->node.next;
+        break;
+    }
+    delete_tree_item(item);
+    free_favourite_node(node);
+}
+
+void toggle_expand_at_start(HTREEITEM item) {
+    TreeItemData* data = item_data(item);
+    if (!data) return;
+    switch (data->kind) {
+        case TREE_DESKTOP_ROOT: treeExpandDesktop = !treeExpandDesktop; break;
+        case TREE_FAVOURITES_ROOT: treeExpandFavourites = !treeExpandFavourites; break;
+        case TREE_FAVOURITE:
+            if (data->favourite) data->favourite->expandAtStart = !data->favourite->expandAtStart;
+            break;
+        case TREE_SHELL_ITEM: break;
+    }
+}
+
+// The stored favourites become FavouriteNodes, which carry the run's flag.
+static void adopt_favourites() {
+    StringNode* stored = favouriteFolders;
+    StringNode* adopted = nullptr;
+    StringNode** tail = &adopted;
+    for (StringNode* n = stored; n; n = n->next) {
+        FavouriteNode* node = (FavouriteNode*)heap_alloc(sizeof(FavouriteNode));
+        if (!node) break;
+        assign_copy(&node->node.text, &n->text);
+        *tail = &node->node;
+        tail = &node->node.next;
+    }
+    free_string_list(stored);
+    favouriteFolders = adopted;
+    folderTree.favourites = &favouriteFolders;
+}
+
+// ---------------------------------------------------------------- expanding
+
+static void expand_item(HTREEITEM item, TreeItemData* data) {
+    int inserted = 0;
+    if (data->kind == TREE_FAVOURITES_ROOT) {
+        inserted = insert_favourites();
+    } else {
+        if (data->kind != TREE_DESKTOP_ROOT && data->content == CONTENT_FOLDER) {
+            wchar_t path[MAX_PATH] = {};
+            if (!SHGetPathFromIDListW(data->pidl, path) || !path[0] || !path_exists(path)) {
+                mark_no_children(folderTree.tree, item);
+                return;
+            }
+        }
+        IShellFolder* folder = bind_item_folder(data);
+        if (!folder) {
+            mark_no_children(folderTree.tree, item);
+            return;
+        }
+        inserted = insert_children(item, data, folder, PICK_ALL, nullptr);
+        folder->Release();
+    }
+    if (inserted) {
+        sort_children(item);
+    } else {
+        mark_no_children(folderTree.tree, item);
+    }
+}
+
+bool on_item_expanding(const NMTREEVIEWW* change) {
+    if ((change->action & (TVE_EXPAND | TVE_COLLAPSE | TVE_TOGGLE)) != TVE_EXPAND) return false;
+    if (change->itemNew.state & TVIS_EXPANDEDONCE) return false;
+    TreeItemData* data = (TreeItemData*)change->itemNew.lParam;
+    if (data) expand_item(change->itemNew.hItem, data);
+    return false;
+}
+
+// ---------------------------------------------------------------- building
+
+static void register_change_notifications(HWND notifyWindow) {
+    SHChangeNotifyEntry entry = {folderTree.desktopPidl, TRUE};
+    const LONG events = SHCNE_RENAMEITEM | SHCNE_CREATE | SHCNE_DELETE | SHCNE_MKDIR | SHCNE_RMDIR |
+                        SHCNE_DRIVEREMOVED | SHCNE_DRIVEADD | SHCNE_UPDATEDIR | SHCNE_RENAMEFOLDER;
+    folderTree.notifyId = SHChangeNotifyRegister(notifyWindow, SHCNRF_ShellLevel | SHCNRF_NewDelivery, events,
+                                                 MSG_SHELL_CHANGE, 1, &entry);
+}
+
+void build_folder_tree(HWND tree, HWND notifyWindow) {
+    folderTree.tree = tree;
+    adopt_favourites();
+    folderTree.enumFlags = treeHideHidden == 0 ? SHCONTF_INCLUDEHIDDEN : 0;
+    if (folderTree.readyEvent) {
+        // Checks go to the worker's window, so it must exist first.
+        WaitForSingleObject(folderTree.readyEvent, 5000);
+        CloseHandle(folderTree.readyEvent);
+        folderTree.readyEvent = nullptr;
+    }
+    if (FAILED(SHGetDesktopFolder(&folderTree.desktop))) folderTree.desktop = nullptr;
+    SetWindowSubclass(tree, tree_subclass, 0, 0);
+
+    SHFILEINFOW file = {};
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &folderTree.desktopPidl))) {
+        HIMAGELIST icons =
+            (HIMAGELIST)SHGetFileInfoW((LPCWSTR)folderTree.desktopPidl, 0, &file, sizeof file,
+                                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME);
+        if (icons) SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)icons);
+        folderTree.desktopRoot = TreeItemData{TREE_DESKTOP_ROOT, CONTENT_FOLDER, 0, folderTree.desktopPidl, nullptr};
+        folderTree.desktopItem =
+            insert_item(TVI_ROOT, file.szDisplayName, &folderTree.desktopRoot, true, 0, file.iIcon, file.iIcon);
+        if (folderTree.desktopItem && treeExpandDesktop)
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.desktopItem);
+    }
+
+    int favouritesIcon = 0;
+    LPITEMIDLIST favourites = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_FAVORITES, &favourites))) {
+        SHFILEINFOW favouritesFile = {};
+        SHGetFileInfoW((LPCWSTR)favourites, 0, &favouritesFile, sizeof favouritesFile,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        favouritesIcon = favouritesFile.iIcon;
+        ILFree(favourites);
+    }
+    wchar_t title[TEXT_BUFFER];
+    load_text_buffer(20401, title);
+    folderTree.favouritesRoot = TreeItemData{TREE_FAVOURITES_ROOT, CONTENT_VIRTUAL, 0, nullptr, nullptr};
+    folderTree.favouritesItem =
+        insert_item(TVI_ROOT, title, &folderTree.favouritesRoot, true, 0, favouritesIcon, favouritesIcon);
+    if (folderTree.favouritesItem && treeExpandFavourites) {
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
+        for (HTREEITEM c = tree_next(folderTree.favouritesItem, TVGN_CHILD); c; c = tree_next(c, TVGN_NEXT)) {
+            const TreeItemData* data = item_data(c);
+            if (data && data->favourite && data->favourite->expandAtStart)
+                SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)c);
+        }
+    }
+    if (folderTree.desktopPidl) register_change_notifications(notifyWindow);
+}
+
+void release_folder_tree() {
+    if (folderTree.notifyId) SHChangeNotifyDeregister(folderTree.notifyId);
+    folderTree.notifyId = 0;
+    if (folderTree.tree && IsWindow(folderTree.tree)) {
+        SendMessageW(folderTree.tree, TVM_DELETEITEM, 0, (LPARAM)TVI_ROOT);
+        RemoveWindowSubclass(folderTree.tree, tree_subclass, 0);
+    }
+    folderTree.tree = nullptr;
+    if (folderTree.desktopPidl) ILFree(folderTree.desktopPidl);
+    folderTree.desktopPidl = nullptr;
+    folderTree.desktopItem = folderTree.favouritesItem = nullptr;
+    if (folderTree.desktop) folderTree.desktop->Release();
+    folderTree.desktop = nullptr;
+    live_clear();
+}
