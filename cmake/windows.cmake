@@ -60,7 +60,7 @@ foreach(src ${TOOL_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     string(REGEX REPLACE "_win$" "" name ${name})
     add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE dorvex_test_support)
+    target_link_libraries(${name} PRIVATE dorvex)
 endforeach()
 
 # Test programs run under Wine in a private prefix inside the build tree.
