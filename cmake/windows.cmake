@@ -124,3 +124,5 @@ foreach(src ${WIN_BENCH_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(${name} PRIVATE dorvex_test_support)
 endforeach()
+# The start benchmark's floor is a window program like Dorvex.exe itself.
+set_target_properties(bare_window_win PROPERTIES WIN32_EXECUTABLE TRUE)

@@ -1,9 +1,9 @@
 // The eight image lists: appending, freeing and filling them from the store.
 #include "base/image_lists.h"
+#include "base/file_presence.h"
 #include "base/heap.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
-#include <shlwapi.h>
 #include <string.h>
 
 ImageList imageLists[IMAGE_LIST_COUNT];
@@ -73,7 +73,7 @@ uint8_t* stored_entries_of(const ImageList* list, uint32_t* length) {
 // Reads list i's counted paths (each given 520 bytes of room) and keeps those
 // whose file still exists; a path dropped before the current entry moves the
 // current index down so that it stays on the same image.
-static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i) {
+static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i, FilePresence* presence) {
     int32_t count = read_int_slot(reader, slot::listCounts + i, 0);
     if (count <= 0) return;
     uint64_t room = (uint64_t)count * STORED_PATH_BYTES;
@@ -93,19 +93,22 @@ static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i)
         while (pos < units && text[pos]) pos++;
         uint32_t n = pos - start;
         if (pos < units) pos++;  // past the terminator
-        bool kept = n > 0 && PathFileExistsW(text + start) && append_path(list, text + start, n);
+        bool kept = n > 0 && file_present(presence, text + start, n) && append_path(list, text + start, n);
         if (!kept && k < storedCurrent) list->currentIndex--;
     }
     heap_free(text);
 }
 
 void load_lists(SettingsReader* reader) {
+    // Most entries share a few folders: those are listed once.
+    FilePresence* presence = open_file_presence();
     for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
         ImageList* list = &imageLists[i];
         free_list(list);
-        fill_from_store(list, reader, i);
+        fill_from_store(list, reader, i, presence);
         if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
         // The preview follows the same image as the current index.
         list->caretIndex = list->currentIndex;
     }
+    close_file_presence(presence);
 }

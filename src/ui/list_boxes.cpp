@@ -1,5 +1,6 @@
 #include "ui/list_boxes.h"
 #include <commctrl.h>
+#include <string.h>
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "ui/control_ids.h"
@@ -63,6 +64,9 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
         if (!listBoxes[i]) continue;
         SendMessageW(listBoxes[i], WM_SETFONT, (WPARAM)uiFont, FALSE);
         SendMessageW(listBoxes[i], LB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+        // The range of an empty list (the two client-edge borders); the lists
+        // may still be loading and are not looked at here.
+        SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, 4, 0);
         SetWindowSubclass(listBoxes[i], list_box_subclass, ID_FIRST_LIST_BOX + i, 0);
     }
     shownList = shownList >= 0 && shownList < IMAGE_LIST_COUNT ? shownList : 0;
@@ -70,20 +74,53 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
     if (listBoxes[shownList]) ShowWindow(listBoxes[shownList], SW_SHOW);
 }
 
+// Text widths in the UI font, the sum of the characters' advance widths: the
+// same as GetTextExtentPoint32W for text without combining marks or
+// surrogates, and much faster for thousands of paths. Other text is measured
+// by the system.
+struct TextMeasure {
+    HDC dc;
+    HGDIOBJ oldFont;
+    int widths[0x300];  // characters below U+0300
+};
+
+static bool open_text_measure(TextMeasure* m, HWND window) {
+    m->dc = GetDC(window);
+    if (!m->dc) return false;
+    m->oldFont = SelectObject(m->dc, uiFont);
+    if (!GetCharWidth32W(m->dc, 0, 0x2FF, m->widths)) memset(m->widths, 0xFF, sizeof m->widths);  // -1: ask the system
+    return true;
+}
+
+static void close_text_measure(TextMeasure* m, HWND window) {
+    SelectObject(m->dc, m->oldFont);
+    ReleaseDC(window, m->dc);
+}
+
+static int32_t text_width(const TextMeasure* m, const WideString* text) {
+    int32_t width = 0;
+    for (uint32_t k = 0; k < text->length; ++k) {
+        wchar_t c = text->data[k];
+        if (c >= 0x300 || m->widths[c] < 0) {
+            SIZE size = {};
+            GetTextExtentPoint32W(m->dc, text->data, (int)text->length, &size);
+            return size.cx;
+        }
+        width += m->widths[c];
+    }
+    return width;
+}
+
 void measure_list(int i) {
     ImageList* list = &imageLists[i];
-    HDC dc = GetDC(listBoxes[i]);
-    if (!dc) return;
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
+    TextMeasure measure;
+    if (!open_text_measure(&measure, listBoxes[i])) return;
     list->widestText = 0;
     for (int32_t k = 0; k < list->count; k++) {
-        SIZE size;
-        if (GetTextExtentPoint32W(dc, list->items[k]->data, (int)list->items[k]->length, &size) &&
-            size.cx > list->widestText)
-            list->widestText = size.cx;
+        int32_t width = text_width(&measure, list->items[k]);
+        if (width > list->widestText) list->widestText = width;
     }
-    SelectObject(dc, oldFont);
-    ReleaseDC(listBoxes[i], dc);
+    close_text_measure(&measure, listBoxes[i]);
 }
 
 void refresh_list_box(int i) {
@@ -95,15 +132,26 @@ void refresh_list_box(int i) {
 
 void show_loaded_lists() {
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
+        HWND box = listBoxes[i];
+        const ImageList* list = &imageLists[i];
+        // An empty list box shows its list as it was made.
+        if (!box || list->count == 0) continue;
+        // Count, range, selection and scrolling each redraw the list box:
+        // it is drawn once, when all four are done.
+        SendMessageW(box, WM_SETREDRAW, FALSE, 0);
         measure_list(i);
         refresh_list_box(i);
-        const ImageList* list = &imageLists[i];
-        if (listBoxes[i] && list->currentIndex >= 0) {
-            SendMessageW(listBoxes[i], LB_SETSEL, TRUE, (LPARAM)list->currentIndex);
-            SendMessageW(listBoxes[i], LB_SETTOPINDEX, (WPARAM)list->currentIndex, 0);
+        if (list->currentIndex >= 0) {
+            SendMessageW(box, LB_SETSEL, TRUE, (LPARAM)list->currentIndex);
+            SendMessageW(box, LB_SETTOPINDEX, (WPARAM)list->currentIndex, 0);
         }
+        SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     }
     if (imageLists[shownList].currentIndex >= 0) show_preview_of_selected_item();
+}
+
+void focus_shown_list() {
     if (listBoxes[shownList]) SetFocus(listBoxes[shownList]);
 }
 

@@ -14,9 +14,10 @@ void refresh_list_box(int i);
 // Measures every entry of list i for its widest text in the UI font.
 void measure_list(int i);
 // Shows the freshly loaded lists: counts, ranges, each current entry
-// selected at the top; the shown list's caret entry previewed and its list
-// box focused.
+// selected at the top; the shown list's caret entry previewed.
 void show_loaded_lists();
+// The keyboard focus to the shown list's list box.
+void focus_shown_list();
 // Tab change: list index becomes the shown list.
 void show_list(int index);
 // Owner drawing of a list box entry (WM_DRAWITEM of the main window).

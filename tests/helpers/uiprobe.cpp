@@ -49,13 +49,6 @@ std::string rect_text(const RECT& r) {
     return text;
 }
 
-bool nothing_to_paint(HWND window) {
-    if (GetUpdateRect(window, nullptr, FALSE)) return false;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (IsWindowVisible(child) && !nothing_to_paint(child)) return false;
-    return true;
-}
-
 // The first point of the caption row, from the right, that hit-tests as the close box.
 bool close_box_point(HWND window, POINT* point) {
     RECT r;

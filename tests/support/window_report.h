@@ -59,3 +59,6 @@ WindowReport read_window(HWND window);
 // line breaks written as \\ and \n: winwatch's output, and a test's failure text.
 std::string describe(const WindowReport& report);
 std::string key_value_line(const char* key, const std::wstring& value);
+
+// True when neither the window nor any visible window inside it waits to be painted.
+bool nothing_to_paint(HWND window);

@@ -155,3 +155,10 @@ std::string describe(const WindowReport& report) {
     if (!report.message.empty()) text += key_value_line("message", report.message);
     return text;
 }
+
+bool nothing_to_paint(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && !nothing_to_paint(child)) return false;
+    return true;
+}

@@ -1,0 +1,146 @@
+// The interactive start: from creating the Dorvex.exe process to the main
+// window's first complete paint (the process waits for input and no window
+// of it waits to be painted), with all eight lists holding 2,000 existing
+// files each and the shown list's current entry a 1920 x 1080 photo to
+// preview; the same with empty lists; and the floor, bare_window_win.exe
+// opening one empty window the same way. Rounds alternate the three, so load
+// drifting on a shared machine slows all alike.
+// Run under Wine: wine-run bin/start_win.exe [rounds]
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "base/app_state.h"
+#include "base/settings_format.h"
+#include "base/settings_store.h"
+#include "image/bmp_writer.h"
+#include "support/temp_folder.h"
+#include "support/window_report.h"
+#include "timing_win.h"
+
+enum { LISTS = 8, ENTRIES = 2000, SHOWN_ENTRY = 1234 };
+static const DWORD TIMEOUT = 60000;
+
+static std::wstring own_folder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.rfind(L'\\'));
+}
+
+static bool write_photo(const std::wstring& path) {
+    BmpWriter writer;
+    bmp_writer_setup(&writer, 1920, 1080, 24, 2835, 2835);
+    std::vector<uint8_t> pixels(writer.imageSize + 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (uint8_t)(i * 7 / 5);
+    RGBQUAD palette[256] = {};
+    return write_bmp_file(&writer, path.c_str(), palette, pixels.data());
+}
+
+static bool touch(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+// A portable program folder: Dorvex.exe, English.dll and a store whose lists
+// hold files of photo-like names in folders of their own.
+static bool make_app(const std::wstring& folder, bool withLists) {
+    const std::wstring bin = own_folder();
+    if (!CopyFileW((bin + L"\\Dorvex.exe").c_str(), (folder + L"\\Dorvex.exe").c_str(), FALSE) ||
+        !CopyFileW((bin + L"\\English.dll").c_str(), (folder + L"\\English.dll").c_str(), FALSE))
+        return false;
+    assign(&settingsPath, (folder + L"\\Dorvex.ini").c_str());
+    SettingsWriter writer = {};
+    open_settings_writer(&writer);
+    if (!writer.ready) return false;
+    for (int list = 0; withLists && list < LISTS; ++list) {
+        std::wstring pictures = folder + L"\\Pictures\\Holidays " + std::to_wstring(2010 + list);
+        CreateDirectoryW((folder + L"\\Pictures").c_str(), nullptr);
+        CreateDirectoryW(pictures.c_str(), nullptr);
+        std::wstring entries;
+        for (int k = 0; k < ENTRIES; ++k) {
+            wchar_t name[64];
+            swprintf(name, 64, L"\\IMG_%04d%02d%02d_%05d.bmp", 2010 + list, 1 + k % 12, 1 + k % 28, k);
+            std::wstring path = pictures + name;
+            bool written = list == 0 && k == SHOWN_ENTRY ? write_photo(path) : touch(path);
+            if (!written) return false;
+            entries += path;
+            entries.push_back(L'\0');
+        }
+        write_int_slot(&writer, slot::listCounts + list, ENTRIES);
+        write_int_slot(&writer, slot::listPositions + list, SHOWN_ENTRY);
+        write_blob_slot(&writer, slot::listEntries + list, entries.data(),
+                        (uint32_t)(entries.size() * sizeof(wchar_t)));
+    }
+    close_settings_writer(&writer);
+    return writer.saved;
+}
+
+// Milliseconds from CreateProcess to the first complete paint, or -1.
+static double time_start(const std::wstring& exe, const std::wstring& folder, const wchar_t* windowClass) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::wstring command = L"\"" + exe + L"\"";
+    double start = now_ms();
+    if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &process))
+        return -1;
+    WindowQuery query;
+    query.className = windowClass;
+    query.pid = process.dwProcessId;
+    double drawn = -1;
+    HWND window = nullptr;
+    WaitForInputIdle(process.hProcess, TIMEOUT);
+    while (now_ms() - start < TIMEOUT) {
+        if (!window) window = find_window(query);
+        if (window && nothing_to_paint(window)) {
+            drawn = now_ms() - start;
+            break;
+        }
+        Sleep(1);
+    }
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, TIMEOUT) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return drawn;
+}
+
+int main(int argc, char** argv) {
+    int rounds = argc > 1 ? atoi(argv[1]) : 9;
+    if (rounds < 1) rounds = 1;
+    TempFolder full, empty;
+    if (!make_app(full.path, true) || !make_app(empty.path, false)) {
+        fprintf(stderr, "cannot make the program folders\n");
+        return 1;
+    }
+    struct Case {
+        const char* name;
+        std::wstring exe, folder;
+        const wchar_t* windowClass;
+        std::vector<double> times;
+    } cases[] = {
+        {"bare window (floor)", own_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class", {}},
+        {"Dorvex, 8 lists x 2000", full.file(L"Dorvex.exe"), full.path, L"Dorvex_main_class", {}},
+        {"Dorvex, empty lists", empty.file(L"Dorvex.exe"), empty.path, L"Dorvex_main_class", {}},
+    };
+    for (Case& c : cases) time_start(c.exe, c.folder, c.windowClass);  // warm-up: file cache, fonts
+    for (int r = 0; r < rounds; ++r)
+        for (Case& c : cases) {
+            double t = time_start(c.exe, c.folder, c.windowClass);
+            if (t < 0) {
+                fprintf(stderr, "%s: no complete paint within the time limit\n", c.name);
+                return 1;
+            }
+            c.times.push_back(t);
+        }
+    printf("interactive start to the first complete paint, median of %d\n", rounds);
+    double floor = median(cases[0].times);
+    for (Case& c : cases) printf("%-26s %8.1f ms  %5.2f x floor\n", c.name, median(c.times), median(c.times) / floor);
+    return 0;
+}
