@@ -92,6 +92,8 @@ if(TARGET e2e_tests)
 endif()
 # The interactive program inside the test process, driven with messages.
 dorvex_test_program(ui_tests dorvex ui)
+# The settings dialog lists copies of the test plug-ins.
+add_dependencies(ui_tests test_plugins)
 # Dorvex.exe on a Wine virtual desktop, driven with real input through the X server.
 add_test(NAME real_input COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/e2e/real_input_test.py
          ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_BINARY_DIR}/wine-run)

@@ -117,6 +117,17 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(15030),
     DORVEX_STRING(5040),
     DORVEX_STRING(15040),
+    // Settings dialog: the dialog, its pages, the folder field's cue, the
+    // plug-in list's column headings, the plug-in folder chooser's title
+    DORVEX_DIALOG(3000),
+    DORVEX_DIALOG(3010),
+    DORVEX_DIALOG(3011),
+    DORVEX_DIALOG(3012),
+    DORVEX_STRING(3100),
+    DORVEX_STRING(20300),
+    DORVEX_STRING(20301),
+    DORVEX_STRING(20302),
+    DORVEX_STRING(20400),
 };
 
 #undef DORVEX_STRING

@@ -32,6 +32,14 @@ bool shortcut_path(int csidl, WideString* link, WideString* exe, const wchar_t* 
     return PathFileExistsW(text_of(link)) != FALSE;
 }
 
+bool shortcut_exists(int csidl, const wchar_t* name) {
+    WideString link = {}, exe = {};
+    bool exists = shortcut_path(csidl, &link, &exe, name);
+    free_wide_string(&link);
+    free_wide_string(&exe);
+    return exists;
+}
+
 bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments, int showCommand) {
     IShellLinkW* shellLink = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shellLink)))

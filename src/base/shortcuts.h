@@ -12,6 +12,9 @@ void link_path_in_folder(WideString* link, const WideString* folder, const WideS
 // know the folder) and the executable's path; returns whether the link exists.
 bool shortcut_path(int csidl, WideString* link, WideString* exe, const wchar_t* name);
 
+// Whether the link name (null: the executable's name) exists in the special folder.
+bool shortcut_exists(int csidl, const wchar_t* name);
+
 // Writes a shell link to target with the arguments (or none), the target's
 // first icon and the show command. COM must be initialised on this thread.
 bool create_shortcut(const wchar_t* link, const wchar_t* target, const wchar_t* arguments, int showCommand);

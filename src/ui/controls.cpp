@@ -4,7 +4,7 @@
 #include "base/language.h"
 #include "ui/ui_measures.h"
 
-static void set_text_and_font(HWND control, UINT textId) {
+void set_text_and_font(HWND control, UINT textId) {
     SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
     if (textId == 0) return;
     wchar_t text[TEXT_BUFFER];
@@ -64,6 +64,11 @@ void reset_item_text(HWND dialog, int id) {
     if (!item) return;
     SetWindowPos(item, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     set_text_and_font(item, (UINT)id);
+}
+
+void place_control(HWND parent, int id, int x, int y, int width, int height) {
+    HWND item = GetDlgItem(parent, id);
+    if (item) SetWindowPos(item, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void fit_combo_heights(HWND dialog, int id) {

@@ -21,6 +21,10 @@ HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD
 // Adds an item whose item data is the string identifier it shows.
 void add_string_item(HWND combo, UINT textId);
 void set_item_text(HWND dialog, int id);
+// The UI font and the string textId (0: no text) on any control.
+void set_text_and_font(HWND control, UINT textId);
+// The item at (x, y) of its parent with the size given.
+void place_control(HWND parent, int id, int x, int y, int width, int height);
 // The same after the item has recomputed its frame.
 void reset_item_text(HWND dialog, int id);
 // Item and selection-field heights of 12 dialog units less 4 pixels.

@@ -17,10 +17,6 @@ void open_reduction_options() {
     // The reduction options dialog.
 }
 
-void open_settings_dialog() {
-    // The settings dialog, opened on the page optionsPage.
-}
-
 void show_help() {
     // The help file, or the online help page.
 }

@@ -31,6 +31,16 @@ void create_list_panel(int clientWidth) {
     if (randomOrder) CheckDlgButton(panel, ID_RANDOM_ORDER, BST_CHECKED);
 }
 
+void refresh_list_panel() {
+    HWND panel = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    if (!panel) return;
+    for (const ButtonPlace& b : listPanelButtons) set_item_text(panel, b.id);
+    reset_item_text(panel, ID_ORDER_GROUP);
+    place_control(panel, ID_RANDOM_ORDER, 9, 224, 82, uiMeasures.controlHeight);
+    set_item_text(panel, ID_RANDOM_ORDER);
+    InvalidateRect(panel, nullptr, TRUE);
+}
+
 static void on_list_panel_command(HWND panel, int id) {
     switch (id) {
         case ID_RENAME_LIST: rename_list(); break;

@@ -40,7 +40,9 @@ struct ButtonPlace {
     UINT text;
 };
 
-static void create_buttons(HWND panel) {
+// The buttons where they were made for the control height in force: made
+// once, placed and labelled again after a font or language change.
+static void place_buttons(HWND panel, bool create) {
     const int h = uiMeasures.controlHeight;
     const ButtonPlace buttons[] = {
         {ID_APPLY, 8, 126, 71, 24, ID_APPLY},
@@ -53,16 +55,40 @@ static void create_buttons(HWND panel) {
         {ID_HELP, 499, 124, 68, 26, ID_HELP},
         {ID_ABOUT, 577, 124, 58, 26, ID_ABOUT},
     };
-    for (const ButtonPlace& b : buttons) create_push_button(panel, b.id, b.x, b.y, b.width, b.height, b.text);
+    for (const ButtonPlace& b : buttons) {
+        if (create) {
+            create_push_button(panel, b.id, b.x, b.y, b.width, b.height, b.text);
+        } else {
+            place_control(panel, b.id, b.x, b.y, b.width, b.height);
+            set_text_and_font(GetDlgItem(panel, b.id), b.text);
+        }
+    }
+}
+
+static void fill_scaling_list(HWND list, UINT secondItem, bool second) {
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    add_string_item(list, 20060);
+    add_string_item(list, secondItem);
+    SendMessageW(list, CB_SETCURSEL, second ? 1 : 0, 0);
 }
 
 static void create_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem, bool second) {
     const DWORD labelStyle = SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS;
     create_control(panel, L"STATIC", labelId, labelStyle, 0, 169, y + 1, 65, uiMeasures.controlHeight, (UINT)labelId);
-    HWND list = create_owner_drawn_list(panel, listId, 235, y, 70, 0);
-    add_string_item(list, 20060);
-    add_string_item(list, secondItem);
-    SendMessageW(list, CB_SETCURSEL, second ? 1 : 0, 0);
+    fill_scaling_list(create_owner_drawn_list(panel, listId, 235, y, 70, 0), secondItem, second);
+}
+
+// The label and the drop-down list again, the list's selection kept.
+static void refresh_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem) {
+    place_control(panel, labelId, 169, y + 1, 65, uiMeasures.controlHeight);
+    set_item_text(panel, labelId);
+    HWND list = GetDlgItem(panel, listId);
+    bool second = SendMessageW(list, CB_GETCURSEL, 0, 0) == 1;
+    SendMessageW(list, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    SendMessageW(list, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
+    SendMessageW(list, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    place_control(panel, listId, 235, y - 1, 70, 400);
+    fill_scaling_list(list, secondItem, second);
 }
 
 static void create_preview(HWND panel) {
@@ -71,20 +97,12 @@ static void create_preview(HWND panel) {
     create_control(panel, L"STATIC", ID_PREVIEW_SIZE, SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, 0, 8, 107, 142, 19, 0);
 }
 
-static bool startup_shortcut_exists() {
-    WideString link = {}, exe = {};
-    bool exists = shortcut_path(CSIDL_STARTUP, &link, &exe, nullptr);
-    free_wide_string(&link);
-    free_wide_string(&exe);
-    return exists;
-}
-
 void create_options_panel(int clientWidth, int clientHeight) {
     HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, OPTIONS_PANEL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                  0, clientHeight - OPTIONS_PANEL_HEIGHT, clientWidth, OPTIONS_PANEL_HEIGHT, mainWindow,
                                  (HMENU)(INT_PTR)ID_OPTIONS_PANEL, moduleInstance, nullptr);
     if (!panel) return;
-    startupShortcutOn = startup_shortcut_exists();
+    startupShortcutOn = shortcut_exists(CSIDL_STARTUP, nullptr);
     create_preview(panel);
     create_group_box(panel, ID_CALENDAR_GROUP, 159, 0, 196, 150);
     create_group_box(panel, ID_STARTUP_GROUP, 365, 0, 124, 114);
@@ -95,9 +113,25 @@ void create_options_panel(int clientWidth, int clientHeight) {
         create_check_box(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
-    create_buttons(panel);
+    place_buttons(panel, true);
     apply_enabled_rules();
     activate_tooltips(showTooltips);
+}
+
+void refresh_options_panel() {
+    HWND panel = options_panel();
+    if (!panel) return;
+    SendDlgItemMessageW(panel, ID_PREVIEW_SIZE, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    static const int groups[] = {ID_CALENDAR_GROUP, ID_STARTUP_GROUP, ID_GENERAL_GROUP};
+    for (int id : groups) reset_item_text(panel, id);
+    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, 20061);
+    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, 20062);
+    for (const CheckPlace& c : optionChecks) {
+        place_control(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
+        set_item_text(panel, c.id);
+    }
+    place_buttons(panel, false);
+    InvalidateRect(panel, nullptr, TRUE);
 }
 
 static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }

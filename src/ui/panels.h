@@ -12,6 +12,10 @@ extern bool startupShortcutOn;
 
 void create_list_panel(int clientWidth);
 void create_options_panel(int clientWidth, int clientHeight);
+// After a font or language change: every text and font again, the controls
+// placed for the new control height, the drop-down lists refilled.
+void refresh_list_panel();
+void refresh_options_panel();
 
 LRESULT CALLBACK list_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK options_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

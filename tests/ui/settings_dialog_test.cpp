@@ -1,0 +1,343 @@
+// The settings dialog opened with the options panel's button of the running
+// main window and driven as a user does: typing, leaving fields, ticking
+// boxes, choosing from the drop-downs, pressing Apply, OK and Cancel; then
+// what the settings and the store hold.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+#include "base/app_state.h"
+#include "base/language.h"
+#include "base/settings.h"
+#include "ui/context_menu.h"
+#include "ui/control_ids.h"
+#include "ui/list_boxes.h"
+#include "ui/settings_dialog.h"
+#include "ui/ui_measures.h"
+#include "support/dialog_watch.h"
+#include "ui/ui_session.h"
+
+using namespace ui_test;
+
+namespace {
+
+std::wstring bin_folder() {
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring path(exe, n);
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+// A control of the dialog or of one of its pages.
+HWND item(HWND dialog, int id) {
+    HWND found = GetDlgItem(dialog, id);
+    for (HWND page = FindWindowExW(dialog, nullptr, L"#32770", nullptr); !found && page;
+         page = FindWindowExW(dialog, page, L"#32770", nullptr))
+        found = GetDlgItem(page, id);
+    return found;
+}
+
+std::wstring text_of_item(HWND dialog, int id) {
+    wchar_t text[MAX_PATH] = {};
+    GetWindowTextW(item(dialog, id), text, MAX_PATH);
+    return text;
+}
+
+void click(HWND dialog, int id) { SendMessageW(item(dialog, id), BM_CLICK, 0, 0); }
+
+// Typing into a field and moving on with the focus.
+void type_and_leave(HWND dialog, int id, const std::wstring& text) {
+    HWND field = item(dialog, id);
+    SetFocus(field);
+    SetWindowTextW(field, text.c_str());
+    SetFocus(GetDlgItem(dialog, IDOK));
+}
+
+void choose(HWND dialog, int id, const std::wstring& entry) {
+    HWND combo = item(dialog, id);
+    LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)entry.c_str());
+    ASSERT_GE(index, 0) << "no entry for the choice";
+    SendMessageW(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+std::vector<std::wstring> plugin_rows(HWND dialog) {
+    HWND list = item(dialog, ID_PLUGIN_LIST);
+    std::vector<std::wstring> rows;
+    int n = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    for (int row = 0; row < n; ++row) {
+        wchar_t name[MAX_PATH] = {};
+        LVITEMW read = {};
+        read.pszText = name;
+        read.cchTextMax = MAX_PATH;
+        SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&read);
+        bool on = (SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) ==
+                  INDEXTOSTATEIMAGEMASK(2);
+        rows.push_back(std::wstring(name) + (on ? L" on" : L" off"));
+    }
+    return rows;
+}
+
+// A user's click on a row's box.
+void set_row_box(HWND dialog, int row, bool on) {
+    LVITEMW state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+    SendMessageW(item(dialog, ID_PLUGIN_LIST), LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)&state);
+}
+
+bool apply_enabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, ID_SETTINGS_APPLY)) != FALSE; }
+
+// Opens the dialog with the options panel's button; answer drives it and must end it.
+void run_dialog(UiSession& ui, const DialogAnswer& answer) {
+    DialogWatch watch;
+    watch.expect(dialog_query(L"Settings", ui.main()), answer);
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+}
+
+std::vector<std::wstring> names(const StringNode* list) {
+    std::vector<std::wstring> out;
+    for (; list; list = list->next) out.push_back(text_of(&list->text));
+    return out;
+}
+
+std::wstring plugin_copy(const TempFolder& folder, const std::wstring& sub, const wchar_t* from, const wchar_t* to) {
+    std::wstring target = folder.subfolder(sub);
+    CopyFileW((bin_folder() + L"\\test_plugins\\" + from).c_str(), (target + L"\\" + to).c_str(), FALSE);
+    return target;
+}
+
+TEST(SettingsDialog, DelayIsClampedWhenTheFieldIsLeftAndHoldsAfterCancel) {
+    UiSession ui;
+    ui.write_store(StoreBuilder().integer(slot::startDelay, 10));
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        EXPECT_EQ(text_of_item(dialog.window, ID_DELAY), L"10");
+        EXPECT_FALSE(apply_enabled(dialog.window));
+        type_and_leave(dialog.window, ID_DELAY, L"500");
+        EXPECT_EQ(text_of_item(dialog.window, ID_DELAY), L"300");
+        EXPECT_EQ(startDelay, 300);
+        type_and_leave(dialog.window, ID_DELAY, L"-3");
+        EXPECT_EQ(text_of_item(dialog.window, ID_DELAY), L"0");
+        EXPECT_EQ(startDelay, 0);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(startDelay, 0);
+    ASSERT_TRUE(ui.close());
+    EXPECT_TRUE(ui.stored().has_int(slot::startDelay, 0));
+}
+
+TEST(SettingsDialog, ApplyStoresTheUncheckedPluginsAndANewFolderStartsAllChecked) {
+    UiSession ui;
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"p10.spi");
+    plugin_copy(ui.folder, L"plugins", L"picture.spi", L"p9.spi");
+    plugin_copy(ui.folder, L"plugins", L"two_lists.spi", L"Alpha.spi");
+    std::wstring other = plugin_copy(ui.folder, L"other", L"picture.spi", L"q.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, plugins).list(slot::disabledPlugins, {L"P9.SPI"}));
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        click(dialog.window, ID_PAGE_PLUGINS);
+        EXPECT_EQ(text_of_item(dialog.window, ID_PLUGIN_FOLDER), plugins);
+        // Natural order, the stored name matched without case.
+        EXPECT_EQ(plugin_rows(dialog.window),
+                  (std::vector<std::wstring>{L"Alpha.spi on", L"p9.spi off", L"p10.spi on"}));
+        set_row_box(dialog.window, 0, false);
+        set_row_box(dialog.window, 1, true);
+        set_row_box(dialog.window, 2, false);
+        EXPECT_TRUE(apply_enabled(dialog.window));
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_FALSE(apply_enabled(dialog.window));
+        EXPECT_EQ(names(disabledPlugins), (std::vector<std::wstring>{L"Alpha.spi", L"p10.spi"}));
+        EXPECT_EQ(optionsPage, 1);
+        type_and_leave(dialog.window, ID_PLUGIN_FOLDER, other);
+        EXPECT_EQ(plugin_rows(dialog.window), (std::vector<std::wstring>{L"q.spi on"}));
+        EXPECT_TRUE(press_button(dialog, IDOK));
+    });
+    EXPECT_EQ(disabledPlugins, nullptr);
+    ASSERT_TRUE(ui.close());
+    ParsedStore stored = ui.stored();
+    EXPECT_TRUE(stored.list(slot::disabledPlugins).empty());
+    EXPECT_EQ(stored.string(slot::pluginFolder), other);
+    EXPECT_TRUE(stored.has_int(slot::optionsPage, 1));
+}
+
+TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
+    UiSession ui;
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, plugins).integer(slot::optionsPage, 1));
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        EXPECT_TRUE(IsWindowVisible(GetParent(item(dialog.window, ID_PLUGIN_LIST))));
+        EXPECT_EQ(plugin_rows(dialog.window).size(), 1u);
+        click(dialog.window, ID_CLEAR_PLUGINS);
+        EXPECT_EQ(text_of_item(dialog.window, ID_PLUGIN_FOLDER), L"");
+        EXPECT_TRUE(plugin_rows(dialog.window).empty());
+        EXPECT_TRUE(press_button(dialog, IDOK));
+    });
+    EXPECT_EQ(pluginFolder.length, 0u);
+}
+
+// The desktop's " Start" shortcut of the test program.
+std::wstring start_shortcut() {
+    wchar_t desktop[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+    return std::wstring(desktop) + L"\\ Start.lnk";
+}
+
+std::wstring shortcut_arguments(const std::wstring& link) {
+    IShellLinkW* shell = nullptr;
+    wchar_t arguments[MAX_PATH] = {};
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&shell)))
+        return L"";
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        if (SUCCEEDED(file->Load(link.c_str(), STGM_READ))) shell->GetArguments(arguments, MAX_PATH);
+        file->Release();
+    }
+    shell->Release();
+    return arguments;
+}
+
+TEST(SettingsDialog, TheStartShortcutAskedForTwiceIsMadeOnceByApply) {
+    const std::wstring link = start_shortcut();
+    DeleteFileW(link.c_str());
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        click(dialog.window, ID_START_SHORTCUT);
+        click(dialog.window, ID_START_SHORTCUT);
+        EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES) << "made before Apply";
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_EQ(shortcut_arguments(link), L"/s /z");
+        // The request was carried out: a second Apply makes nothing.
+        EXPECT_TRUE(DeleteFileW(link.c_str()));
+        click(dialog.window, ID_WHEEL_MOVES);
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_EQ(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    EXPECT_TRUE(wheelMovesSelection);
+    DeleteFileW(link.c_str());
+}
+
+TEST(SettingsDialog, AppearanceUnchangedOrTheSameModuleInOtherCaseRebuildsNothing) {
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    assign(&languageModule, L"eNGLISH");
+    HMENU menu = contextMenu;
+    HFONT font = uiFont;
+    HMODULE module = languageModuleHandle;
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        click(dialog.window, ID_WHEEL_MOVES);
+        EXPECT_EQ(text_of_item(dialog.window, ID_FONT_FACE), std::wstring(text_of(&uiFontFace)));
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_EQ(contextMenu, menu);
+        EXPECT_EQ(uiFont, font);
+        click(dialog.window, ID_PAGE_APPEARANCE);
+        choose(dialog.window, ID_LANGUAGE, L"English");
+        EXPECT_TRUE(apply_enabled(dialog.window));
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_EQ(std::wstring(text_of(&languageModule)), L"eNGLISH");
+        EXPECT_EQ(languageModuleHandle, module);
+        EXPECT_EQ(contextMenu, menu);
+        EXPECT_EQ(uiFont, font);
+        // A real change does rebuild them.
+        click(dialog.window, ID_FONT_BOLD);
+        EXPECT_TRUE(press_button(dialog, IDOK));
+    });
+    EXPECT_EQ(uiFontWeight, 700);
+    EXPECT_NE(contextMenu, menu);
+    EXPECT_EQ((HFONT)SendMessageW(ui.control(ID_SETTINGS), WM_GETFONT, 0, 0), uiFont);
+    ASSERT_TRUE(ui.close());
+    EXPECT_TRUE(ui.stored().has_int(slot::uiFontWeight, 700));
+}
+
+// Every control the main window labels from the language module, with the
+// string it shows.
+struct Label {
+    int id;
+    UINT text;
+};
+const Label mainWindowLabels[] = {
+    {ID_RENAME_LIST, 1030},
+    {ID_ADD_FILES, 1031},
+    {ID_FOLDER_BROWSER, 1032},
+    {ID_REMOVE, 1033},
+    {ID_CLEAR, 1034},
+    {ID_LOAD_LIST, 1035},
+    {ID_SAVE_LIST, 1036},
+    {ID_ORDER_GROUP, 1040},
+    {ID_RANDOM_ORDER, 1041},
+    {ID_MOVE_UP, 1042},
+    {ID_MOVE_DOWN, 1043},
+    {ID_SORT, 1044},
+    {ID_SHUFFLE, 1045},
+    {ID_SHOW_CURRENT, 1046},
+    {ID_APPLY, 1022},
+    {ID_FULL_PREVIEW, 1023},
+    {ID_CALENDAR_GROUP, 1050},
+    {ID_CALENDAR, 1051},
+    {ID_CALENDAR_SETTINGS, 1052},
+    {ID_ENLARGE_LABEL, 1060},
+    {ID_ENLARGE_OPTIONS, 20063},
+    {ID_SHRINK_LABEL, 1063},
+    {ID_SHRINK_OPTIONS, 20063},
+    {ID_TILE, 1066},
+    {ID_SAME_IMAGE, 1067},
+    {ID_WORK_AREA, 1068},
+    {ID_STARTUP_GROUP, 1070},
+    {ID_STARTUP_SHORTCUT, 1071},
+    {ID_ONCE_PER_DAY, 1072},
+    {ID_CALENDAR_ONLY, 1073},
+    {ID_GENERAL_GROUP, 1080},
+    {ID_FIXED_LIST, 1081},
+    {ID_SETTINGS, 1082},
+    {ID_TOOLTIPS, 1083},
+    {ID_CLOSE, 1090},
+    {ID_HELP, 1091},
+    {ID_ABOUT, 1092},
+};
+
+std::wstring loaded_text(UINT id) {
+    wchar_t text[TEXT_BUFFER];
+    load_text_buffer(id, text);
+    return text;
+}
+
+// A second module beside the program, a copy of English: the texts are the
+// same, so every control is made to show something else first.
+TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindow) {
+    const std::wstring second = bin_folder() + L"\\Second.dll";
+    ASSERT_TRUE(CopyFileW((bin_folder() + L"\\English.dll").c_str(), second.c_str(), FALSE));
+    {
+        UiSession ui;
+        ui.write_store(StoreBuilder().integer(slot::enlargeSmall, 1));
+        ASSERT_TRUE(ui.start());
+        for (const Label& label : mainWindowLabels) SetWindowTextW(ui.control(label.id), L"stale");
+        HWND enlarge = ui.control(ID_ENLARGE);
+        run_dialog(ui, [&](const WindowReport& dialog) {
+            click(dialog.window, ID_PAGE_APPEARANCE);
+            choose(dialog.window, ID_LANGUAGE, L"Second");
+            click(dialog.window, ID_FONT_16);
+            EXPECT_TRUE(press_button(dialog, IDOK));
+        });
+        EXPECT_EQ(std::wstring(text_of(&languageModule)), L"Second");
+        EXPECT_EQ(uiFontHeight, -16);
+        for (const Label& label : mainWindowLabels) {
+            EXPECT_EQ(ui.text(label.id), loaded_text(label.text)) << label.id;
+            EXPECT_EQ((HFONT)SendMessageW(ui.control(label.id), WM_GETFONT, 0, 0), uiFont) << label.id;
+        }
+        // The drop-down lists are refilled and keep their choice.
+        EXPECT_EQ(SendMessageW(enlarge, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendMessageW(enlarge, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ((HFONT)SendMessageW(listBoxes[0], WM_GETFONT, 0, 0), uiFont);
+        RECT calendar = ui.place(ID_CALENDAR);
+        EXPECT_EQ(calendar.bottom - calendar.top, uiMeasures.controlHeight);
+        ASSERT_TRUE(ui.close());
+        EXPECT_EQ(ui.stored().string(slot::languageModule), L"Second");
+    }
+    EXPECT_TRUE(DeleteFileW(second.c_str()));
+}
+
+}  // namespace
