@@ -1,11 +1,12 @@
 // A new language module or UI font applied to the whole main window at once,
 // without a restart: the font and the measures derived from it, the tabs and
-// list boxes, every text of both panels, and the tooltips.
+// list boxes, every text of both panels, the tooltips and the folder browser.
 #include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
 #include "base/fonts.h"
 #include "base/settings.h"
+#include "ui/folder_browser.h"
 #include "ui/list_boxes.h"
 #include "ui/panels.h"
 #include "ui/settings_dialog.h"
@@ -47,6 +48,7 @@ void refresh_main_window_texts() {
     refresh_list_panel();
     refresh_options_panel();
     register_tooltips(TTM_UPDATETIPTEXTW);
+    apply_folder_browser_texts();
     // Deleted only once no control uses it any more.
     if (previous && previous != uiFont) DeleteObject(previous);
 }

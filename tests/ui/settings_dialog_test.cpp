@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "ui/context_menu.h"
 #include "ui/control_ids.h"
+#include "ui/folder_browser.h"
 #include "ui/list_boxes.h"
 #include "ui/settings_dialog.h"
 #include "ui/ui_measures.h"
@@ -307,7 +308,7 @@ std::wstring loaded_text(UINT id) {
 
 // A second module beside the program, a copy of English: the texts are the
 // same, so every control is made to show something else first.
-TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindow) {
+TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFolderBrowser) {
     const std::wstring second = bin_folder() + L"\\Second.dll";
     ASSERT_TRUE(CopyFileW((bin_folder() + L"\\English.dll").c_str(), second.c_str(), FALSE));
     {
@@ -315,6 +316,9 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindow) {
         ui.write_store(StoreBuilder().integer(slot::enlargeSmall, 1));
         ASSERT_TRUE(ui.start());
         for (const Label& label : mainWindowLabels) SetWindowTextW(ui.control(label.id), L"stale");
+        SetWindowTextW(folderBrowser, L"stale");
+        SetDlgItemTextW(folderBrowser, ID_ADD_FOLDER, L"stale");
+        SetDlgItemTextW(folderBrowser, ID_INCLUDE_SUBFOLDERS, L"stale");
         HWND enlarge = ui.control(ID_ENLARGE);
         run_dialog(ui, [&](const WindowReport& dialog) {
             click(dialog.window, ID_PAGE_APPEARANCE);
@@ -332,6 +336,10 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindow) {
         EXPECT_EQ(SendMessageW(enlarge, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(SendMessageW(enlarge, CB_GETCURSEL, 0, 0), 1);
         EXPECT_EQ((HFONT)SendMessageW(listBoxes[0], WM_GETFONT, 0, 0), uiFont);
+        EXPECT_NE(window_text(folderBrowser), L"stale");
+        EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_ADD_FOLDER)), loaded_text(ID_ADD_FOLDER));
+        EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS)), loaded_text(ID_INCLUDE_SUBFOLDERS));
+        EXPECT_EQ((HFONT)SendDlgItemMessageW(folderBrowser, ID_FOLDER_TREE, WM_GETFONT, 0, 0), uiFont);
         RECT calendar = ui.place(ID_CALENDAR);
         EXPECT_EQ(calendar.bottom - calendar.top, uiMeasures.controlHeight);
         ASSERT_TRUE(ui.close());
