@@ -122,6 +122,10 @@ RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD 
     return result;
 }
 
+RunResult run_dorvexini(const std::wstring& arguments) {
+    return run(output_folder() + L"\\dorvexini.exe", arguments, 30000);
+}
+
 RunResult run_winwatch(const std::wstring& arguments, DWORD timeoutMs) {
     return run(output_folder() + L"\\winwatch.exe", arguments, timeoutMs);
 }

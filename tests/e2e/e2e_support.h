@@ -52,6 +52,9 @@ struct RunResult {
 RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs,
               const std::wstring& folder = L"");
 
+// Runs the dump tool, dorvexini.exe, with the arguments (for example "set
+// PATH SLOT=VALUE..."); exitCode 0 when it did what was asked.
+RunResult run_dorvexini(const std::wstring& arguments);
 // Runs winwatch.exe with the arguments (give it a --timeout below timeoutMs).
 RunResult run_winwatch(const std::wstring& arguments, DWORD timeoutMs);
 // The first value of every key of winwatch's "key=value" lines.

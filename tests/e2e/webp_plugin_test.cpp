@@ -9,6 +9,7 @@
 #include <webp/mux.h>
 
 #include "e2e/e2e_support.h"
+#include "e2e/webp_pictures.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;
@@ -17,27 +18,6 @@ using namespace wallpaper_test;
 namespace {
 
 const DWORD RUN_TIMEOUT = 60000;
-
-// Blue, green, red, alpha rows, top first: smooth gradients with a little
-// pattern, and an alpha that varies across the picture when wanted.
-std::vector<uint8_t> test_pixels(int width, int height, int seed, bool alpha) {
-    std::vector<uint8_t> bgra((size_t)width * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &bgra[((size_t)y * width + x) * 4];
-            p[0] = (uint8_t)(x * 255 / width + seed * 40);
-            p[1] = (uint8_t)(y * 255 / height);
-            p[2] = (uint8_t)(((x / 16 + y / 16) & 1) * 96 + seed * 30);
-            p[3] = alpha ? (uint8_t)((x + y) * 255 / (width + height)) : 255;
-        }
-    return bgra;
-}
-
-std::string take_webp(uint8_t* data, size_t size) {
-    std::string bytes((const char*)data, size);
-    WebPFree(data);
-    return bytes;
-}
 
 // Two frames on a canvas; the first is transparent in part.
 std::string animation(int width, int height) {
@@ -49,7 +29,7 @@ std::string animation(int width, int height) {
     config.lossless = 1;
     std::string bytes;
     for (int frame = 0; frame < 2 && encoder; ++frame) {
-        std::vector<uint8_t> bgra = test_pixels(width, height, 3 + frame, frame == 0);
+        std::vector<uint8_t> bgra = webp_test_pixels(width, height, 3 + frame, frame == 0);
         WebPPicture picture;
         WebPPictureInit(&picture);
         picture.use_argb = 1;
@@ -68,47 +48,14 @@ std::string animation(int width, int height) {
     return bytes;
 }
 
-uint8_t over_white(uint8_t colour, uint8_t alpha) {
-    return (uint8_t)((colour * alpha + 255 * (255 - alpha) + 127) / 255);
-}
-
-// libwebp's own decoding of the file (the first frame of an animation),
-// composited onto white.
-Bitmap reference(const std::string& webp) {
-    Bitmap out;
-    const uint8_t* data = (const uint8_t*)webp.data();
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data, webp.size(), &features) != VP8_STATUS_OK) return out;
-    std::vector<uint8_t> bgra((size_t)features.width * features.height * 4);
-    if (features.has_animation) {
-        WebPAnimDecoderOptions options;
-        WebPAnimDecoderOptionsInit(&options);
-        options.color_mode = MODE_BGRA;
-        WebPData source = {data, webp.size()};
-        WebPAnimDecoder* decoder = WebPAnimDecoderNew(&source, &options);
-        uint8_t* canvas = nullptr;
-        int timestamp;
-        if (!decoder || !WebPAnimDecoderGetNext(decoder, &canvas, &timestamp)) return out;
-        memcpy(bgra.data(), canvas, bgra.size());
-        WebPAnimDecoderDelete(decoder);
-    } else if (!WebPDecodeBGRAInto(data, webp.size(), bgra.data(), bgra.size(), features.width * 4)) {
-        return out;
-    }
-    out.width = features.width;
-    out.height = features.height;
-    for (size_t i = 0; i < bgra.size(); i += 4)
-        out.pixels.push_back(RGB(over_white(bgra[i + 2], bgra[i + 3]), over_white(bgra[i + 1], bgra[i + 3]),
-                                 over_white(bgra[i], bgra[i + 3])));
-    return out;
-}
-
 }  // namespace
 
 TEST(WebpPlugin, ScheduledChangesApplyWebpPictures) {
     TempFolder folder;
     ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<uint8_t> opaque = test_pixels(width, height, 1, false), alpha = test_pixels(width, height, 2, true);
+    std::vector<uint8_t> opaque = webp_test_pixels(width, height, 1, false),
+                         alpha = webp_test_pixels(width, height, 2, true);
     uint8_t* encoded = nullptr;
     const struct {
         const wchar_t* name;
@@ -143,14 +90,9 @@ TEST(WebpPlugin, ScheduledChangesApplyWebpPictures) {
         RunResult change = run(folder.file(L"Dorvex.exe"), L"/s /z", RUN_TIMEOUT, folder.path);
         ASSERT_TRUE(change.finished) << p.name;
         EXPECT_EQ(0u, change.exitCode) << p.name;
-        Bitmap shown = read_bmp(folder.file(L"save_wp.bmp")), expected = reference(p.bytes);
+        Bitmap shown = read_bmp(folder.file(L"save_wp.bmp")), expected = webp_reference(p.bytes);
         ASSERT_EQ(shown.width, width) << p.name;
         ASSERT_EQ(shown.height, height) << p.name;
-        ASSERT_EQ(expected.pixels.size(), shown.pixels.size()) << p.name;
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < shown.pixels.size(); ++i)
-            if (shown.pixels[i] != expected.pixels[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << p.name << ": first at " << first % width << ", " << first / width << ": "
-                                 << std::hex << shown.pixels[first] << " instead of " << expected.pixels[first];
+        EXPECT_EQ("", picture_difference(shown, expected)) << p.name;
     }
 }

@@ -15,3 +15,6 @@ bool file_exists(const std::wstring& path);  // a file, not a folder
 bool directory_exists(const std::wstring& path);
 // Deletes a file, or a folder with everything in it; read-only files too.
 bool remove_tree(const std::wstring& path);
+// Every file and folder inside folder, as paths relative to it ("a\\b.txt"),
+// folders with a backslash at the end, sorted.
+std::vector<std::wstring> list_tree(const std::wstring& folder);

@@ -1,6 +1,7 @@
 #include "support/files.h"
 #include <windows.h>
 #include <string.h>
+#include <algorithm>
 
 std::vector<uint8_t> read_file(const std::wstring& path) {
     std::vector<uint8_t> bytes;
@@ -57,4 +58,31 @@ bool remove_tree(const std::wstring& path) {
         FindClose(search);
     }
     return RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+static void list_into(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>* names) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names->push_back(relative + name + L"\\");
+            // A link to a folder elsewhere (Wine links some profile folders
+            // to the Unix home) is listed but not entered.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                list_into(folder, relative + name + L"\\", names);
+        } else {
+            names->push_back(relative + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::vector<std::wstring> list_tree(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    list_into(folder, L"", &names);
+    std::sort(names.begin(), names.end());
+    return names;
 }
