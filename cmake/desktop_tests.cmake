@@ -2,6 +2,7 @@
 # that they cannot disturb the other tests' prefix and single display: each
 # test program is run by its script, which sets both up.
 #   package_tests      the release package unpacked into a fresh prefix
+#   monitor_tests      changes on a real desktop of two or three monitors (Xephyr)
 
 # dorvex_scripted_test(name script [arguments]): a test program of the .cpp
 # files beside the script, which CTest runs as `bash script BUILD_DIR arguments`.
@@ -19,3 +20,5 @@ dorvex_scripted_test(package_tests tests/package/run.sh ${DORVEX_PACKAGE_NAME})
 target_sources(package_tests PRIVATE tests/e2e/webp_pictures.cpp)
 target_link_libraries(package_tests PRIVATE webp_libraries version)
 add_dependencies(package_tests webp_spi)
+
+dorvex_scripted_test(monitor_tests tests/monitors/run.sh)
