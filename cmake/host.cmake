@@ -71,10 +71,8 @@ endforeach()
 
 # Benchmarks: bench/NAME.cpp that are not _win; run by hand (see bench/README.md).
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
+list(FILTER BENCH_SOURCES EXCLUDE REGEX "_win\\.cpp$")
 foreach(src ${BENCH_SOURCES})
-    if(src MATCHES "_win\\.cpp$")
-        continue()
-    endif()
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
@@ -84,10 +82,8 @@ endforeach()
 
 # Platform-free tools: tools/*.cpp but _win.
 file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+list(FILTER TOOL_SOURCES EXCLUDE REGEX "_win\\.cpp$")
 foreach(src ${TOOL_SOURCES})
-    if(src MATCHES "_win\\.cpp$")
-        continue()
-    endif()
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE dorvex_core)
