@@ -104,7 +104,7 @@ void measure_menu_item(MEASUREITEMSTRUCT* item) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ oldFont = SelectObject(dc, uiFont);
     RECT extent = {};
-    DrawTextW(dc, text, (int)n, &extent, MENU_TEXT_FORMAT | DT_CALCRECT);
+    DrawTextW(dc, text, (int)n, &extent, DT_SINGLELINE | DT_HIDEPREFIX | DT_CALCRECT);
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
     item->itemWidth = (UINT)(extent.right - extent.left + 14);

@@ -16,7 +16,9 @@
 #include "ui/panels.h"
 #include "ui/tooltips.h"
 #include "ui/ui_measures.h"
+#include "base/monitors.h"
 #include "support/dialog_watch.h"
+#include "support/monitor_layout.h"
 #include "ui/ui_session.h"
 #include "wallpaper/wallpaper_fixture.h"
 
@@ -429,6 +431,29 @@ TEST_F(MainWindowTest, TheCloseStoresTheRestoredPlacement) {
         EXPECT_TRUE(again.has_int(slot::windowTop, 80));
         EXPECT_TRUE(again.has_int(slot::windowClientWidth, 800));
         EXPECT_TRUE(again.has_int(slot::windowClientHeight, 640));
+    }
+}
+
+// A changed system setting (wParam 0, as a display change sends it) makes the
+// monitor table be read again; a changed wallpaper (SPI_SETDESKWALLPAPER) does not.
+TEST_F(MainWindowTest, SystemSettingChangesReadTheMonitorsAgain) {
+    ASSERT_TRUE(ui.start());
+    const RECT real = monitorRects[0];
+    set_monitors({{0, 0, 320, 200}, {320, 0, 640, 200}});
+    SendMessageW(ui.main(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+    EXPECT_EQ(monitor_count, 2);
+    SendMessageW(ui.main(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(monitorRects[0].right, real.right);
+    EXPECT_EQ(monitorRects[0].bottom, real.bottom);
+}
+
+TEST_F(MainWindowTest, AClickOnTheFrameTakesTheFocus) {
+    ASSERT_TRUE(ui.start());
+    for (UINT message : {WM_NCLBUTTONDOWN, WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN}) {
+        SetFocus(ui.control(ID_FIRST_LIST_BOX));
+        ASSERT_EQ(GetFocus(), ui.control(ID_FIRST_LIST_BOX));
+        SendMessageW(ui.main(), message, HTNOWHERE, 0);
+        EXPECT_EQ(GetFocus(), ui.main()) << message;
     }
 }
 
