@@ -26,6 +26,7 @@
 #include "support/monitor_layout.h"
 #include "support/temp_folder.h"
 #include "wallpaper/selection.h"
+#include "scheduled_change_win.h"
 #include "timing_win.h"
 
 // A photo-like 24-bit image: smooth gradients with fine noise, so that neither
@@ -73,12 +74,7 @@ static void write_store(const std::vector<std::wstring>& images) {
 static double time_change() {
     SettingsReader* reader = open_settings_reader();
     double start = now_ms();
-    load_settings(reader);
-    int32_t step = read_int_slot(reader, slot::lastChangeImageCount, 1);
-    int32_t counts[LIST_COUNT];
-    for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, slot::listCounts + i, 0);
-    close_settings_reader(reader);
-    run_scheduled_change(counts, step);
+    make_scheduled_change(reader);
     return now_ms() - start;
 }
 

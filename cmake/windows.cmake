@@ -24,11 +24,17 @@ file(GLOB_RECURSE APP_SOURCES CONFIGURE_DEPENDS
     src/base/*.cpp src/app/*.cpp src/wallpaper/*.cpp src/image/*.cpp src/render/*.cpp src/ui/*.cpp)
 add_library(dorvex STATIC ${APP_SOURCES})
 target_include_directories(dorvex PUBLIC src ${DEPS_PREFIX}/include)
+# Only the interactive program uses the common controls and dialogs: they are
+# loaded on first use, which spares every headless start their loading
+# (bench/README.md, headless start).
+include(cmake/delay_import.cmake)
+dorvex_delay_import(comctl32 COMCTL32_DELAYED)
+dorvex_delay_import(comdlg32 COMDLG32_DELAYED)
 target_link_libraries(dorvex PUBLIC dorvex_options
     ${DEPS_PREFIX}/lib/libjpeg.a
     ${DEPS_PREFIX}/lib/libdeflate.a
     ZLIB::ZLIB
-    comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
+    ${COMCTL32_DELAYED} ${COMDLG32_DELAYED} shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
 
 add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
 target_link_libraries(Dorvex PRIVATE dorvex)
@@ -128,3 +134,7 @@ foreach(src ${WIN_BENCH_SOURCES})
 endforeach()
 # The start benchmark's floor is a window program like Dorvex.exe itself.
 set_target_properties(bare_window_win PROPERTIES WIN32_EXECUTABLE TRUE)
+# The headless start benchmark compares Dorvex.exe with window programs that
+# only start and exit, or only make the change.
+set_target_properties(bare_exit_win change_only_win PROPERTIES WIN32_EXECUTABLE TRUE)
+add_dependencies(headless_start_win bare_exit_win change_only_win)
