@@ -21,8 +21,7 @@ static bool make_room(ImageList* list) {
     return true;
 }
 
-// Appends a copy of n characters without looking for duplicates.
-static bool append_path(ImageList* list, const wchar_t* text, uint32_t n) {
+bool append_path(ImageList* list, const wchar_t* text, uint32_t n) {
     if (!make_room(list)) return false;
     WideString* entry = (WideString*)heap_alloc(sizeof(WideString));
     if (!entry) return false;

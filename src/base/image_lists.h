@@ -32,6 +32,9 @@ extern WideString lastFolder;  // folder last used to add files
 // Appends a copy of path unless it is empty or already listed (same length,
 // equal ignoring ASCII case). False when nothing was added.
 bool add_entry(ImageList* list, const WideString* path);
+// Appends a copy of n characters without looking for duplicates, for callers
+// that know the path is new. False when it could not be added.
+bool append_path(ImageList* list, const wchar_t* text, uint32_t n);
 void free_list(ImageList* list);
 // Fills all eight lists from the store at the interactive start: entries whose
 // file no longer exists are dropped, positions follow their images, and the

@@ -1,0 +1,23 @@
+// List files: the entries of one image list as UTF-16LE text with a
+// byte-order mark, one path per line, to save a list and load it again, also
+// into another list or on another computer.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include "base/image_lists.h"
+
+// Appends every entry of the list file that names an existing file or folder
+// and is not listed yet. False, with nothing added, when the file cannot be
+// opened, does not begin with the byte-order mark, or its size is 0, unknown
+// or 2 GiB or more.
+bool read_list_file(const wchar_t* path, ImageList* list);
+
+// Writes bytes in full to the file; false otherwise.
+typedef bool (*ListFileWriter)(HANDLE file, const void* bytes, uint32_t size);
+bool write_whole(HANDLE file, const void* bytes, uint32_t size);
+
+// Writes the list's entries, each followed by CR LF, into a temporary file and
+// copies that over path, so a failed write never leaves path half-written.
+// The shell hears of path when it is a new file. False when the list is
+// empty, or the temporary file cannot be made, written or copied.
+bool write_list_file(const wchar_t* path, const ImageList* list, ListFileWriter writer = write_whole);

@@ -1,0 +1,209 @@
+// List files on disk: the written bytes, reading them back, hand-made files,
+// files that are refused, and saving that never leaves a file half-written.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+#include <string>
+#include <vector>
+#include "base/image_lists.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "wallpaper/list_file.h"
+
+namespace {
+
+std::vector<uint8_t> utf16_file(const std::wstring& text, bool mark = true) {
+    std::vector<uint8_t> bytes;
+    if (mark) bytes = {0xFF, 0xFE};
+    for (wchar_t c : text) {
+        bytes.push_back((uint8_t)(c & 0xFF));
+        bytes.push_back((uint8_t)(c >> 8));
+    }
+    return bytes;
+}
+
+std::vector<std::wstring> entries(const ImageList& list) {
+    std::vector<std::wstring> result;
+    for (int i = 0; i < list.count; i++) result.push_back(text_of(list.items[i]));
+    return result;
+}
+
+void fill(ImageList* list, const std::vector<std::wstring>& paths) {
+    for (const std::wstring& path : paths) {
+        WideString w = {};
+        assign(&w, path.c_str());
+        add_entry(list, &w);
+        free_wide_string(&w);
+    }
+}
+
+class ListFile : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ImageList list = {}, loaded = {};
+    std::vector<std::wstring> images;
+
+    void SetUp() override {
+        ASSERT_FALSE(folder.path.empty());
+        for (const wchar_t* name : {L"b c.jpg", L"\u00d6lbild.png", L"a.gif"})
+            images.push_back(folder.write(name, {1, 2, 3}));
+    }
+    void TearDown() override {
+        free_list(&list);
+        free_list(&loaded);
+    }
+};
+
+TEST_F(ListFile, SavedAndLoadedAgain) {
+    fill(&list, images);
+    std::wstring file = folder.file(L"List1.txt");
+    ASSERT_TRUE(write_list_file(file.c_str(), &list));
+    std::wstring text;
+    for (const std::wstring& image : images) text += image + L"\r\n";
+    EXPECT_EQ(read_file(file), utf16_file(text));
+
+    ASSERT_TRUE(read_list_file(file.c_str(), &loaded));
+    EXPECT_EQ(entries(loaded), images);
+    // A second load finds every entry listed already.
+    ASSERT_TRUE(read_list_file(file.c_str(), &loaded));
+    EXPECT_EQ(loaded.count, 3);
+}
+
+TEST_F(ListFile, HandMadeFiles) {
+    std::wstring sub = folder.subfolder(L"a folder");
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::vector<std::wstring> entries;
+    } cases[] = {
+        {"TAB separators", images[0] + L"\t" + images[1] + L"\t" + images[2] + L"\t", images},
+        {"the last line without a break is lost", images[0] + L"\r\n" + images[1], {images[0]}},
+        {"a folder exists, so it is added", sub + L"\n", {sub}},
+        {"paths that do not exist are skipped", folder.file(L"gone.jpg") + L"\r\n" + images[2] + L"\r\n", {images[2]}},
+        {"letter case makes no new entry", images[1] + L"\r\n" + folder.path + L"\\\u00d6LBILD.PNG\r\n", {images[1]}},
+        {"only the mark", L"", {}},
+    };
+    for (const auto& c : cases) {
+        std::wstring file = folder.write(L"hand.txt", utf16_file(c.text));
+        ImageList fresh = {};
+        EXPECT_TRUE(read_list_file(file.c_str(), &fresh)) << c.what;
+        EXPECT_EQ(entries(fresh), c.entries) << c.what;
+        free_list(&fresh);
+    }
+}
+
+TEST_F(ListFile, FilesThatAreNoListFiles) {
+    std::wstring huge = folder.write(L"huge.txt", utf16_file(images[0] + L"\r\n"));
+    HANDLE h = CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = 0x80000000LL;  // 2 GiB, sparse
+    ASSERT_TRUE(SetFilePointerEx(h, end, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+    CloseHandle(h);
+    const struct {
+        const char* what;
+        std::wstring path;
+    } cases[] = {
+        {"no byte-order mark", folder.write(L"ansi.txt", utf16_file(images[0] + L"\r\n", false))},
+        {"UTF-8 with its mark", folder.write(L"utf8.txt", {0xEF, 0xBB, 0xBF, 'C', ':', '\r', '\n'})},
+        {"an empty file", folder.write(L"empty.txt", {})},
+        {"2 GiB", huge},
+        {"no file", folder.file(L"missing.txt")},
+        {"a folder", folder.path},
+    };
+    for (const auto& c : cases) {
+        fill(&loaded, {images[2]});
+        EXPECT_FALSE(read_list_file(c.path.c_str(), &loaded)) << c.what;
+        EXPECT_EQ(entries(loaded), std::vector<std::wstring>{images[2]}) << c.what;
+    }
+}
+
+TEST_F(ListFile, AnEmptyListIsNotSaved) {
+    std::wstring file = folder.write(L"old.txt", utf16_file(images[0] + L"\r\n"));
+    EXPECT_FALSE(write_list_file(file.c_str(), &list));
+    EXPECT_EQ(read_file(file), utf16_file(images[0] + L"\r\n"));
+    EXPECT_FALSE(write_list_file(folder.file(L"new.txt").c_str(), &list));
+    EXPECT_FALSE(file_exists(folder.file(L"new.txt")));
+}
+
+// The temporary file the last save wrote to, and a writer that gives up
+// after half of its first write.
+std::wstring lastTempFile;
+
+bool fail_half_way(HANDLE file, const void* bytes, uint32_t size) {
+    wchar_t name[MAX_PATH + 8] = {};
+    GetFinalPathNameByHandleW(file, name, MAX_PATH + 8, 0);
+    lastTempFile = name;
+    if (lastTempFile.rfind(L"\\\\?\\", 0) == 0) lastTempFile.erase(0, 4);
+    write_whole(file, bytes, size / 2);
+    return false;
+}
+
+TEST_F(ListFile, AFailedWriteLeavesTheFileAsItWas) {
+    fill(&list, images);
+    std::wstring file = folder.write(L"old.txt", utf16_file(images[0] + L"\r\n"));
+    EXPECT_FALSE(write_list_file(file.c_str(), &list, fail_half_way));
+    EXPECT_EQ(read_file(file), utf16_file(images[0] + L"\r\n"));
+    EXPECT_FALSE(write_list_file(folder.file(L"new.txt").c_str(), &list, fail_half_way));
+    EXPECT_FALSE(file_exists(folder.file(L"new.txt")));
+    ASSERT_FALSE(lastTempFile.empty());
+    EXPECT_FALSE(file_exists(lastTempFile)) << "the temporary file is deleted";
+}
+
+// Shell notifications of file creation in the test folder, as a shell
+// window would receive them.
+struct CreationWatch {
+    HWND window = nullptr;
+    ULONG registration = 0;
+    std::vector<std::wstring> created;
+    static const UINT MESSAGE = WM_APP + 7;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == MESSAGE && lParam == SHCNE_CREATE) {
+            auto watch = (CreationWatch*)GetWindowLongPtrW(window, GWLP_USERDATA);
+            LPITEMIDLIST* items = (LPITEMIDLIST*)wParam;
+            wchar_t path[MAX_PATH] = {};
+            if (items && items[0]) SHGetPathFromIDListW(items[0], path);
+            watch->created.push_back(path);
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    explicit CreationWatch(const std::wstring& folder) {
+        WNDCLASSW c = {};
+        c.lpfnWndProc = procedure;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"dorvex_creation_watch";
+        RegisterClassW(&c);
+        window = CreateWindowW(c.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)this);
+        SHChangeNotifyEntry entry = {ILCreateFromPathW(folder.c_str()), TRUE};
+        registration =
+            SHChangeNotifyRegister(window, SHCNRF_ShellLevel | SHCNRF_InterruptLevel, SHCNE_CREATE, MESSAGE, 1, &entry);
+        ILFree((LPITEMIDLIST)entry.pidl);
+    }
+    ~CreationWatch() {
+        SHChangeNotifyDeregister(registration);
+        DestroyWindow(window);
+    }
+    void pump() {
+        MSG m;
+        for (ULONGLONG end = GetTickCount64() + 300; GetTickCount64() < end; Sleep(10))
+            while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    }
+};
+
+TEST_F(ListFile, OnlyANewFileIsAnnounced) {
+    fill(&list, images);
+    CreationWatch watch(folder.path);
+    ASSERT_NE(watch.registration, 0u);
+    std::wstring file = folder.file(L"List3.txt");
+    ASSERT_TRUE(write_list_file(file.c_str(), &list));
+    watch.pump();
+    EXPECT_EQ(watch.created, std::vector<std::wstring>{file});
+    watch.created.clear();
+    ASSERT_TRUE(write_list_file(file.c_str(), &list));
+    watch.pump();
+    EXPECT_TRUE(watch.created.empty());
+}
+
+}  // namespace
