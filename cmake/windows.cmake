@@ -83,6 +83,8 @@ dorvex_test_program(wallpaper_tests dorvex wallpaper)
 # The plug-in host's tests load the test plug-ins from bin/test_plugins.
 add_subdirectory(tests/plugins)
 add_dependencies(image_tests test_plugins)
+# The folder scan's tests add files through a test plug-in's patterns and sizes.
+add_dependencies(wallpaper_tests test_plugins)
 # The language tests' module of dialog templates, in a folder of its own so
 # that the modules listed beside the test programs stay the real ones.
 dorvex_resource_module(template_module tests/app/template_module.rc OUTPUT_NAME TemplateModule

@@ -13,7 +13,8 @@ bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes);
 bool write_file(const std::wstring& path, const char* text);
 bool file_exists(const std::wstring& path);  // a file, not a folder
 bool directory_exists(const std::wstring& path);
-// Deletes a file, or a folder with everything in it; read-only files too.
+// Deletes a file, or a folder with everything in it; read-only files too. A
+// folder link is removed alone, never what it points at.
 bool remove_tree(const std::wstring& path);
 // Every file and folder inside folder, as paths relative to it ("a\\b.txt"),
 // folders with a backslash at the end, sorted.

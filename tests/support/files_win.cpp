@@ -44,6 +44,10 @@ bool directory_exists(const std::wstring& path) {
 }
 
 bool remove_tree(const std::wstring& path) {
+    // A folder link goes alone: what it points at is not part of the tree.
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return RemoveDirectoryW(path.c_str()) || DeleteFileW(path.c_str());
     if (!directory_exists(path)) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         return DeleteFileW(path.c_str()) != FALSE;
