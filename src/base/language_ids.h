@@ -93,6 +93,20 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20082),
     DORVEX_STRING(20090),
     DORVEX_STRING(20091),
+    // Filling and editing the lists: the open-file filter's file types, the
+    // list-file filter, the list files' errors, the rename dialog
+    DORVEX_STRING(21000),
+    DORVEX_STRING(21001),
+    DORVEX_STRING(21002),
+    DORVEX_STRING(21003),
+    DORVEX_STRING(21004),
+    DORVEX_STRING(21005),
+    DORVEX_STRING(21006),
+    DORVEX_STRING(21007),
+    DORVEX_STRING(21008),
+    DORVEX_STRING(30004),
+    DORVEX_STRING(30005),
+    DORVEX_DIALOG(2000),
     // Folder browser: the tips of its two tools
     DORVEX_STRING(20110),
     DORVEX_STRING(20111),
