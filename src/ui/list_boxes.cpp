@@ -1,6 +1,5 @@
 #include "ui/list_boxes.h"
 #include <commctrl.h>
-#include <string.h>
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "ui/control_ids.h"
@@ -9,6 +8,7 @@
 #include "ui/preview.h"
 #include "ui/ui_measures.h"
 #include "ui/window_rules.h"
+#include "wallpaper/entry_width.h"
 #include "wallpaper/selection.h"
 
 HWND listBoxes[IMAGE_LIST_COUNT];
@@ -74,54 +74,7 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
     if (listBoxes[shownList]) ShowWindow(listBoxes[shownList], SW_SHOW);
 }
 
-// Text widths in the UI font, the sum of the characters' advance widths: the
-// same as GetTextExtentPoint32W for text without combining marks or
-// surrogates, and much faster for thousands of paths. Other text is measured
-// by the system.
-struct TextMeasure {
-    HDC dc;
-    HGDIOBJ oldFont;
-    int widths[0x300];  // characters below U+0300
-};
-
-static bool open_text_measure(TextMeasure* m, HWND window) {
-    m->dc = GetDC(window);
-    if (!m->dc) return false;
-    m->oldFont = SelectObject(m->dc, uiFont);
-    if (!GetCharWidth32W(m->dc, 0, 0x2FF, m->widths)) memset(m->widths, 0xFF, sizeof m->widths);  // -1: ask the system
-    return true;
-}
-
-static void close_text_measure(TextMeasure* m, HWND window) {
-    SelectObject(m->dc, m->oldFont);
-    ReleaseDC(window, m->dc);
-}
-
-static int32_t text_width(const TextMeasure* m, const WideString* text) {
-    int32_t width = 0;
-    for (uint32_t k = 0; k < text->length; ++k) {
-        wchar_t c = text->data[k];
-        if (c >= 0x300 || m->widths[c] < 0) {
-            SIZE size = {};
-            GetTextExtentPoint32W(m->dc, text->data, (int)text->length, &size);
-            return size.cx;
-        }
-        width += m->widths[c];
-    }
-    return width;
-}
-
-void measure_list(int i) {
-    ImageList* list = &imageLists[i];
-    TextMeasure measure;
-    if (!open_text_measure(&measure, listBoxes[i])) return;
-    list->widestText = 0;
-    for (int32_t k = 0; k < list->count; k++) {
-        int32_t width = text_width(&measure, list->items[k]);
-        if (width > list->widestText) list->widestText = width;
-    }
-    close_text_measure(&measure, listBoxes[i]);
-}
+void measure_list(int i) { measure_all_entries(&imageLists[i]); }
 
 void refresh_list_box(int i) {
     if (!listBoxes[i]) return;

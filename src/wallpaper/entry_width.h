@@ -5,15 +5,18 @@
 #include <stdint.h>
 #include "base/image_lists.h"
 
-// A device context with the UI font selected, for measuring many texts. Each
-// thread measures with one of its own.
+// A memory device context with the UI font and the advance widths of the
+// characters below U+0300. A text of those characters is as wide as the sum
+// of their widths, which is what GetTextExtentPoint32W gives, and much faster
+// to have for thousands of paths; other text is measured by the system.
 struct EntryMeasure {
     HDC dc;
     HGDIOBJ oldFont;
+    int widths[0x300];  // -1: ask the system
 };
 
 void begin_measuring(EntryMeasure* measure);
-int32_t text_width(EntryMeasure* measure, const wchar_t* text, uint32_t n);
+int32_t text_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n);
 void end_measuring(EntryMeasure* measure);
 
 // widestText widened to the entries from first on (those just added).

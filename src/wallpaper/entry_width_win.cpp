@@ -1,27 +1,40 @@
 #include "wallpaper/entry_width.h"
+#include <string.h>
 #include "base/app_state.h"
 
 void begin_measuring(EntryMeasure* measure) {
     measure->dc = CreateCompatibleDC(nullptr);
     measure->oldFont = measure->dc && uiFont ? SelectObject(measure->dc, uiFont) : nullptr;
+    if (!measure->dc || !GetCharWidth32W(measure->dc, 0, 0x2FF, measure->widths))
+        memset(measure->widths, 0xFF, sizeof measure->widths);
 }
 
-int32_t text_width(EntryMeasure* measure, const wchar_t* text, uint32_t n) {
-    SIZE size;
-    return measure->dc && GetTextExtentPoint32W(measure->dc, text, (int)n, &size) ? size.cx : 0;
+int32_t text_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n) {
+    int32_t width = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        wchar_t c = text[k];
+        if (c >= 0x300 || measure->widths[c] < 0) {
+            SIZE size = {};
+            return measure->dc && GetTextExtentPoint32W(measure->dc, text, (int)n, &size) ? size.cx : 0;
+        }
+        width += measure->widths[c];
+    }
+    return width;
 }
 
 void end_measuring(EntryMeasure* measure) {
     if (measure->oldFont) SelectObject(measure->dc, measure->oldFont);
     if (measure->dc) DeleteDC(measure->dc);
-    *measure = EntryMeasure{};
+    measure->dc = nullptr;
+    measure->oldFont = nullptr;
 }
 
 void widen_to_entries(ImageList* list, int32_t first) {
+    if (first < 0) first = 0;
     if (first >= list->count) return;
     EntryMeasure measure;
     begin_measuring(&measure);
-    for (int32_t i = first < 0 ? 0 : first; i < list->count; i++) {
+    for (int32_t i = first; i < list->count; i++) {
         int32_t width = text_width(&measure, list->items[i]->data, list->items[i]->length);
         if (width > list->widestText) list->widestText = width;
     }

@@ -6,7 +6,6 @@
 #include "base/paths.h"
 #include "image/image_size.h"
 #include "image/susie_host.h"
-#include "base/task_group.h"
 #include "wallpaper/entry_width.h"
 #include "wallpaper/folder_scan_rules.h"
 #include "wallpaper/list_appender.h"
@@ -70,33 +69,12 @@ StringNode* list_subfolders(const wchar_t* folder) {
 }
 
 // The names found in one folder, in blocks that never move: the sorter holds
-// pointers to them while the search goes on, and a full block is measured on
-// a pool thread meanwhile.
+// pointers to them while the search goes on.
 struct NameBlock {
     NameBlock* next;
-    const WideString* folder;  // the folder and its backslash
-    Task task;
-    int32_t widest;  // the widest full path of the block
     uint32_t used;
     wchar_t text[8192];
 };
-
-static void measure_block(void* context) {
-    NameBlock* block = (NameBlock*)context;
-    EntryMeasure measure;
-    begin_measuring(&measure);
-    WideString path = {};
-    for (uint32_t at = 0; at < block->used;) {
-        uint32_t length = (uint32_t)wcslen(block->text + at);
-        assign_copy(&path, block->folder);
-        append(&path, block->text + at, length);
-        int32_t width = text_width(&measure, text_of(&path), path.length);
-        if (width > block->widest) block->widest = width;
-        at += length + 1;
-    }
-    free_wide_string(&path);
-    end_measuring(&measure);
-}
 
 // What one add needs across its folders: the list with its index, the
 // plug-in patterns, and the plug-ins that measure formats not built in.
@@ -108,19 +86,16 @@ struct FolderScan {
     bool sessionOpen;
     WideString path;        // the folder, a backslash, and the name of the file in hand
     uint32_t folderLength;  // characters of path before the name
-    WideString folder;      // the folder in hand and a backslash
-    NameBlock* names;       // found in it
+    NameBlock* names;       // found in the folder in hand
     LogicalSorter sorter;   // sorting them as they are found
-    TaskGroup measuring;    // the name blocks being measured
 };
 
 static const wchar_t* keep_name(FolderScan* scan, const wchar_t* name, uint32_t length) {
     NameBlock* block = scan->names;
     if (!block || block->used + length + 1 > ARRAYSIZE(block->text)) {
-        if (block) run_task(&block->task);  // full: measured while the search goes on
         block = (NameBlock*)heap_alloc(sizeof(NameBlock));
         if (!block) return nullptr;
-        *block = NameBlock{scan->names, &scan->folder, Task{&scan->measuring, measure_block, block}, 0, 0};
+        block->next = scan->names;
         scan->names = block;
     }
     wchar_t* kept = block->text + block->used;
@@ -130,26 +105,18 @@ static const wchar_t* keep_name(FolderScan* scan, const wchar_t* name, uint32_t 
     return kept;
 }
 
-// Measures the last block, waits for the others and frees them all: the
-// widest full path of the folder's names.
-static int32_t finish_names(FolderScan* scan) {
-    if (scan->names) measure_block(scan->names);
-    wait_task_group(&scan->measuring);
-    int32_t widest = 0;
+static void free_names(FolderScan* scan) {
     while (scan->names) {
         NameBlock* next = scan->names->next;
-        if (scan->names->widest > widest) widest = scan->names->widest;
         heap_free(scan->names);
         scan->names = next;
     }
-    return widest;
 }
 
 // path := the folder of the scan and a backslash (unless it ends in one).
 static bool set_folder(FolderScan* scan, const wchar_t* folder, uint32_t length) {
     assign(&scan->path, L"");
     path_join(&scan->path, folder, length, L"", 0);
-    assign_copy(&scan->folder, &scan->path);
     scan->folderLength = scan->path.length;
     return scan->path.data && scan->path.length > 0;
 }
@@ -175,7 +142,6 @@ static void end_scan(FolderScan* scan) {
     free_string_list(scan->patterns);
     end_appending(&scan->appender);
     free_wide_string(&scan->path);
-    free_wide_string(&scan->folder);
 }
 
 // image_meets_min_size with the plug-ins kept loaded for the whole scan.
@@ -251,7 +217,6 @@ static const wchar_t* name_text(const void* item) { return (const wchar_t*)item;
 static int32_t scan_one_folder(FolderScan* scan, const wchar_t* folder, uint32_t folderLength) {
     if (folderLength == 0 || !set_folder(scan, folder, folderLength)) return 0;
     start_sorting(&scan->sorter, name_text);
-    start_task_group(&scan->measuring);
     bool ok = collect(scan, nullptr);
     for (const StringNode* p = scan->patterns; ok && p; p = p->next)
         if (!plain_pattern_suffix(p->text.data, p->text.length) &&
@@ -260,18 +225,23 @@ static int32_t scan_one_folder(FolderScan* scan, const wchar_t* folder, uint32_t
     uint32_t count;
     const wchar_t** order = (const wchar_t**)finish_sorting(&scan->sorter, &count);
     int32_t added = 0;
+    ImageList* list = scan->appender.list;
     if (order && ok) {
         expect_entries(&scan->appender, count);
-        for (uint32_t i = 0; i < count; i++)
-            if (set_name(scan, order[i], (uint32_t)wcslen(order[i])) &&
-                append_unless_listed(&scan->appender, scan->path.data, scan->path.length))
-                added++;
+        EntryMeasure measure;
+        begin_measuring(&measure);
+        for (uint32_t i = 0; i < count; i++) {
+            if (!set_name(scan, order[i], (uint32_t)wcslen(order[i])) ||
+                !append_unless_listed(&scan->appender, scan->path.data, scan->path.length))
+                continue;
+            added++;
+            int32_t width = text_width(&measure, scan->path.data, scan->path.length);
+            if (width > list->widestText) list->widestText = width;
+        }
+        end_measuring(&measure);
     }
     heap_free(order);
-    // Entries already listed were measured when they came: the widest of all
-    // the names found widens the list just as the widest of those added would.
-    int32_t widest = finish_names(scan);
-    if (added && widest > scan->appender.list->widestText) scan->appender.list->widestText = widest;
+    free_names(scan);
     return added;
 }
 
