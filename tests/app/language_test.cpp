@@ -31,21 +31,24 @@ TEST_F(LanguageTest, LoadsTheNamedModuleOrFallsBack) {
     struct Case {
         const wchar_t* requested;
         const wchar_t* loaded;
-    } cases[] = {{L"English", L"English"},
-                 {L"ENGLISH", L"ENGLISH"},
-                 {L"", L"English"},
-                 {L"Klingon", L"English"},
-                 {L"..\\bin\\English", L"English"}};
+        const wchar_t* errorTitle;
+    } cases[] = {{L"English", L"English", L"Error"},
+                 {L"ENGLISH", L"ENGLISH", L"Error"},
+                 {L"Japanese", L"Japanese", L"エラー"},
+                 {L"", L"English", L"Error"},
+                 {L"Klingon", L"English", L"Error"},
+                 {L"..\\bin\\Japanese", L"English", L"Error"},
+                 {L"..\\bin\\English", L"English", L"Error"}};
+    WideString title = {};
     for (const Case& c : cases) {
         assign(&name, c.requested);
         ASSERT_TRUE(load_language_module(&name)) << c.requested;
         EXPECT_STREQ(text_of(&name), c.loaded);
         EXPECT_NE(languageModuleHandle, nullptr);
         EXPECT_TRUE(has_language_marker(languageModuleHandle));
+        load_text(30000, &title);
+        EXPECT_STREQ(text_of(&title), c.errorTitle);
     }
-    WideString title = {};
-    load_text(30000, &title);
-    EXPECT_STREQ(text_of(&title), L"Error");
     load_text(29999, &title);  // no such string: empty
     EXPECT_EQ(title.length, 0u);
     free_wide_string(&title);
@@ -108,11 +111,11 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     do {
         std::wstring file = found.cFileName;
-        if (file == L"English.dll" || file.find(tag) != std::wstring::npos)
+        if (file == L"English.dll" || file == L"Japanese.dll" || file.find(tag) != std::wstring::npos)
             order.push_back(file.substr(0, file.size() - 4));
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(order.size(), 5u);
     auto moved_by_a_later_one = [&](size_t i) {
         for (size_t j = i + 1; j < order.size(); j++)
             if (lstrcmpiW(order[j].c_str(), order[i].c_str()) < 0) return true;
@@ -130,7 +133,7 @@ TEST_F(LanguageTest, CurrentModuleIndexHoldsInASortedList) {
                                  nullptr, nullptr);
     ASSERT_NE(combo, nullptr);
     int current = fill_language_combo(combo);
-    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 5);
     WideString item = {};
     from_combo_item(&item, combo, current);
     EXPECT_EQ(std::wstring(text_of(&item)), chosen);

@@ -47,6 +47,16 @@ Outcome run_app(const TempFolder& folder, const std::wstring& exeName, const std
     return outcome;
 }
 
+// True when one line of the watcher's report (its line ends "\r\n") is line.
+bool has_line(const std::string& report, const std::string& line) {
+    for (size_t at = report.find(line); at != std::string::npos; at = report.find(line, at + 1)) {
+        size_t end = at + line.size();
+        if ((at == 0 || report[at - 1] == '\n') && (end == report.size() || report[end] == '\r' || report[end] == '\n'))
+            return true;
+    }
+    return false;
+}
+
 void expect_clean_run(const Outcome& o) {
     EXPECT_TRUE(o.exited) << o.report;
     EXPECT_EQ(o.exitCode, 0u);
@@ -137,33 +147,49 @@ TEST(Startup, AppDataFolderThatCannotBeMadeIsAnError) {
 
 TEST(Startup, LanguageModules) {
     // English.dll with its marker spoilt: a library that loads but is no module.
+    // The caption of the main window's wallpaper group (1050) tells which
+    // module the texts came from.
     struct Case {
         const char* name;
         bool english, spoiltEnglish, japanese;
-        bool runs;
+        const wchar_t* chosen;  // languageModule in the store; null: none stored
+        const char* groupCaption;  // null: no module, the start fails
     } cases[] = {
-        {"none", false, false, false, false},
-        {"English without marker", false, true, false, false},
-        {"English without marker, Japanese fine", false, true, true, false},  // no fallback after a refusal
-        {"only Japanese", false, false, true, true},                          // fallback when English is missing
-        {"English", true, false, false, true},
+        {"none", false, false, false, nullptr, nullptr},
+        {"English without marker", false, true, false, nullptr, nullptr},
+        {"English without marker, Japanese fine", false, true, true, nullptr, nullptr},  // no fallback after a refusal
+        {"only Japanese", false, false, true, nullptr, "壁紙"},  // fallback when English is missing
+        {"English", true, false, false, nullptr, "Wallpaper"},
+        {"both, Japanese chosen", true, false, true, L"Japanese", "壁紙"},
+        {"both, English chosen", true, false, true, L"English", "Wallpaper"},
+        {"Japanese chosen, only English", true, false, false, L"Japanese", "Wallpaper"},
+        {"English chosen, only Japanese", false, false, true, L"English", "壁紙"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", c.english));
-        ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+        if (c.chosen) {
+            RunResult made = run(output_folder() + L"\\dorvexini.exe",
+                                 L"make " + quoted(folder.file(L"Dorvex.ini")) + L" languageModule=s:" + c.chosen,
+                                 RUN_TIMEOUT);
+            ASSERT_TRUE(made.finished);
+            ASSERT_EQ(made.exitCode, 0u) << made.output;
+        } else {
+            ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+        }
         std::wstring english = output_folder() + L"\\English.dll";
         if (c.spoiltEnglish) {
             ASSERT_TRUE(copy_file_replacing(english, folder.file(L"English.dll"), std::string("Dorvex\0", 7),
                                             std::string("Dorvez\0", 7)));
         }
         if (c.japanese) {
-            ASSERT_TRUE(copy_from_output(L"English.dll", folder, L"Japanese.dll"));
+            ASSERT_TRUE(copy_from_output(L"Japanese.dll", folder));
         }
         Outcome o = run_app(folder, L"Dorvex.exe");
-        if (c.runs) {
+        if (c.groupCaption) {
             expect_clean_run(o);
+            EXPECT_TRUE(has_line(o.report, std::string("control=Button|1050|") + c.groupCaption)) << o.report;
         } else {
             expect_error_box(o, "Language file not found.");
         }
