@@ -198,10 +198,16 @@ void apply_folder_browser_texts() {
     if (!folderBrowser) return;
     wchar_t caption[TEXT_BUFFER];
     load_text_buffer(ID_FOLDER_BROWSER_CAPTION, caption);
-    // The caption is the list panel's button text without its mnemonic.
+    // The caption is the list panel's button text without its mnemonic, also
+    // where the key follows the text in parentheses ("(&D)", as in Japanese).
     wchar_t* out = caption;
-    for (const wchar_t* in = caption; *in; ++in)
+    for (const wchar_t* in = caption; *in; ++in) {
+        if (in[0] == L'(' && in[1] == L'&' && in[2] && in[3] == L')') {
+            in += 3;
+            continue;
+        }
         if (*in != L'&') *out++ = *in;
+    }
     *out = 0;
     SetWindowTextW(folderBrowser, caption);
     set_item_text(folderBrowser, ID_ADD_FOLDER);
