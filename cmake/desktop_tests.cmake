@@ -9,7 +9,7 @@
 function(dorvex_scripted_test name script)
     get_filename_component(dir ${script} DIRECTORY)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    add_executable(${name} ${sources} tests/e2e/e2e_support.cpp)
+    add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE dorvex_test_support gtest_main gtest)
     add_dependencies(${name} Dorvex dorvexini)
     add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/${script} ${CMAKE_BINARY_DIR} ${ARGN})

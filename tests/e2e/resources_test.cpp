@@ -1,7 +1,7 @@
 // What the built executable and the English module carry.
 #include <gtest/gtest.h>
 #include <string>
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // check, where the settings live, the language module and the handover to a
 // running instance.
 #include <gtest/gtest.h>
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 
 using namespace e2e;
 

@@ -3,7 +3,7 @@
 // of the registry and the store.
 #include <gtest/gtest.h>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;

@@ -8,7 +8,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "e2e/webp_pictures.h"
 #include "wallpaper/wallpaper_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "base/monitors.h"
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;

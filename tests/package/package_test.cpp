@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "dorvex_version.h"
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 #include "e2e/webp_pictures.h"
 #include "wallpaper/wallpaper_fixture.h"
 
