@@ -32,6 +32,13 @@ static HTREEITEM dragItem;  // the item being dragged
 
 static HWND tree_view() { return GetDlgItem(folderBrowser, ID_FOLDER_TREE); }
 
+// Wine's tree keeps its drop target when asked for none, so the item's own
+// state is cleared as well.
+static void clear_drop_highlight(HTREEITEM item) {
+    TreeView_SelectDropTarget(tree_view(), nullptr);
+    if (item) TreeView_SetItemState(tree_view(), item, 0, TVIS_DROPHILITED);
+}
+
 // ---------------------------------------------------------------- adding
 
 static void add_item_folder(HTREEITEM item) {
@@ -129,7 +136,7 @@ static void open_context_menu(HWND window, LPARAM position) {
     prepare_context_menu(item);
     TreeView_SelectDropTarget(tree, item);
     TrackPopupMenu(contextMenu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
-    TreeView_SelectDropTarget(tree, nullptr);
+    clear_drop_highlight(item);
 }
 
 static void explore_item(HTREEITEM item) {
@@ -186,7 +193,7 @@ static void end_drag(HWND window, LPARAM position) {
     HTREEITEM item = dragItem;
     dragItem = nullptr;
     ReleaseCapture();
-    TreeView_SelectDropTarget(tree_view(), nullptr);
+    clear_drop_highlight(item);
     POINT at = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     ClientToScreen(window, &at);
     if (item && drop_point_adds(at)) add_item_folder(item);
@@ -318,8 +325,8 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
             return 0;
         case WM_CAPTURECHANGED:
             if (dragItem && (HWND)lParam != window) {
+                clear_drop_highlight(dragItem);
                 dragItem = nullptr;
-                TreeView_SelectDropTarget(tree_view(), nullptr);
             }
             return 0;
         case WM_DRAWITEM: return on_draw_item((const DRAWITEMSTRUCT*)lParam);

@@ -309,21 +309,25 @@ static int CALLBACK compare_favourites(LPARAM a, LPARAM b, LPARAM) {
     return favourite_order(x->content, y->content, StrCmpLogicalW(nameX, nameY));
 }
 
-static int CALLBACK compare_shell_items(LPARAM a, LPARAM b, LPARAM desktop) {
+// Siblings compare as the Desktop compares their absolute lists, which comes
+// down to their parent comparing their last elements: asked of the parent
+// directly, no folder is bound per comparison.
+static int CALLBACK compare_shell_items(LPARAM a, LPARAM b, LPARAM parent) {
     const TreeItemData* x = (const TreeItemData*)a;
     const TreeItemData* y = (const TreeItemData*)b;
-    HRESULT order = ((IShellFolder*)desktop)->CompareIDs(0, x->pidl, y->pidl);
+    HRESULT order = ((IShellFolder*)parent)->CompareIDs(0, ILFindLastID(x->pidl), ILFindLastID(y->pidl));
     return (short)HRESULT_CODE(order);
 }
 
-void sort_children(HTREEITEM item) {
+void sort_children(HTREEITEM item, IShellFolder* folder) {
     TVSORTCB sort = {};
     sort.hParent = item;
     if (item == folderTree.favouritesItem) {
         sort.lpfnCompare = compare_favourites;
     } else {
+        if (!folder) return;
         sort.lpfnCompare = compare_shell_items;
-        sort.lParam = (LPARAM)folderTree.desktop;
+        sort.lParam = (LPARAM)folder;
     }
     SendMessageW(folderTree.tree, TVM_SORTCHILDRENCB, 0, (LPARAM)&sort);
 }
@@ -370,7 +374,7 @@ static int insert_favourites() {
 void show_favourite(FavouriteNode* node) {
     if (favourite_shown(node)) return;
     if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
-        if (insert_favourite(node)) sort_children(folderTree.favouritesItem);
+        if (insert_favourite(node)) sort_children(folderTree.favouritesItem, nullptr);
     } else {
         announce_child(folderTree.favouritesItem);
         SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
@@ -398,7 +402,7 @@ void add_favourite(const wchar_t* path) {
     *link = &node->node;
     if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
         if (insert_favourite(node)) {
-            sort_children(folderTree.favouritesItem);
+            sort_children(folderTree.favouritesItem, nullptr);
         } else {
             *link = nullptr;
             free_favourite_node(node);
@@ -472,12 +476,13 @@ static void expand_item(HTREEITEM item, TreeItemData* data) {
             return;
         }
         inserted = insert_children(item, data, folder, PICK_ALL, nullptr);
+        if (inserted) sort_children(item, folder);
         folder->Release();
     }
-    if (inserted) {
-        sort_children(item);
-    } else {
+    if (!inserted) {
         mark_no_children(folderTree.tree, item);
+    } else if (data->kind == TREE_FAVOURITES_ROOT) {
+        sort_children(item, nullptr);
     }
 }
 

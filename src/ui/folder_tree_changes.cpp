@@ -43,7 +43,7 @@ static void recheck_closed(HTREEITEM item, const TreeItemData* data, const ItemS
 static void insert_and_sort(HTREEITEM item, const TreeItemData* data, ChildPick pick, LPCITEMIDLIST wanted) {
     IShellFolder* folder = bind_item_folder(data);
     if (!folder) return;
-    if (insert_children(item, data, folder, pick, wanted)) sort_children(item);
+    if (insert_children(item, data, folder, pick, wanted)) sort_children(item, folder);
     folder->Release();
 }
 

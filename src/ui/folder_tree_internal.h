@@ -37,7 +37,8 @@ IShellFolder* bind_item_folder(const TreeItemData* data);
 // (PICK_ONE: the child whose absolute list is wanted); the number inserted.
 int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, ChildPick pick,
                     LPCITEMIDLIST wanted);
-void sort_children(HTREEITEM item);
+// The children in the tree's order; folder is the item's (unused for the Favourites root).
+void sort_children(HTREEITEM item, IShellFolder* folder);
 
 // Posts a children check for the item to the worker.
 void post_children_check(const TreeItemData* data, bool recheck);

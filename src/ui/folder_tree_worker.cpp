@@ -12,6 +12,42 @@ static const wchar_t WORKER_CLASS[] = L"shell_msg_class";
 
 // ---------------------------------------------------------------- the checks (worker thread)
 
+// The parent folder of the last check: the checks of one expansion share it,
+// and binding a child from its parent costs far less than from the Desktop.
+static LPITEMIDLIST cachedParentPidl;
+static IShellFolder* cachedParent;
+
+static void forget_cached_parent() {
+    if (cachedParent) cachedParent->Release();
+    ILFree(cachedParentPidl);
+    cachedParent = nullptr;
+    cachedParentPidl = nullptr;
+}
+
+static HRESULT bind_folder(IShellFolder* desktop, LPCITEMIDLIST pidl, IShellFolder** folder) {
+    LPITEMIDLIST parentPidl = ILClone(pidl);
+    if (!parentPidl || !ILRemoveLastID(parentPidl)) {
+        ILFree(parentPidl);
+        return desktop->BindToObject(pidl, nullptr, IID_IShellFolder, (void**)folder);
+    }
+    if (!cachedParent || !ILIsEqual(cachedParentPidl, parentPidl)) {
+        forget_cached_parent();
+        IShellFolder* parent = nullptr;
+        HRESULT bound = parentPidl->mkid.cb
+                            ? desktop->BindToObject(parentPidl, nullptr, IID_IShellFolder, (void**)&parent)
+                            : (desktop->AddRef(), parent = desktop, S_OK);
+        if (FAILED(bound)) {
+            ILFree(parentPidl);
+            return bound;
+        }
+        cachedParent = parent;
+        cachedParentPidl = parentPidl;
+    } else {
+        ILFree(parentPidl);
+    }
+    return cachedParent->BindToObject(ILFindLastID(pidl), nullptr, IID_IShellFolder, (void**)folder);
+}
+
 // Whether the folder holds a sub-folder or a .zip the tree would show.
 static bool folder_has_children(IShellFolder* desktop, LPCITEMIDLIST pidl) {
     wchar_t path[MAX_PATH] = {};
@@ -19,7 +55,7 @@ static bool folder_has_children(IShellFolder* desktop, LPCITEMIDLIST pidl) {
     if (!SHGetPathFromIDListW(pidl, path) || !path[0]) return true;
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || PathIsRootW(path)) return true;
     IShellFolder* folder = nullptr;
-    if (FAILED(desktop->BindToObject(pidl, nullptr, IID_IShellFolder, (void**)&folder))) return true;
+    if (FAILED(bind_folder(desktop, pidl, &folder))) return true;
     IEnumIDList* children = nullptr;
     HRESULT enumerated = folder->EnumObjects(nullptr, SHCONTF_FOLDERS | folderTree.enumFlags, &children);
     bool found = false;
@@ -121,6 +157,7 @@ static LRESULT CALLBACK worker_window_proc(HWND window, UINT message, WPARAM wPa
             MSG queued;
             while (PeekMessageW(&queued, window, MSG_CHECK_CHILDREN, MSG_CHECK_CHILDREN, PM_REMOVE))
                 free_check((ChildrenCheck*)queued.lParam);
+            forget_cached_parent();
             if (desktop) desktop->Release();
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             PostQuitMessage(0);
