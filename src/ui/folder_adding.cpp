@@ -2,11 +2,11 @@
 #include "base/image_lists.h"
 #include "base/settings.h"
 #include "ui/list_boxes.h"
+#include "wallpaper/folder_scan.h"
 
 void add_folder(const wchar_t* folder, bool includeSubfolders) {
     if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) return;
-    // The folder scan itself comes with the list panel's folder reading.
-    (void)includeSubfolders;
+    add_folder_images(folder, includeSubfolders, &imageLists[shownList]);
     assign(&lastFolder, folder);
     refresh_list_box(shownList);
     if (listBoxes[shownList]) SetFocus(listBoxes[shownList]);

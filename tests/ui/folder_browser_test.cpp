@@ -207,6 +207,36 @@ TEST_F(FolderBrowserTest, DragReleasedOverTheListAddsElsewhereNothing) {
     EXPECT_STREQ(text_of(&lastFolder), root.c_str());
 }
 
+TEST_F(FolderBrowserTest, AddButtonAndMenuAddTheFolderWithOrWithoutSubFolders) {
+    std::vector<std::wstring> images = ui.make_images(2);
+    ASSERT_TRUE(MoveFileW(images[0].c_str(), (root + L"\\a.bmp").c_str()));
+    ASSERT_TRUE(MoveFileW(images[1].c_str(), (root + L"\\sub\\b.bmp").c_str()));
+    CreateDirectoryW((root + L"\\zipped").c_str(), nullptr);
+    start();
+    const ImageList& list = imageLists[shownList];
+    select(favourite());
+    ASSERT_TRUE(add_enabled());
+    SendMessageW(folderBrowser, WM_COMMAND, MAKEWPARAM(ID_ADD_FOLDER, BN_CLICKED),
+                 (LPARAM)GetDlgItem(folderBrowser, ID_ADD_FOLDER));
+    ui.pump();
+    ASSERT_EQ(list.count, 1);
+    EXPECT_STREQ(text_of(list.items[0]), (root + L"\\a.bmp").c_str());
+    EXPECT_STREQ(text_of(&lastFolder), root.c_str());
+    EXPECT_EQ(SendMessageW(listBoxes[shownList], LB_GETCOUNT, 0, 0), 1);
+
+    SendMessageW(folderBrowser, WM_COMMAND, MAKEWPARAM(ID_INCLUDE_SUBFOLDERS, BN_CLICKED), 0);
+    CheckDlgButton(folderBrowser, ID_INCLUDE_SUBFOLDERS, BST_CHECKED);
+    SendMessageW(folderBrowser, WM_COMMAND, MAKEWPARAM(ID_INCLUDE_SUBFOLDERS, BN_CLICKED), 0);
+    EXPECT_TRUE(includeSubfolders);
+    run_menu_command(CMD_ADD_FOLDER_TO_LIST, favourite());
+    ASSERT_EQ(list.count, 2);
+    EXPECT_STREQ(text_of(list.items[1]), (root + L"\\sub\\b.bmp").c_str());
+
+    // A virtual folder adds nothing.
+    run_menu_command(CMD_ADD_FOLDER_TO_LIST, virtual_folder());
+    EXPECT_EQ(list.count, 2);
+}
+
 TEST_F(FolderBrowserTest, SixthItemOpensThePresetsAndKeepsTheChoice) {
     start(StoreBuilder().integer(slot::minImageSizeIndex, 2));
     EXPECT_EQ(SendMessageW(min_size_list(), CB_GETCURSEL, 0, 0), 2);
