@@ -69,8 +69,9 @@ TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
     expected.insert(expected.end(), modules.begin(), modules.end());
     if (file_exists(output_folder() + L"\\Dorvex.chm")) expected.push_back(L"Dorvex.chm");
     std::vector<std::wstring> found, licences;
+    const std::wstring licenceFolder = L"licences\\";
     for (const std::wstring& name : list_tree(folder)) {
-        if (name.rfind(L"licences\\", 0) == 0 && name.size() > 9)
+        if (name.rfind(licenceFolder, 0) == 0 && name != licenceFolder)
             licences.push_back(name);
         else if (name != L"Dorvex.ini" && name != L"save_wp.bmp")  // what a run adds
             found.push_back(name);
