@@ -3,6 +3,11 @@
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
+#include "base/wide_string.h"
+
+// The folder of the last saved list file; empty at start. The save dialog
+// opens there (in lastFolder while it is empty).
+extern WideString lastListFolder;
 
 void rename_list();            // 1030
 void load_list_file();         // 1035

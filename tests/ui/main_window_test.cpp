@@ -26,12 +26,6 @@ using namespace ui_test;
 
 namespace {
 
-std::wstring loaded_text(UINT id) {
-    wchar_t text[TEXT_BUFFER];
-    load_text_buffer(id, text);
-    return text;
-}
-
 RECT rect_of(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
 void expect_rect(const RECT& got, const RECT& wanted, const char* what) {

@@ -152,6 +152,12 @@ void UiSession::resize_client(int width, int height) {
     pump();
 }
 
+std::wstring loaded_text(UINT id) {
+    wchar_t text[TEXT_BUFFER];
+    load_text_buffer(id, text);
+    return text;
+}
+
 std::wstring startup_shortcut() {
     WideString link = {}, exe = {};
     shortcut_path(CSIDL_STARTUP, &link, &exe, nullptr);

@@ -75,6 +75,9 @@ private:
     bool quit = false;
 };
 
+// String id of the English module that the session loads.
+std::wstring loaded_text(UINT id);
+
 // The start-up shortcut of the test program (ui_tests.lnk in the Startup
 // folder): removed before and after each test that looks at it.
 std::wstring startup_shortcut();

@@ -1,0 +1,43 @@
+// The rename dialog (template 2000): edit 2001 holds the shown list's
+// caption; OK stores any text, an empty one too, and retitles the tab.
+#include "ui/rename_dialog.h"
+#include <windows.h>
+#include <commctrl.h>
+#include "base/app_state.h"
+#include "base/heap.h"
+#include "base/image_lists.h"
+#include "base/language.h"
+#include "base/settings.h"
+#include "ui/list_boxes.h"
+
+enum : int { RENAME_DIALOG = 2000, ID_LIST_NAME = 2001 };
+
+static void on_init(HWND dialog) { SetDlgItemTextW(dialog, ID_LIST_NAME, text_of(&imageLists[shownList].caption)); }
+
+static void on_ok(HWND dialog) {
+    WideString* caption = &imageLists[shownList].caption;
+    from_window_text(caption, GetDlgItem(dialog, ID_LIST_NAME));
+    TCITEMW tab = {};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = (wchar_t*)text_of(caption);
+    SendMessageW(tabControl, TCM_SETITEMW, (WPARAM)shownList, (LPARAM)&tab);
+    EndDialog(dialog, IDOK);
+}
+
+static INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: on_init(dialog); return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) on_ok(dialog);
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void show_rename_list_dialog() {
+    void* layout = load_dialog_template(RENAME_DIALOG);
+    if (!layout) return;
+    DialogBoxIndirectParamW(moduleInstance, (LPCDLGTEMPLATEW)layout, mainWindow, rename_dialog_proc, 0);
+    heap_free(layout);
+}
