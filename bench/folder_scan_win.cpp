@@ -13,6 +13,8 @@
 #include "base/app_state.h"
 #include "base/image_lists.h"
 #include "base/wide_string.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 #include "timing_win.h"
 #include "wallpaper/folder_scan.h"
 
@@ -31,16 +33,12 @@ static std::vector<uint8_t> small_bmp() {
 }
 
 static void make_folder(const std::wstring& folder, std::vector<std::wstring>* paths) {
-    CreateDirectoryW(folder.c_str(), nullptr);
     std::vector<uint8_t> bytes = small_bmp();
     // The four most common extensions, numbered as cameras and downloads name them.
     static const wchar_t* extensions[] = {L".jpg", L".png", L".bmp", L".gif"};
     for (int i = 0; i < FILES; ++i) {
         std::wstring path = folder + L"\\img" + std::to_wstring(i) + extensions[i % 4];
-        HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written;
-        WriteFile(f, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-        CloseHandle(f);
+        if (!write_file(path, bytes)) fprintf(stderr, "cannot write %ls\n", path.c_str());
         paths->push_back(path);
     }
 }
@@ -88,9 +86,8 @@ struct Case {
 
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? atoi(argv[1]) : 9;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + L"dorvex_folder_scan_" + std::to_wstring(GetCurrentProcessId());
+    TempFolder temp;
+    const std::wstring& folder = temp.path;
     std::vector<std::wstring> paths;
     make_folder(folder, &paths);
 
@@ -109,7 +106,5 @@ int main(int argc, char** argv) {
                sized ? "open + read 64 bytes" : "FindFirstFileW/FindNextFileW", add / floor);
     }
     free_list(&imageLists[0]);
-    for (const std::wstring& path : paths) DeleteFileW(path.c_str());
-    RemoveDirectoryW(folder.c_str());
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "base/app_state.h"
 #include "base/heap.h"
 #include "base/settings.h"
+#include "support/files.h"
 #include "support/temp_folder.h"
 #include "ui/folder_browser.h"
 #include "ui/folder_tree.h"
@@ -28,11 +29,7 @@ static void make_tree(const std::wstring& root) {
     for (int i = 0; i < FOLDERS; ++i) {
         std::wstring folder = root + L"\\folder" + std::to_wstring(i);
         CreateDirectoryW(folder.c_str(), nullptr);
-        for (int k = 0; k < 3; ++k) {
-            HANDLE f = CreateFileW((folder + L"\\f" + std::to_wstring(k) + L".jpg").c_str(), GENERIC_WRITE, 0, nullptr,
-                                   CREATE_ALWAYS, 0, nullptr);
-            CloseHandle(f);
-        }
+        for (int k = 0; k < 3; ++k) write_file(folder + L"\\f" + std::to_wstring(k) + L".jpg", "");
     }
 }
 

@@ -16,19 +16,13 @@
 #include "base/settings_format.h"
 #include "base/settings_store.h"
 #include "image/bmp_writer.h"
+#include "support/e2e_support.h"
 #include "support/temp_folder.h"
 #include "support/window_report.h"
 #include "timing_win.h"
 
 enum { LISTS = 8, ENTRIES = 2000, SHOWN_ENTRY = 1234 };
 static const DWORD TIMEOUT = 60000;
-
-static std::wstring own_folder() {
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.rfind(L'\\'));
-}
 
 static bool write_photo(const std::wstring& path) {
     BmpWriter writer;
@@ -39,21 +33,12 @@ static bool write_photo(const std::wstring& path) {
     return write_bmp_file(&writer, path.c_str(), palette, pixels.data());
 }
 
-static bool touch(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    return true;
-}
-
 // A portable program folder: Dorvex.exe, English.dll and a store whose lists
 // hold files of photo-like names in folders of their own.
-static bool make_app(const std::wstring& folder, bool withLists) {
-    const std::wstring bin = own_folder();
-    if (!CopyFileW((bin + L"\\Dorvex.exe").c_str(), (folder + L"\\Dorvex.exe").c_str(), FALSE) ||
-        !CopyFileW((bin + L"\\English.dll").c_str(), (folder + L"\\English.dll").c_str(), FALSE))
-        return false;
-    assign(&settingsPath, (folder + L"\\Dorvex.ini").c_str());
+static bool make_app(const TempFolder& app, bool withLists) {
+    if (!e2e::make_app_folder(app, L"Dorvex.exe", true)) return false;
+    const std::wstring& folder = app.path;
+    assign(&settingsPath, app.file(L"Dorvex.ini").c_str());
     SettingsWriter writer = {};
     open_settings_writer(&writer);
     if (!writer.ready) return false;
@@ -66,7 +51,7 @@ static bool make_app(const std::wstring& folder, bool withLists) {
             wchar_t name[64];
             swprintf(name, 64, L"\\IMG_%04d%02d%02d_%05d.bmp", 2010 + list, 1 + k % 12, 1 + k % 28, k);
             std::wstring path = pictures + name;
-            bool written = list == 0 && k == SHOWN_ENTRY ? write_photo(path) : touch(path);
+            bool written = list == 0 && k == SHOWN_ENTRY ? write_photo(path) : write_file(path, "");
             if (!written) return false;
             entries += path;
             entries.push_back(L'\0');
@@ -115,7 +100,7 @@ int main(int argc, char** argv) {
     int rounds = argc > 1 ? atoi(argv[1]) : 9;
     if (rounds < 1) rounds = 1;
     TempFolder full, empty;
-    if (!make_app(full.path, true) || !make_app(empty.path, false)) {
+    if (!make_app(full, true) || !make_app(empty, false)) {
         fprintf(stderr, "cannot make the program folders\n");
         return 1;
     }
@@ -125,7 +110,7 @@ int main(int argc, char** argv) {
         const wchar_t* windowClass;
         std::vector<double> times;
     } cases[] = {
-        {"bare window (floor)", own_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class", {}},
+        {"bare window (floor)", e2e::output_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class", {}},
         {"Dorvex, 8 lists x 2000", full.file(L"Dorvex.exe"), full.path, L"Dorvex_main_class", {}},
         {"Dorvex, empty lists", empty.file(L"Dorvex.exe"), empty.path, L"Dorvex_main_class", {}},
     };
