@@ -16,7 +16,7 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
 
 double decode_with_dorvex(const std::vector<uint8_t>& file) {
     auto start = std::chrono::steady_clock::now();
-    DecoderContext ctx = {};
+    JpegDecoderContext ctx = {};
     ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
     ctx.base = ctx.cursor = file.data();
     ctx.end = file.data() + file.size();

@@ -2,7 +2,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "base/heap.h"
-#include "image/image_record.h"
+#include "image/jpeg_decoder.h"
 
 // The library fills every row of a truncated image, so a frame header that
 // declares a huge image costs time and memory in proportion to its size, not
@@ -21,7 +21,7 @@ static bool declares_large_frame(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || declares_large_frame(data, size)) return 0;
-    DecoderContext ctx = {};
+    JpegDecoderContext ctx = {};
     ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
     if (!ctx.image) return 0;
     ctx.base = ctx.cursor = data;

@@ -3,6 +3,7 @@
 #pragma once
 #include "image/gif_decoder.h"
 #include "image/image_record.h"
+#include "image/jpeg_decoder.h"
 #include "image/png_decoder.h"
 
 // Transparency is composited onto the file's own background colour if it has
@@ -31,13 +32,14 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
             set_loader_composite_options(&ctx.options);
             return run(&ctx, decode_gif_body);
         }
+        case FMT_JPEG: {
+            JpegDecoderContext ctx = {};  // full size
+            return run(&ctx, decode_jpeg_body);
+        }
         case FMT_BMP:
-        case FMT_JPEG:
         case FMT_TIFF: {
             DecoderContext ctx = {};
-            return run(&ctx, format == FMT_BMP    ? decode_bmp_body
-                             : format == FMT_JPEG ? decode_jpeg_body
-                                                  : decode_tiff_body);
+            return run(&ctx, format == FMT_BMP ? decode_bmp_body : decode_tiff_body);
         }
         default: return nullptr;
     }

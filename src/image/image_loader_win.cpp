@@ -12,6 +12,7 @@ uint8_t* currentImagePixels;
 BitmapInfo256 previewImageInfo;
 uint8_t* previewImagePixels;
 WideString previewImagePath;
+int32_t previewImageWidth, previewImageHeight;
 
 ImageFormat detect_image_type(const wchar_t* path) {
     FileHolder holder;
@@ -80,25 +81,63 @@ ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
     return dispatch_builtin_decoder(format, [path](auto* ctx, auto body) { return run_decoder(ctx, path, body); });
 }
 
-bool load_image(const WideString* path) {
-    const wchar_t* file = text_of(path);
-    ImageRecord* record = decode_image_file(detect_image_type(file), file);
+// The built-in decoder of the file's format, the plug-ins when it has none or
+// fails. A JPEG with a cover box is decoded reduced; *width x *height gets
+// the picture's own size.
+static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uint32_t coverHeight, int32_t* width,
+                                   int32_t* height) {
+    ImageFormat format = detect_image_type(file);
+    ImageRecord* record;
+    uint32_t ownWidth = 0, ownHeight = 0;
+    if (format == FMT_JPEG) {
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = coverWidth;
+        ctx.coverHeight = coverHeight;
+        record = run_decoder(&ctx, file, decode_jpeg_body);
+        ownWidth = ctx.imageWidth;
+        ownHeight = ctx.imageHeight;
+    } else {
+        record = decode_image_file(format, file);
+    }
     if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder))) {
         PluginHost host = settings_plugin_host();
         record = load_picture_via_plugin(&host, file);
+        ownWidth = 0;
     }
+    if (record) {
+        *width = ownWidth ? (int32_t)ownWidth : record->header.biWidth;
+        *height = ownWidth ? (int32_t)ownHeight : record->header.biHeight;
+    }
+    return record;
+}
+
+// The record's header, palette and pixels into an image of the program.
+// A 24-bit image has no palette: the palette keeps what it held.
+static void take_record(const ImageRecord* record, BitmapInfo256* info, uint8_t** pixels) {
+    info->bmiHeader = record->header;
+    if (record->header.biBitCount != 24) memcpy(info->bmiColors, record->palette, sizeof record->palette);
+    *pixels = record->pixels;
+}
+
+bool load_image(const WideString* path) {
+    int32_t width, height;
+    ImageRecord* record = decode_picture(text_of(path), 0, 0, &width, &height);
     if (!record) return false;
     publish_image_record(record);
     heap_free(record);
     return true;
 }
 
-void publish_image_record(const ImageRecord* record) {
-    // A 24-bit image has no palette: the current palette keeps what it held.
-    currentImageInfo.bmiHeader = record->header;
-    if (record->header.biBitCount != 24) memcpy(currentImageInfo.bmiColors, record->palette, sizeof record->palette);
-    currentImagePixels = record->pixels;
+bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight) {
+    ImageRecord* record =
+        decode_picture(text_of(path), coverWidth, coverHeight, &previewImageWidth, &previewImageHeight);
+    if (!record) return false;
+    take_record(record, &previewImageInfo, &previewImagePixels);
+    heap_free(record);
+    return true;
 }
+
+void publish_image_record(const ImageRecord* record) { take_record(record, &currentImageInfo, &currentImagePixels); }
 
 void release_current_image() {
     pixels_free(currentImagePixels);

@@ -92,7 +92,7 @@ void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint
 
 // The decoding routines: platform-free, they read only between ctx->base and
 // ctx->end and fill ctx->image. They return ctx->image on success, null on
-// failure with ctx->status set. Each format's file defines its own.
+// failure with ctx->status set. Each format's file defines its own (JPEG's
+// is in jpeg_decoder.h).
 ImageRecord* decode_bmp_body(DecoderContext* ctx);
-ImageRecord* decode_jpeg_body(DecoderContext* ctx);
 ImageRecord* decode_tiff_body(DecoderContext* ctx);

@@ -6,7 +6,7 @@
 // Fatal library errors return here with longjmp, so nothing between the
 // setjmp and the library calls may own a C++ object with a destructor: every
 // piece of state is a plain structure or lives in the record.
-#include "image/image_record.h"
+#include "image/jpeg_decoder.h"
 #include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
@@ -108,11 +108,16 @@ void set_gray_ramp(RGBQUAD* palette) {
 
 // Runs with the recovery point set; a library error leaves it by longjmp.
 // Returns false for the failures the decoder itself detects.
-bool decode_image(DecoderContext* ctx, JpegDecoder* decoder) {
+bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     j_decompress_ptr info = &decoder->info;
     ImageRecord* record = ctx->image;
     install_mapped_source(decoder, ctx);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
+    ctx->imageWidth = info->image_width;
+    ctx->imageHeight = info->image_height;
+    info->scale_num = 1;
+    info->scale_denom =
+        jpeg_scale_denominator(info->image_width, info->image_height, ctx->coverWidth, ctx->coverHeight);
     // Gray stays one component and CMYK/YCCK four; what would come as RGB comes as BGR.
     if (info->out_color_space == JCS_RGB) info->out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(info);
@@ -143,7 +148,16 @@ bool decode_image(DecoderContext* ctx, JpegDecoder* decoder) {
 
 }  // namespace
 
-ImageRecord* decode_jpeg_body(DecoderContext* ctx) {
+uint32_t jpeg_scale_denominator(uint32_t width, uint32_t height, uint32_t coverWidth, uint32_t coverHeight) {
+    if (coverWidth == 0 && coverHeight == 0) return 1;
+    uint32_t needWidth = width < coverWidth ? width : coverWidth;
+    uint32_t needHeight = height < coverHeight ? height : coverHeight;
+    for (uint32_t d = 8; d > 1; d /= 2)
+        if ((width + d - 1) / d >= needWidth && (height + d - 1) / d >= needHeight) return d;
+    return 1;
+}
+
+ImageRecord* decode_jpeg_body(JpegDecoderContext* ctx) {
     ctx->status = IMG_STATUS_OK;
     // Zeroed so that destroying works even when creation itself failed.
     JpegDecoder decoder;

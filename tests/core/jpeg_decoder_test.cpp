@@ -8,7 +8,7 @@
 namespace {
 
 ImageRecord* decode_jpeg_bytes(const std::vector<uint8_t>& file, uint32_t* status = nullptr) {
-    DecoderContext ctx = {};
+    JpegDecoderContext ctx = {};
     ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
     if (status) *status = ctx.status;
     return record;
@@ -199,5 +199,56 @@ TEST(JpegDecoder, LibraryErrorsFailTheDecode) {
         uint32_t status = 0;
         EXPECT_EQ(decode_jpeg_bytes(*file, &status), nullptr);
         EXPECT_EQ(status, (uint32_t)IMG_STATUS_OK);  // library errors leave the status alone
+    }
+}
+
+TEST(JpegDecoder, ReducedScaleStillCoversTheAskedSize) {
+    struct Case {
+        uint32_t width, height, coverWidth, coverHeight, denominator;
+    } cases[] = {
+        {6000, 4000, 140, 105, 8},                           // 750 x 500
+        {4000, 3000, 400, 400, 4},                           // 1/8 gives 375 rows, fewer than 400
+        {1000, 700, 140, 105, 4},                            // 1/8 gives 125 columns, fewer than 140
+        {1119, 841, 140, 105, 8},                            // 140 x 106 after rounding up
+        {1112, 841, 140, 105, 4},                            // 139 columns at 1/8
+        {300, 220, 140, 105, 2},   {300, 200, 140, 105, 1},  // 100 rows at 1/2
+        {100, 80, 140, 105, 1},                              // smaller than the cover: only 1:1 shows all of it
+        {2000, 60, 140, 105, 1},                             // a strip lower than the cover keeps its rows
+        {6000, 4000, 0, 0, 1},                               // full size asked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(jpeg_scale_denominator(c.width, c.height, c.coverWidth, c.coverHeight), c.denominator);
+    }
+}
+
+// A cover asks for the reduced decode: the record holds the library's own
+// output at that scale, the context the picture's full size.
+TEST(JpegDecoder, ReducedDecodeEqualsTheLibrarysScaledOutput) {
+    struct Case {
+        int width, height, components;
+        uint32_t coverWidth, coverHeight;
+        unsigned denominator;
+    } cases[] = {
+        {301, 203, 3, 70, 50, 4},  // 76 x 51
+        {330, 170, 1, 40, 20, 8},  // gray, 42 x 22
+        {120, 90, 3, 100, 50, 1},  // the width allows no reduction
+        {250, 180, 3, 0, 0, 1},    // no cover: full size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " to " << c.coverWidth);
+        J_COLOR_SPACE space = c.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+        std::vector<uint8_t> file = write_jpeg(photo_like_samples(c.width, c.height, c.components, 3), c.width,
+                                               c.height, space, c.components, {});
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = c.coverWidth;
+        ctx.coverHeight = c.coverHeight;
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(ctx.imageWidth, (uint32_t)c.width);
+        EXPECT_EQ(ctx.imageHeight, (uint32_t)c.height);
+        expect_rows_equal(record,
+                          read_jpeg_reference(file, c.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, c.denominator));
+        free_decoded(record);
     }
 }

@@ -34,13 +34,16 @@ std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, 
     return file;
 }
 
-void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace) {
+void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
+                          unsigned scaleDenominator) {
     jpeg_decompress_struct* info = &decoder->info;
     info->err = jpeg_std_error(&decoder->error);
     jpeg_create_decompress(info);
     jpeg_mem_src(info, file.data(), (unsigned long)file.size());
     jpeg_read_header(info, TRUE);
     info->out_color_space = outputSpace;
+    info->scale_num = 1;
+    info->scale_denom = scaleDenominator;
     jpeg_start_decompress(info);
 }
 
@@ -54,9 +57,10 @@ void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t 
     jpeg_destroy_decompress(info);
 }
 
-JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace) {
+JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
+                                  unsigned scaleDenominator) {
     JpegReferenceDecoder decoder;
-    start_jpeg_reference(&decoder, file, outputSpace);
+    start_jpeg_reference(&decoder, file, outputSpace, scaleDenominator);
     JpegReference reference;
     reference.width = (int)decoder.info.output_width;
     reference.height = (int)decoder.info.output_height;

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include <vector>
-#include "image/image_record.h"  // before jpeglib.h: the Windows headers come first
+#include "image/jpeg_decoder.h"  // before jpeglib.h: the Windows headers come first
 #include <stdio.h>
 #include <jpeglib.h>
 
@@ -25,8 +25,10 @@ struct JpegReference {
     std::vector<uint8_t> rows;  // top-down, width x components bytes each
 };
 
-// libjpeg-turbo's decoding of a valid file into outputSpace.
-JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace);
+// libjpeg-turbo's decoding of a valid file into outputSpace, at the scale
+// 1 / scaleDenominator.
+JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
+                                  unsigned scaleDenominator = 1);
 
 // The same decoding in two steps, for a caller that supplies its own rows
 // (the benchmark): start_jpeg_reference reads the header and starts the
@@ -37,7 +39,8 @@ struct JpegReferenceDecoder {
     jpeg_decompress_struct info;
     jpeg_error_mgr error;
 };
-void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace);
+void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
+                          unsigned scaleDenominator = 1);
 void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t stride);
 
 // Smooth gradients with noise: the kind of content cameras produce.
