@@ -1,6 +1,5 @@
 #include "ui/preview.h"
 #include <windows.h>
-#include <string.h>
 #include "base/app_state.h"
 #include "base/heap.h"
 #include "base/settings.h"
@@ -40,16 +39,15 @@ void show_preview_of_selected_item() {
     if (previewImagePath.length != 0 && same_text_nocase(&previewImagePath, entry)) return;
 
     release_preview_image();
-    if (!load_image(entry)) return;
-    memcpy(&previewImageInfo, &currentImageInfo, sizeof previewImageInfo);
-    // The preview takes the pixels over: nothing else may release them.
-    previewImagePixels = currentImagePixels;
-    currentImagePixels = nullptr;
+    // Only as many pixels as the preview can show are decoded where the format allows.
+    RECT panel = {};
+    GetClientRect(options_item(ID_PREVIEW), &panel);
+    if (!load_preview_image(entry, (uint32_t)panel.right, (uint32_t)panel.bottom)) return;
     assign_copy(&previewImagePath, entry);
     WideString size = {};
-    append_int(&size, previewImageInfo.bmiHeader.biWidth);
+    append_int(&size, previewImageWidth);
     append_text(&size, L" x ");
-    append_int(&size, previewImageInfo.bmiHeader.biHeight);
+    append_int(&size, previewImageHeight);
     SetWindowTextW(options_item(ID_PREVIEW_SIZE), text_of(&size));
     free_wide_string(&size);
     repaint_preview();

@@ -5,3 +5,6 @@
 inline constexpr wchar_t PREVIEW_WINDOW_CLASS[] = L"Dorvex_prv_class";
 
 LRESULT CALLBACK preview_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_PAINT: the preview image fitted and centred, or the button face when
+// there is none.
+void paint_preview_panel(HWND window);
