@@ -2,14 +2,12 @@
 #include <windows.h>
 #include "base/app_state.h"
 #include "ui/folder_browser.h"
+#include "ui/full_preview.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/preview_window.h"
 
-// Until its own window comes, the full-screen preview has the plain procedure.
-static const wchar_t FULL_PREVIEW_CLASS[] = L"Dorvex_fullprv_wproc";
-
-static void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon) {
+void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon) {
     WNDCLASSEXW c = {};
     c.cbSize = sizeof c;
     c.style = CS_HREDRAW | CS_VREDRAW;
@@ -27,6 +25,6 @@ void register_window_classes() {
     register_class(LIST_PANEL_CLASS, list_panel_proc, IDC_ARROW, nullptr);
     register_class(OPTIONS_PANEL_CLASS, options_panel_proc, IDC_ARROW, nullptr);
     register_class(FOLDER_BROWSER_CLASS, folder_browser_proc, IDC_ARROW, nullptr);
-    register_class(FULL_PREVIEW_CLASS, DefWindowProcW, IDC_ARROW, nullptr);
+    register_class(FULL_PREVIEW_CLASS, full_preview_proc, IDC_ARROW, nullptr);
     register_class(PREVIEW_WINDOW_CLASS, preview_window_proc, IDC_HAND, nullptr);
 }
