@@ -142,6 +142,27 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20301),
     DORVEX_STRING(20302),
     DORVEX_STRING(20400),
+    // Calendar settings dialog: the template, the positions, the two labels
+    // of the numbers, the dimming steps
+    DORVEX_DIALOG(2100),
+    DORVEX_STRING(20200),
+    DORVEX_STRING(20201),
+    DORVEX_STRING(20202),
+    DORVEX_STRING(20203),
+    DORVEX_STRING(20204),
+    DORVEX_STRING(20205),
+    DORVEX_STRING(20206),
+    DORVEX_STRING(20207),
+    DORVEX_STRING(20208),
+    DORVEX_STRING(20210),
+    DORVEX_STRING(20211),
+    DORVEX_STRING(20212),
+    DORVEX_STRING(20213),
+    // Enlargement and reduction options
+    DORVEX_DIALOG(2300),
+    DORVEX_DIALOG(2350),
+    // About window: its caption
+    DORVEX_STRING(20100),
 };
 
 #undef DORVEX_STRING

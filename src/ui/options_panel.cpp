@@ -163,9 +163,9 @@ static void on_button(HWND panel, int id) {
     switch (id) {
         case ID_APPLY: apply_selected_entry(); break;
         case ID_FULL_PREVIEW: show_full_preview(); break;
-        case ID_CALENDAR_SETTINGS: open_calendar_settings(); break;
-        case ID_ENLARGE_OPTIONS: open_enlargement_options(); break;
-        case ID_SHRINK_OPTIONS: open_reduction_options(); break;
+        case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
+        case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
+        case ID_SHRINK_OPTIONS: show_reduce_options(); break;
         case ID_SETTINGS: open_settings_dialog(); break;
         // The same way out as the close box.
         case ID_CLOSE: PostMessageW(mainWindow, WM_CLOSE, 0, 0); break;
