@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/folder_tree.h"
+#include "ui/help.h"
 #include <objbase.h>
 #include <shlobj.h>
 
@@ -118,18 +119,32 @@ int run_message_loop(MessageSource getMessage) {
     return got == 0 ? (int)(uint32_t)message.wParam : 0;
 }
 
+// Libraries loaded by name are looked for in the executable's folder and the
+// system folder only, never in the current folder or along PATH; where the
+// system lacks the call, its standard search stays.
+static void restrict_library_search() {
+    typedef BOOL(WINAPI * SetDirectories)(DWORD);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    SetDirectories set = kernel ? (SetDirectories)(void*)GetProcAddress(kernel, "SetDefaultDllDirectories") : nullptr;
+    if (set) set(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
 int dorvex_main(HINSTANCE instance, int showCommand) {
+    restrict_library_search();
     if (!create_private_heap()) return 0;
     moduleInstance = instance;
     osClass = current_os_class();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!start_folder_tree()) return 0;
+    DWORD_PTR helpCookie = 0;
+    html_help(nullptr, nullptr, HELP_INITIALIZE, (DWORD_PTR)&helpCookie);
 
     int exitCode = 0;
     if (start_instance(showCommand)) {
         exitCode = run_message_loop();
         free_language_module();
     }
+    html_help(nullptr, nullptr, HELP_UNINITIALIZE, helpCookie);
     stop_folder_tree();
 
     destroy_private_heap();

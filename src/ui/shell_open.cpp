@@ -3,17 +3,21 @@
 #include <shellapi.h>
 #include "base/error_box.h"
 
+bool open_web_page(const wchar_t* file) {
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.lpFile = file;
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+}
+
 bool open_with_associated_program(const WideString* path) {
     WideString quoted = {};
     assign(&quoted, L"\"");
     append_copy(&quoted, path);
     append_text(&quoted, L"\"");
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.lpFile = text_of(&quoted);
-    info.nShow = SW_SHOWNORMAL;
-    bool opened = ShellExecuteExW(&info) != FALSE;
+    bool opened = open_web_page(text_of(&quoted));
     free_wide_string(&quoted);
     if (!opened) show_error_message(30002);
     return opened;

@@ -5,3 +5,6 @@
 // The shell's default verb on the quoted path, shown normally, without the
 // shell's own error boxes; error 30002 when it fails. False then.
 bool open_with_associated_program(const WideString* path);
+// The shell's default verb on a web address, shown normally, without the
+// shell's error boxes; a failure shows nothing. False then.
+bool open_web_page(const wchar_t* address);
