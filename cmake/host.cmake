@@ -91,3 +91,6 @@ endforeach()
 
 # No source file includes a header of a higher layer.
 add_test(NAME layers COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_SOURCE_DIR}/src)
+# Every help page is in the help project and its table of contents, and every
+# link between the pages leads somewhere.
+add_test(NAME help_pages COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_help.py ${CMAKE_SOURCE_DIR}/help)

@@ -60,6 +60,21 @@ foreach(rc ${LANG_SOURCES})
     add_dependencies(Dorvex lang_${name})
 endforeach()
 
+# The help file beside Dorvex.exe: the pages of help/ compiled by Free Pascal's
+# chmcmd in a copy of the folder.
+find_program(CHMCMD chmcmd REQUIRED)
+file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
+set(HELP_FILE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Dorvex.chm)
+add_custom_command(OUTPUT ${HELP_FILE}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/help ${CMAKE_BINARY_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/help ${CHMCMD} Dorvex.hhp
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/help/Dorvex.chm ${HELP_FILE}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DEPENDS ${HELP_SOURCES} VERBATIM)
+add_custom_target(dorvex_help ALL DEPENDS ${HELP_FILE})
+add_dependencies(Dorvex dorvex_help)
+
 # Tools: one program per tools/*.cpp, named without the _win of the Windows-only ones.
 file(GLOB TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
 foreach(src ${TOOL_SOURCES})
@@ -97,11 +112,18 @@ dorvex_test_program(support_tests dorvex support/test)
 dorvex_test_program(e2e_tests dorvex e2e)
 if(TARGET e2e_tests)
     add_dependencies(e2e_tests Dorvex)
+    # A fake HTML Help control that the help-module test plants beside Dorvex.exe.
+    add_library(planted_hhctrl MODULE tests/e2e/planted/hhctrl.cpp)
+    set_target_properties(planted_hhctrl PROPERTIES PREFIX "" OUTPUT_NAME hhctrl SUFFIX .ocx
+                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/test_modules)
+    add_dependencies(e2e_tests planted_hhctrl)
 endif()
 # The interactive program inside the test process, driven with messages.
 dorvex_test_program(ui_tests dorvex ui)
 # The settings dialog lists copies of the test plug-ins.
 add_dependencies(ui_tests test_plugins)
+# Help is opened from the help file beside the tests.
+add_dependencies(ui_tests dorvex_help)
 # Dorvex.exe on a Wine virtual desktop, driven with real input through the X server.
 add_test(NAME real_input COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/e2e/real_input_test.py
          ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_BINARY_DIR}/wine-run)
