@@ -3,6 +3,7 @@
 #include "support/holiday_rules.h"
 #include "render/holidays.h"
 #include "support/files.h"
+#include "support/shell_recording.h"
 #include "ui/holiday_file.h"
 
 namespace {
@@ -192,50 +193,8 @@ TEST_F(Holidays, TemplateListsEveryDayOfALeapYear) {
     EXPECT_EQ(classify(2016, 2), expected_classes(2016, 2, false));
 }
 
-namespace {
-
-// Points the association of .txt at a command that only records the file it
-// was given, for as long as it exists; the old association comes back after.
-struct RecordingTextAssociation {
-    std::wstring marker;
-    wchar_t previous[MAX_PATH] = {};
-    explicit RecordingTextAssociation(const TempFolder& folder) {
-        marker = folder.file(L"opened.txt");
-        LONG size = sizeof previous;
-        RegQueryValueW(HKEY_CLASSES_ROOT, L".txt", previous, &size);
-        wchar_t command[MAX_PATH * 2];
-        wsprintfW(command, L"cmd.exe /c echo %%1> \"%s\"", marker.c_str());
-        set(L".txt", L"DorvexHolidayTest");
-        set(L"DorvexHolidayTest\\shell\\open\\command", command);
-    }
-    ~RecordingTextAssociation() {
-        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"DorvexHolidayTest");
-        if (previous[0])
-            set(L".txt", previous);
-        else
-            RegDeleteKeyW(HKEY_CLASSES_ROOT, L".txt");
-    }
-    static void set(const wchar_t* key, const wchar_t* value) {
-        HKEY k;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr)) return;
-        RegSetValueExW(k, nullptr, 0, REG_SZ, (const BYTE*)value, (DWORD)(wcslen(value) + 1) * sizeof(wchar_t));
-        RegCloseKey(k);
-    }
-    // What the command was given, once it has run.
-    std::string opened() const {
-        for (int i = 0; i < 100; ++i) {
-            std::vector<uint8_t> text = read_file(marker);
-            if (!text.empty()) return std::string(text.begin(), text.end());
-            Sleep(50);
-        }
-        return std::string();
-    }
-};
-
-}  // namespace
-
 TEST_F(Holidays, OpeningCreatesTheTemplateAndHandsItToTheShell) {
-    RecordingTextAssociation association(folder);
+    RecordingShellOpen association(folder, L".txt");
     {
         DialogWatch watch;  // a box here says the shell could not open the file
         open_holiday_file();
