@@ -1,7 +1,7 @@
 // The HTML Help control is never loaded from beside the executable: a
 // portable Dorvex may sit in a downloads folder where anyone can leave a DLL.
 #include <gtest/gtest.h>
-#include "e2e/e2e_support.h"
+#include "support/e2e_support.h"
 
 using namespace e2e;
 
