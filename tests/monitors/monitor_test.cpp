@@ -117,6 +117,10 @@ protected:
     void SetUp() override {
         ASSERT_GE(monitors.size(), 2u) << "DORVEX_EXPECTED_MONITORS is not set: run tests/monitors/run.sh";
         ASSERT_FALSE(folder.empty()) << "DORVEX_MONITOR_FOLDER is not set: run tests/monitors/run.sh";
+        // In a prefix made moments ago Wine's desktop process may still be
+        // publishing the X screens as monitors: give it up to ten seconds.
+        for (int waited = 0; GetSystemMetrics(SM_CMONITORS) != (int)monitors.size() && waited < 10000; waited += 100)
+            Sleep(100);
     }
 
     std::wstring file(const std::wstring& name) const { return folder + L"\\" + name; }
