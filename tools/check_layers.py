@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a higher layer.
+"""Fails when a source file includes a header of a higher layer, or one from
+outside src.
 
 The layers, lowest first; a folder may include its own headers and those of
-the folders before it. src/main.cpp stands above them all.
+the folders before it. src/main.cpp stands above them all. Nothing in src
+includes from outside these folders (the test support serves tests, tools,
+benchmarks and fuzz targets only).
 """
 import pathlib
 import re
 import sys
 
 LAYERS = ["base", "image", "render", "wallpaper", "ui", "app"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/', re.MULTILINE)
 
 
 def main(src):
@@ -23,11 +26,13 @@ def main(src):
             faults.append(f"{path}: folder {layer} has no place in the layers")
             continue
         for target in INCLUDE.findall(path.read_text(encoding="utf-8", errors="replace")):
-            if target in rank and rank[target] > rank[layer]:
+            if target not in rank:
+                faults.append(f"{path}: {layer} includes {target}/, which is not a folder of src")
+            elif rank[target] > rank[layer]:
                 faults.append(f"{path}: {layer} includes {target}/, a higher layer")
     for fault in faults:
         print(fault)
-    print(f"layers: {len(faults)} include(s) pointing up")
+    print(f"layers: {len(faults)} include(s) against the layers")
     return 1 if faults else 0
 
 
