@@ -10,6 +10,10 @@
 
 #include "support/e2e_support.h"
 #include "e2e/webp_pictures.h"
+#include "base/image_lists.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "wallpaper/folder_scan.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;
@@ -95,4 +99,43 @@ TEST(WebpPlugin, ScheduledChangesApplyWebpPictures) {
         ASSERT_EQ(shown.height, height) << p.name;
         EXPECT_EQ("", picture_difference(shown, expected)) << p.name;
     }
+}
+
+// A folder scan with a minimum size measures WebP pictures through the
+// plug-in of the output's plugins folder.
+TEST(WebpPlugin, FolderScanMeasuresWebpSizesThroughThePlugin) {
+    TempFolder folder;
+    wchar_t exe[MAX_PATH];
+    std::wstring plugins(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
+    plugins = plugins.substr(0, plugins.rfind(L'\\')) + L"\\plugins";
+    assign(&pluginFolder, plugins.c_str());
+    const struct {
+        const wchar_t* name;
+        int width, height;
+    } pictures[] = {{L"large.webp", 320, 200}, {L"narrow.webp", 80, 200}, {L"small.webp", 64, 64}};
+    for (const auto& p : pictures) {
+        // Noise, so that even the small picture is larger than the 2,176 bytes
+        // the host reads before it asks a plug-in.
+        std::vector<uint8_t> bgra((size_t)p.width * p.height * 4, 255);
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < bgra.size(); ++i)
+            if (i % 4 != 3) bgra[i] = (uint8_t)((noise = noise * 1103515245 + 12345) >> 24);
+        uint8_t* encoded = nullptr;
+        std::string bytes =
+            take_webp(encoded, WebPEncodeLosslessBGRA(bgra.data(), p.width, p.height, p.width * 4, &encoded));
+        ASSERT_GT(bytes.size(), 2176u);
+        ASSERT_TRUE(write_file(folder.file(p.name), bytes.data(), bytes.size()));
+    }
+
+    ImageList all = {}, sized = {};
+    activeMinWidth = 0, activeMinHeight = 0;
+    EXPECT_EQ(scan_folder(folder.path.c_str(), &all), 3);
+    activeMinWidth = 100, activeMinHeight = 100;
+    EXPECT_EQ(scan_folder(folder.path.c_str(), &sized), 1);
+    ASSERT_EQ(sized.count, 1);
+    EXPECT_EQ(std::wstring(text_of(sized.items[0])), folder.file(L"large.webp"));
+    activeMinWidth = 0, activeMinHeight = 0;
+    free_list(&all);
+    free_list(&sized);
+    free_wide_string(&pluginFolder);
 }
