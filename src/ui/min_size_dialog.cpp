@@ -2,10 +2,9 @@
 // four characters, capped at 9999 and without a lower limit. It opens under
 // the folder browser's drop-down list, inside the work area.
 #include "ui/min_size_dialog.h"
+#include "ui/modal_dialog.h"
 #include <windows.h>
 #include "base/app_state.h"
-#include "base/heap.h"
-#include "base/language.h"
 #include "base/settings.h"
 #include "ui/folder_browser.h"
 #include "ui/folder_rules.h"
@@ -76,10 +75,7 @@ static INT_PTR CALLBACK min_size_dialog_proc(HWND dialog, UINT message, WPARAM w
 }
 
 void show_min_size_dialog() {
-    void* layout = load_dialog_template(MIN_SIZE_DIALOG);
-    if (!layout) return;
     if (mainWindow) EnableWindow(mainWindow, FALSE);
-    DialogBoxIndirectParamW(moduleInstance, (LPCDLGTEMPLATEW)layout, folderBrowser, min_size_dialog_proc, 0);
+    run_modal_dialog(MIN_SIZE_DIALOG, folderBrowser, min_size_dialog_proc, nullptr);
     if (mainWindow) EnableWindow(mainWindow, TRUE);
-    heap_free(layout);
 }

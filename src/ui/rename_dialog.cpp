@@ -1,12 +1,11 @@
 // The rename dialog (template 2000): edit 2001 holds the shown list's
 // caption; OK stores any text, an empty one too, and retitles the tab.
 #include "ui/rename_dialog.h"
+#include "ui/modal_dialog.h"
 #include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
-#include "base/heap.h"
 #include "base/image_lists.h"
-#include "base/language.h"
 #include "base/settings.h"
 #include "ui/list_boxes.h"
 
@@ -36,8 +35,5 @@ static INT_PTR CALLBACK rename_dialog_proc(HWND dialog, UINT message, WPARAM wPa
 }
 
 void show_rename_list_dialog() {
-    void* layout = load_dialog_template(RENAME_DIALOG);
-    if (!layout) return;
-    DialogBoxIndirectParamW(moduleInstance, (LPCDLGTEMPLATEW)layout, mainWindow, rename_dialog_proc, 0);
-    heap_free(layout);
+    run_modal_dialog(RENAME_DIALOG, mainWindow, rename_dialog_proc, nullptr);
 }
