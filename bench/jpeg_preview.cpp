@@ -1,6 +1,7 @@
 // The preview's reduced JPEG decode beside the full decode of the same
 // 6000 x 4000 photo: decode_jpeg_body asked to cover the options panel's
-// preview (140 x 105, which takes the 1/8 scale) and asked for full size.
+// preview (140 x 105: the 1/8 scale, taken from the block means) and asked
+// for full size.
 #include <algorithm>
 #include <chrono>
 #include <stdio.h>
@@ -42,14 +43,16 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> file =
         write_jpeg(photo_like_samples(width, height, 3, 777), width, height, JCS_RGB, 3, JpegWriteOptions());
     printf("JPEG %d x %d, quality 90, %zu bytes, median of %d runs\n", width, height, file.size(), runs);
-    std::vector<double> preview, full;
-    decode_ms(file, 140, 105);  // warm-up
+    std::vector<double> preview, full, ratios;  // a ratio per round: the load drifts alike for both
+    decode_ms(file, 140, 105);                  // warm-up
     decode_ms(file, 0, 0);
     for (int i = 0; i < runs; i++) {
         preview.push_back(decode_ms(file, 140, 105));
         full.push_back(decode_ms(file, 0, 0));
+        ratios.push_back(preview.back() / full.back());
     }
     double p = median(preview), f = median(full);
-    printf("preview (1/8) %8.2f ms\nfull decode   %8.2f ms\nratio preview / full: %.3f\n", p, f, p / f);
+    printf("preview (1/8) %8.2f ms\nfull decode   %8.2f ms\nratio preview / full (median of the runs' ratios): %.3f\n",
+           p, f, median(ratios));
     return 0;
 }

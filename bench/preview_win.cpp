@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     SendMessageW(listBoxes[shownList], LB_SETCARETINDEX, 0, FALSE);
     printf("JPEG %d x %d, %zu bytes, median of %d rounds\n", width, height, bytes.size(), rounds);
 
-    std::vector<double> preview, decodes, full;
+    std::vector<double> preview, decodes, full, ratios;  // a ratio per round: the load drifts alike for both
     for (int round = 0; round <= rounds; ++round) {
         release_preview_image();
         double start = now_ms();
@@ -80,12 +80,13 @@ int main(int argc, char** argv) {
         preview.push_back(previewed);
         decodes.push_back(reduced);
         full.push_back(decoded);
+        ratios.push_back(previewed / decoded);
     }
     double p = median(preview), d = median(decodes), f = median(full);
     printf("preview of the selected entry %8.2f ms\n  its decode (%d x %d)         %8.2f ms\nfull decode               "
            "    %8.2f ms\n"
-           "ratio preview / full: %.3f\n",
-           p, previewImageInfo.bmiHeader.biWidth, previewImageInfo.bmiHeader.biHeight, d, f, p / f);
+           "ratio preview / full (median of the rounds' ratios): %.3f\n",
+           p, previewImageInfo.bmiHeader.biWidth, previewImageInfo.bmiHeader.biHeight, d, f, median(ratios));
     DestroyWindow(mainWindow);
     return 0;
 }

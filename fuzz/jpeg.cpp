@@ -1,4 +1,4 @@
-// Fuzz target: the JPEG decoder on arbitrary bytes.
+// Fuzz target: the JPEG decoder on arbitrary bytes, at full size and at 1/8.
 #include <stddef.h>
 #include <stdint.h>
 #include "base/heap.h"
@@ -22,6 +22,8 @@ static bool declares_large_frame(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || declares_large_frame(data, size)) return 0;
     JpegDecoderContext ctx = {};
+    // Inputs of odd length are decoded as a preview: at 1/8, from the block means.
+    if (size & 1) ctx.coverWidth = ctx.coverHeight = 1;
     ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
     if (!ctx.image) return 0;
     ctx.base = ctx.cursor = data;

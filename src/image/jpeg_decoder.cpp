@@ -7,6 +7,7 @@
 // setjmp and the library calls may own a C++ object with a destructor: every
 // piece of state is a plain structure or lives in the record.
 #include "image/jpeg_decoder.h"
+#include "image/jpeg_block_means.h"
 #include <setjmp.h>
 #include <stdio.h>
 #include <string.h>
@@ -106,6 +107,16 @@ void set_gray_ramp(RGBQUAD* palette) {
     }
 }
 
+// What every decoded record gets besides its pixels: the gray ramp of an
+// 8-bit one, the density, the source's description.
+void finish_record(j_decompress_ptr info, ImageRecord* record) {
+    if (record->header.biBitCount == 8) set_gray_ramp(record->palette);
+    record->header.biXPelsPerMeter = density_to_pixels_per_metre(info->density_unit, info->X_density);
+    record->header.biYPelsPerMeter = density_to_pixels_per_metre(info->density_unit, info->Y_density);
+    record->sourceBitCount = record->header.biBitCount;
+    record->sourceFormat = FMT_JPEG;
+}
+
 // Runs with the recovery point set; a library error leaves it by longjmp.
 // Returns false for the failures the decoder itself detects.
 bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
@@ -118,6 +129,10 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     info->scale_num = 1;
     info->scale_denom =
         jpeg_scale_denominator(info->image_width, info->image_height, ctx->coverWidth, ctx->coverHeight);
+    if (info->scale_denom == 8 && decode_block_means(ctx, info)) {
+        finish_record(info, record);
+        return true;
+    }
     // Gray stays one component and CMYK/YCCK four; what would come as RGB comes as BGR.
     if (info->out_color_space == JCS_RGB) info->out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(info);
@@ -132,17 +147,12 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     init_record_header(record, (int32_t)width, (int32_t)height, bitCount, 0, 0);
     if (!allocate_record_pixels(ctx)) return false;
     uint32_t stride = dib_stride(width, bitCount);
-    if (components == 1) set_gray_ramp(record->palette);
 
     bool read = components == 4 ? read_rows_with_key(info, record->pixels, stride)
                                 : read_rows_in_place(info, record->pixels, stride);
     if (!read) return false;
     jpeg_finish_decompress(info);
-
-    record->header.biXPelsPerMeter = density_to_pixels_per_metre(info->density_unit, info->X_density);
-    record->header.biYPelsPerMeter = density_to_pixels_per_metre(info->density_unit, info->Y_density);
-    record->sourceBitCount = bitCount;
-    record->sourceFormat = FMT_JPEG;
+    finish_record(info, record);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string.h>
 #include "support/decode_in_memory.h"
 #include "support/jpeg_test_support.h"
+#include "image/jpeg_block_means.h"
 
 namespace {
 
@@ -249,6 +250,126 @@ TEST(JpegDecoder, ReducedDecodeEqualsTheLibrarysScaledOutput) {
         EXPECT_EQ(ctx.imageHeight, (uint32_t)c.height);
         expect_rows_equal(record,
                           read_jpeg_reference(file, c.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, c.denominator));
+        free_decoded(record);
+    }
+}
+
+namespace {
+
+// decode_block_means straight after the header, as the decoder calls it:
+// whether it took the file, and its record when it did (null otherwise).
+ImageRecord* block_means(const std::vector<uint8_t>& file, bool* taken) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&info, TRUE);
+    DecoderContext ctx = {};
+    ctx.image = (ImageRecord*)heap_alloc(sizeof(ImageRecord));
+    ctx.base = ctx.cursor = file.data();
+    ctx.end = file.data() + file.size();
+    *taken = decode_block_means(&ctx, &info);
+    jpeg_destroy_decompress(&info);
+    if (*taken) return ctx.image;
+    EXPECT_EQ(ctx.image->pixels, nullptr);
+    heap_free(ctx.image);
+    return nullptr;
+}
+
+// YCbCr samples: noisy luma, chroma flat over each 16 x 16 area, so that
+// every chroma block holds only its DC coefficient however it is sampled.
+std::vector<uint8_t> ycbcr_with_flat_chroma(int width, int height) {
+    std::vector<uint8_t> samples = photo_like_samples(width, height, 3, 11);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &samples[((size_t)y * width + x) * 3];
+            p[1] = (uint8_t)(60 + 37 * (x / 16) + 11 * (y / 16));
+            p[2] = (uint8_t)(200 - 23 * (x / 16) - 19 * (y / 16));
+        }
+    return samples;
+}
+
+}  // namespace
+
+// The 1/8 picture from the DC coefficients alone equals the library's own
+// 1/8 decode wherever the library's needs no more than those: gray, full
+// chroma, and subsampled chroma whose blocks hold only their DC.
+TEST(JpegDecoder, EighthScaleFromTheBlockMeansEqualsTheLibrarys) {
+    struct Case {
+        const char* name;
+        int width, height, lumaAcross, lumaDown;
+        unsigned restartInterval;
+        bool gray;
+    } cases[] = {
+        {"gray", 61, 45, 0, 0, 0, true},
+        {"gray with restarts", 64, 40, 0, 0, 3, true},
+        {"full chroma", 53, 37, 1, 1, 0, false},
+        {"chroma halved both ways", 77, 50, 0, 0, 0, false},
+        {"chroma halved across", 70, 41, 2, 1, 0, false},
+        {"a restart every MCU", 48, 33, 0, 0, 1, false},
+        {"a restart every 7 MCUs", 100, 60, 0, 0, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegWriteOptions options;
+        options.lumaAcross = c.lumaAcross;
+        options.lumaDown = c.lumaDown;
+        options.restartInterval = c.restartInterval;
+        std::vector<uint8_t> file =
+            c.gray
+                ? write_jpeg(photo_like_samples(c.width, c.height, 1, 5), c.width, c.height, JCS_GRAYSCALE, 1, options)
+                : write_jpeg(ycbcr_with_flat_chroma(c.width, c.height), c.width, c.height, JCS_YCbCr, 3, options);
+        bool taken = false;
+        ImageRecord* record = block_means(file, &taken);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(record->header.biBitCount, c.gray ? 8 : 24);
+        expect_rows_equal(record, read_jpeg_reference(file, c.gray ? JCS_GRAYSCALE : JCS_EXT_BGR, 8));
+        free_decoded(record);
+    }
+}
+
+// Everything else goes to the library, which then gives its own 1/8 decode.
+TEST(JpegDecoder, BlockMeansLeaveTheUnusualToTheLibrary) {
+    const int width = 90, height = 70;
+    std::vector<uint8_t> rgb = photo_like_samples(width, height, 3, 2);
+    JpegWriteOptions progressive, rgbStored, wideLuma, restarts;
+    progressive.progressive = true;
+    rgbStored.storedAs = JCS_RGB;
+    wideLuma.lumaAcross = 4;
+    wideLuma.lumaDown = 1;
+    restarts.restartInterval = 2;
+    std::vector<uint8_t> cut = write_jpeg(rgb, width, height, JCS_RGB, 3, {});
+    cut.resize(cut.size() * 2 / 3);
+    // The second restart marker numbered as the fourth.
+    std::vector<uint8_t> misnumbered = write_jpeg(rgb, width, height, JCS_RGB, 3, restarts);
+    int seen = 0;
+    for (size_t i = find_marker(misnumbered, 0xDA); i + 1 < misnumbered.size(); ++i)
+        if (misnumbered[i] == 0xFF && misnumbered[i + 1] == 0xD1 && seen++ == 0) misnumbered[i + 1] = 0xD3;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        J_COLOR_SPACE out;
+    } cases[] = {
+        {"progressive", write_jpeg(rgb, width, height, JCS_RGB, 3, progressive), JCS_EXT_BGR},
+        {"RGB stored", write_jpeg(rgb, width, height, JCS_RGB, 3, rgbStored), JCS_EXT_BGR},
+        {"luma four times the chroma", write_jpeg(rgb, width, height, JCS_RGB, 3, wideLuma), JCS_EXT_BGR},
+        {"four components", write_jpeg(photo_like_samples(width, height, 4, 3), width, height, JCS_CMYK, 4, {}),
+         JCS_CMYK},
+        {"cut in the scan", cut, JCS_EXT_BGR},
+        {"misnumbered restart", misnumbered, JCS_EXT_BGR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool taken = true;
+        EXPECT_EQ(block_means(c.file, &taken), nullptr);
+        EXPECT_FALSE(taken);
+        if (c.out == JCS_CMYK) continue;  // the key channel: checked at full size above
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = ctx.coverHeight = 1;
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, c.file);
+        ASSERT_NE(record, nullptr);
+        expect_rows_equal(record, read_jpeg_reference(c.file, c.out, 8));
         free_decoded(record);
     }
 }

@@ -17,6 +17,8 @@ std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, 
     jpeg_set_defaults(&info);
     if (options.storedAs != JCS_UNKNOWN) jpeg_set_colorspace(&info, options.storedAs);
     jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.lumaAcross) info.comp_info[0].h_samp_factor = options.lumaAcross;
+    if (options.lumaDown) info.comp_info[0].v_samp_factor = options.lumaDown;
     if (options.progressive) jpeg_simple_progression(&info);
     info.restart_interval = options.restartInterval;
     info.density_unit = options.densityUnit;

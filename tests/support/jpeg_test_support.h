@@ -14,6 +14,7 @@ struct JpegWriteOptions {
     J_COLOR_SPACE storedAs = JCS_UNKNOWN;  // the library's default for the input when unknown
     uint8_t densityUnit = 0;
     uint16_t xDensity = 1, yDensity = 1;
+    int lumaAcross = 0, lumaDown = 0;  // the first component's sampling factors; 0 keeps the library's
 };
 
 // samples: height rows of width x components bytes in inputSpace.
