@@ -336,14 +336,14 @@ void build_colour_tables(ColourTables* t) {
     }
 }
 
-void write_picture(const Scan* scan, ImageRecord* record, uint32_t width, uint32_t height, uint32_t stride) {
+void write_picture(Scan* scan, ImageRecord* record, uint32_t width, uint32_t height, uint32_t stride) {
     const Component* c = scan->components;
     if (scan->count == 1) {
         for (uint32_t y = 0; y < height; ++y)
             memcpy(record->pixels + (size_t)(height - 1 - y) * stride, c[0].plane + (size_t)y * c[0].stride, width);
         return;
     }
-    ColourTables* t = const_cast<ColourTables*>(&scan->colours);
+    ColourTables* t = &scan->colours;
     build_colour_tables(t);
     const int h = c[0].h, v = c[0].v;
     for (uint32_t y = 0; y < height; ++y) {
