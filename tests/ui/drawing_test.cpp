@@ -184,6 +184,48 @@ void pump() {
     }
 }
 
+// A report-view list with rows, visible; a blot drawn straight onto it, as a
+// scroll that leaves stale rows behind would, with nothing left to repaint.
+HWND list_with_blot(bool subclassed) {
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, 10, 100,
+                                200, 80, nullptr, nullptr, nullptr, nullptr);
+    if (!list) return nullptr;
+    if (subclassed) SetWindowSubclass(list, repaint_after_scroll, 1, 0);
+    LVCOLUMNW column = {LVCF_WIDTH};
+    column.cx = 180;
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&column);
+    for (int i = 0; i < 30; ++i) {
+        wchar_t text[16];
+        wsprintfW(text, L"row %d", i);
+        LVITEMW item = {LVIF_TEXT, i};
+        item.pszText = text;
+        SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+    }
+    pump();
+    HDC dc = GetDC(list);
+    HBRUSH blot = CreateSolidBrush(MARKER);
+    RECT r = {0, 0, 40, 40};
+    FillRect(dc, &r, blot);
+    DeleteObject(blot);
+    ReleaseDC(list, dc);
+    ValidateRect(list, nullptr);
+    return list;
+}
+
+TEST_F(DrawingTest, ListIsDrawnAgainWhenItsScrollingEnds) {
+    HWND plain = list_with_blot(false), subclassed = list_with_blot(true);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(subclassed, nullptr);
+    for (HWND list : {plain, subclassed}) SendMessageW(list, WM_VSCROLL, SB_ENDSCROLL, 0);
+    EXPECT_GT(window_pixels(plain, MARKER), 0) << "without the subclass the blot stays";
+    EXPECT_EQ(window_pixels(subclassed, MARKER), 0) << "the end of a scroll repaints the whole list";
+    // Other messages go through to the list itself.
+    SendMessageW(subclassed, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessageW(subclassed, LVM_GETTOPINDEX, 0, 0), 1);
+    DestroyWindow(plain);
+    DestroyWindow(subclassed);
+}
+
 TEST_F(DrawingTest, CueTextComesAndGoesWithTheFieldsText) {
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24, nullptr,
                                 nullptr, nullptr, nullptr);
