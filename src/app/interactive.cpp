@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
+#include "base/file_presence.h"
 #include "base/image_lists.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
@@ -16,30 +17,61 @@ static_assert(SHOW_NORMAL == SW_SHOWNORMAL && SHOW_MAXIMIZED == SW_SHOWMAXIMIZED
                   SHOW_MIN_NO_ACTIVE == SW_SHOWMINNOACTIVE,
               "the window rules use the system's show commands");
 
-enum { LISTS_BEFORE_SHOWING_MS = 250 };
+enum { SHOWN_LIST_BEFORE_SHOWING_MS = 250 };
 
-static DWORD WINAPI load_lists_thread(void* reader) {
-    load_lists((SettingsReader*)reader);
+// The lists are read and their files looked for on a thread of their own
+// while the window is made: one waits on the file system, the other on the
+// window system. The shown list comes first and is announced on its own, so
+// that the first paint waits for it alone. Nothing else touches the shown
+// list's entries before the announcement nor the others' before the thread
+// has ended, and the reader (a mapped view) is only read.
+struct ListLoading {
+    SettingsReader* reader;
+    uint32_t shown;      // the list read first
+    HANDLE shownLoaded;  // manual-reset event, set once the shown list is in
+    HANDLE thread;       // null: everything was read at once
+};
+
+static ListLoading loading;
+
+static DWORD WINAPI load_lists_thread(void*) {
+    // Most entries share a few folders: those are listed once for all lists.
+    FilePresence* presence = open_file_presence();
+    load_list(loading.reader, loading.shown, presence);
+    SetEvent(loading.shownLoaded);
+    for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++)
+        if (i != loading.shown) load_list(loading.reader, i, presence);
+    close_file_presence(presence);
     return 0;
 }
 
-// The loaded lists into their list boxes; loaded here when the thread could not start.
-static void show_lists(SettingsReader* reader, HANDLE loading) {
-    if (loading) {
-        WaitForSingleObject(loading, INFINITE);
-        CloseHandle(loading);
-    } else {
-        load_lists(reader);
+static void start_loading_lists(SettingsReader* reader) {
+    loading = ListLoading{reader, (uint32_t)shownList, CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr};
+    if (loading.shownLoaded) loading.thread = CreateThread(nullptr, 0, load_lists_thread, nullptr, 0, nullptr);
+    if (!loading.thread) load_lists(reader);
+}
+
+static bool shown_list_loaded(DWORD ms) {
+    return !loading.thread || WaitForSingleObject(loading.shownLoaded, ms) == WAIT_OBJECT_0;
+}
+
+// The other lists into their hidden list boxes once all are in; then the
+// reader is done with.
+static void finish_loading_lists() {
+    if (loading.thread) {
+        WaitForSingleObject(loading.thread, INFINITE);
+        CloseHandle(loading.thread);
     }
-    show_loaded_lists();
+    if (loading.shownLoaded) CloseHandle(loading.shownLoaded);
+    for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++)
+        if (i != loading.shown) show_loaded_list((int)i);
+    close_settings_reader(loading.reader);
+    loading = ListLoading{};
 }
 
 void start_interactive(SettingsReader* reader, int showCommand) {
-    // The lists are read and their files looked for on a thread of their own
-    // while the window is made: one waits on the file system, the other on
-    // the window system. Until the thread has ended nothing else touches the
-    // lists' entries, and the reader (a mapped view) is only read.
-    HANDLE loading = CreateThread(nullptr, 0, load_lists_thread, reader, 0, nullptr);
+    if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) shownList = 0;
+    start_loading_lists(reader);
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS;
@@ -52,15 +84,16 @@ void start_interactive(SettingsReader* reader, int showCommand) {
 
     load_window_placement(reader);
     HWND window = create_main_window();
-    // Lists that are in by then are shown with the window's first paint (a
-    // list box that gets its entries once visible is drawn again for each
-    // change); longer lists follow the shown window.
-    bool listsFirst = !loading || WaitForSingleObject(loading, LISTS_BEFORE_SHOWING_MS) == WAIT_OBJECT_0;
-    if (listsFirst) show_lists(reader, loading);
+    // A shown list that is in by then is drawn with the window's first paint
+    // (a list box that gets its entries once visible is drawn again for each
+    // change); a slower one follows the shown window. The hidden lists are
+    // not needed for the paint and follow it.
+    bool shownFirst = shown_list_loaded(SHOWN_LIST_BEFORE_SHOWING_MS);
+    if (shownFirst) show_loaded_list(shownList);
     ShowWindow(window, first_show_command(showCommand, windowMaximized));
     UpdateWindow(window);
-    if (!listsFirst) show_lists(reader, loading);
+    if (!shownFirst && shown_list_loaded(INFINITE)) show_loaded_list(shownList);
     focus_shown_list();
-    close_settings_reader(reader);
+    run_after_first_paint(finish_loading_lists);
     create_folder_browser();  // hidden until the list panel's button shows it
 }

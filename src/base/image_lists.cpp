@@ -98,16 +98,18 @@ static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i,
     heap_free(text);
 }
 
+void load_list(SettingsReader* reader, uint32_t i, FilePresence* presence) {
+    ImageList* list = &imageLists[i];
+    free_list(list);
+    fill_from_store(list, reader, i, presence);
+    if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
+    // The preview follows the same image as the current index.
+    list->caretIndex = list->currentIndex;
+}
+
 void load_lists(SettingsReader* reader) {
     // Most entries share a few folders: those are listed once.
     FilePresence* presence = open_file_presence();
-    for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
-        ImageList* list = &imageLists[i];
-        free_list(list);
-        fill_from_store(list, reader, i, presence);
-        if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
-        // The preview follows the same image as the current index.
-        list->caretIndex = list->currentIndex;
-    }
+    for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) load_list(reader, i, presence);
     close_file_presence(presence);
 }

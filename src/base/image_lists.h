@@ -7,6 +7,7 @@
 #include "base/settings_table.h"
 #include "base/wide_string.h"
 
+struct FilePresence;
 struct SettingsReader;
 
 enum {
@@ -40,6 +41,9 @@ void free_list(ImageList* list);
 // file no longer exists are dropped, positions follow their images, and the
 // caret (the previewed entry) starts on the current entry.
 void load_lists(SettingsReader* reader);
+// Fills list i as load_lists does, with the folder listings of presence
+// (shared by the lists read in one go).
+void load_list(SettingsReader* reader, uint32_t i, FilePresence* presence);
 // The entries of a list in the stored form: each path followed by one 0x0000.
 // Returns the buffer (private heap) and its length in bytes, or null.
 uint8_t* stored_entries_of(const ImageList* list, uint32_t* length);

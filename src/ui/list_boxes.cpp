@@ -83,12 +83,11 @@ void refresh_list_box(int i) {
     SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, (WPARAM)(imageLists[i].widestText + 4), 0);
 }
 
-void show_loaded_lists() {
-    for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
-        HWND box = listBoxes[i];
-        const ImageList* list = &imageLists[i];
-        // An empty list box shows its list as it was made.
-        if (!box || list->count == 0) continue;
+void show_loaded_list(int i) {
+    HWND box = listBoxes[i];
+    const ImageList* list = &imageLists[i];
+    // An empty list box shows its list as it was made.
+    if (box && list->count > 0) {
         // Count, range, selection and scrolling each redraw the list box:
         // it is drawn once, when all four are done.
         SendMessageW(box, WM_SETREDRAW, FALSE, 0);
@@ -101,7 +100,7 @@ void show_loaded_lists() {
         SendMessageW(box, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     }
-    if (imageLists[shownList].currentIndex >= 0) show_preview_of_selected_item();
+    if (i == shownList && list->currentIndex >= 0) show_preview_of_selected_item();
 }
 
 void focus_shown_list() {

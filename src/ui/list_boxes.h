@@ -13,9 +13,9 @@ void create_tabs_and_list_boxes(HWND mainWindow, int clientWidth, int clientHeig
 void refresh_list_box(int i);
 // Measures every entry of list i for its widest text in the UI font.
 void measure_list(int i);
-// Shows the freshly loaded lists: counts, ranges, each current entry
-// selected at the top; the shown list's caret entry previewed.
-void show_loaded_lists();
+// Shows freshly loaded list i: count, range, its current entry selected at
+// the top; for the shown list the caret entry previewed.
+void show_loaded_list(int i);
 // The keyboard focus to the shown list's list box.
 void focus_shown_list();
 // Tab change: list index becomes the shown list.

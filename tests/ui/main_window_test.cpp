@@ -619,6 +619,21 @@ TEST_F(ListsTest, TheShownListsCaretEntryIsPreviewedAndFocused) {
     EXPECT_EQ(tab_caption(ui, 2), L"Holidays");
 }
 
+// The hidden lists reach their list boxes from a message posted by the start;
+// a close that comes first still finds and saves every list.
+TEST_F(ListsTest, ACloseBeforeTheStartHasFinishedSavesEveryList) {
+    ASSERT_TRUE(ui.begin());
+    EXPECT_EQ(SendMessageW(box(2), LB_GETCOUNT, 0, 0), 3);  // drawn with the first paint
+    HWND window = ui.main();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ui.pump(200);
+    EXPECT_FALSE(IsWindow(window));
+    ParsedStore stored = ui.stored();
+    EXPECT_EQ(stored.list(slot::listEntries + 2), images);
+    EXPECT_EQ(stored.list(slot::listEntries + 5), (std::vector<std::wstring>{images[2], images[0]}));
+    EXPECT_TRUE(stored.has_int(slot::listCounts + 5, 2));
+}
+
 TEST_F(ListsTest, TabsAndSelectionsMoveThePreview) {
     ASSERT_TRUE(ui.start());
     set_caret(2, 2);

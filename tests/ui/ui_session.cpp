@@ -47,6 +47,12 @@ StoreBuilder& UiSession::with_list(StoreBuilder& builder, int list, const std::v
 }
 
 bool UiSession::start(int showCommand) {
+    if (!begin(showCommand)) return false;
+    pump();
+    return true;
+}
+
+bool UiSession::begin(int showCommand) {
     assign(&settingsPath, store.c_str());
     WideString language = {};
     assign(&language, L"English");
@@ -61,7 +67,6 @@ bool UiSession::start(int showCommand) {
     start_folder_tree();
     start_interactive(reader, showCommand);
     window = mainWindow;
-    pump();
     return window != nullptr;
 }
 
