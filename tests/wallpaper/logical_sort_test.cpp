@@ -22,15 +22,22 @@ TEST(LogicalSort, SameOrderAsAPlainStableSort) {
         static const wchar_t* prefixes[] = {L"img", L"IMG", L"photo ", L"a", L"\u00e9t\u00e9"};
         names.push_back(prefixes[state % 5] + std::to_wstring(state % 997) + (state & 64 ? L".jpg" : L".png"));
     }
-    for (uint32_t n : {0u, 1u, 2u, 3u, 1023u, 1024u, 2049u, 4097u, 9999u, 20000u}) {
-        std::vector<const void*> sorted, expected;
-        for (uint32_t i = 0; i < n; i++) sorted.push_back(&names[i]);
-        expected = sorted;
-        std::stable_sort(expected.begin(), expected.end(), [](const void* a, const void* b) {
+    auto stable_sorted = [](std::vector<const void*> items) {
+        std::stable_sort(items.begin(), items.end(), [](const void* a, const void* b) {
             return StrCmpLogicalW(text_of_item(a), text_of_item(b)) < 0;
         });
-        ASSERT_TRUE(sort_logical(sorted.data(), n, text_of_item));
-        EXPECT_TRUE(sorted == expected) << n << " names";
+        return items;
+    };
+    for (uint32_t n : {0u, 1u, 2u, 3u, 127u, 128u, 129u, 1023u, 1024u, 2049u, 4097u, 9999u, 20000u}) {
+        std::vector<const void*> given;
+        for (uint32_t i = 0; i < n; i++) given.push_back(&names[i]);
+        // As listed, and already in order (whole runs then follow each other).
+        for (bool inOrder : {false, true}) {
+            std::vector<const void*> sorted = inOrder ? stable_sorted(given) : given;
+            std::vector<const void*> expected = stable_sorted(sorted);
+            ASSERT_TRUE(sort_logical(sorted.data(), n, text_of_item));
+            EXPECT_TRUE(sorted == expected) << n << " names" << (inOrder ? ", in order" : "");
+        }
     }
 }
 
