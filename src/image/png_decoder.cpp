@@ -4,6 +4,7 @@
 #include <zlib.h>
 #include "base/byte_reader.h"
 #include "base/heap.h"
+#include "image/png_page_touch.h"
 #include "image/png_rows.h"
 
 namespace {
@@ -374,8 +375,8 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uin
     return ok;
 }
 
-// Decompresses the stream in one call into a fresh buffer of filteredBytes and
-// a zero row after them; *produced tells how much the stream held. Null when
+// Decompresses the stream in one call into `filtered`, which takes
+// filteredBytes; *produced tells how much the stream held. False when
 // libdeflate does not decode the stream in full (corrupt data, no end, a wrong
 // Adler-32, more data than the image takes) or memory runs short: the rows are
 // then inflated one at a time. libdeflate stops at the first fault without
@@ -391,17 +392,14 @@ bool inflate_rows(PngDecoderContext* ctx, const Pass* passes, int passCount, uin
 // unused codeword of a one-codeword code, a match with an empty distance code);
 // only a stream made by hand has them, with a matching Adler-32, and such an
 // image decodes here.
-uint8_t* decompress_whole(const PngDecoderContext* ctx, uint64_t filteredBytes, uint64_t fullRow, size_t* produced) {
+bool decompress_whole(const PngDecoderContext* ctx, uint8_t* filtered, uint64_t filteredBytes, size_t* produced) {
     static const bool allocatorSet = (libdeflate_set_memory_allocator(heap_alloc, heap_free), true);
     (void)allocatorSet;
-    uint8_t* data = (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow));  // libdeflate writes only the first part
-    libdeflate_decompressor* decompressor = data ? libdeflate_alloc_decompressor() : nullptr;
-    bool decoded = decompressor && libdeflate_zlib_decompress(decompressor, ctx->idatData, ctx->idatLength, data,
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    bool decoded = decompressor && libdeflate_zlib_decompress(decompressor, ctx->idatData, ctx->idatLength, filtered,
                                                               (size_t)filteredBytes, produced) == LIBDEFLATE_SUCCESS;
     libdeflate_free_decompressor(decompressor);
-    if (decoded) return data;
-    pixels_free(data);
-    return nullptr;
+    return decoded;
 }
 
 static_assert(4320ull * (1 + 7680 * 8) <= pngWholeBufferCap, "a 7680 x 4320 16-bit RGBA image takes the fast path");
@@ -426,32 +424,53 @@ bool join_image_data(const PngDecoderContext* ctx, const Chunk& first, const uin
 // Inflates the image data of the IDAT run (several chunks are joined into one
 // stream) and reconstructs its rows, by the path the filtered data's size (or
 // a test) chooses.
+//
+// On the whole-buffer path helper threads take the first-touch page faults of
+// the buffers that come next: those of the filtered rows while the chunks are
+// joined, then those of the bitmap's rest and the alpha plane while libdeflate
+// runs. Each phase ends before anything else writes its buffers.
 bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, bool severalChunks) {
     const Pass* passes = ctx->interlaced ? adam7 : wholeImage;
     const int passCount = ctx->interlaced ? 7 : 1;
     const uint64_t cap = ctx->wholeBufferCap ? ctx->wholeBufferCap : pngWholeBufferCap;
     uint64_t filteredBytes = 0;
     const bool whole = filtered_size_within(ctx, passes, passCount, cap, &filteredBytes);
+    const uint64_t fullRow = row_length(ctx, ctx->width);
+    const bool rowsFit = 2 * fullRow <= 0xFFFFFFFFu;
     const size_t length = ctx->idatLength;
     uint8_t* const bitmap = ctx->image->pixels;
+    const size_t bitmapSize = (size_t)ctx->outStride * ctx->height;
     // On the whole-buffer path the bitmap is untouched until the rows are
     // reconstructed, so it holds the joined data meanwhile: one buffer of the
     // compressed size less.
-    const bool joinIntoBitmap = severalChunks && whole && length <= (size_t)ctx->outStride * ctx->height;
+    const bool joinIntoBitmap = severalChunks && whole && length <= bitmapSize;
+    // The filtered rows and a zero row after them, the prior row of each
+    // pass's first row; libdeflate writes only the first part. Without it the
+    // rows are inflated one at a time.
+    uint8_t* filtered = whole && rowsFit ? (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow)) : nullptr;
+    PageTouch touch;
+    const PageRange filteredPages[1] = {{filtered, filtered ? (size_t)filteredBytes : 0}};
+    start_page_touch(&touch, filteredPages, 1, !severalChunks);
     uint8_t* heapCopy = severalChunks && !joinIntoBitmap ? (uint8_t*)heap_alloc(length + 4) : nullptr;
-    if (severalChunks && !joinIntoBitmap && !heapCopy) return fail(ctx, IMG_STATUS_NO_MEMORY);
     ctx->idatData = !severalChunks ? first.data : joinIntoBitmap ? bitmap : heapCopy;
-    if (severalChunks && !join_image_data(ctx, first, runEnd, (uint8_t*)ctx->idatData)) {
-        heap_free(heapCopy);
-        return fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
-    }
-    const uint64_t fullRow = row_length(ctx, ctx->width);
-    bool ok = 2 * fullRow <= 0xFFFFFFFFu || fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    bool ok = !severalChunks || heapCopy || joinIntoBitmap || fail(ctx, IMG_STATUS_NO_MEMORY);
+    if (ok && severalChunks && !join_image_data(ctx, first, runEnd, (uint8_t*)ctx->idatData))
+        ok = fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+    finish_page_touch(&touch);
+    ok = ok && (rowsFit || fail(ctx, IMG_STATUS_BAD_PARAMETERS));
     size_t produced = 0;
-    uint8_t* data = ok && whole ? decompress_whole(ctx, filteredBytes, fullRow, &produced) : nullptr;
-    if (joinIntoBitmap) {
+    bool decoded = false;
+    if (ok && filtered) {
+        const size_t joined = joinIntoBitmap ? length : 0;
+        const PageRange laterPages[2] = {{bitmap + joined, bitmapSize - joined},
+                                         {ctx->alphaPlane, ctx->alphaPlane ? (size_t)ctx->width * ctx->height : 0}};
+        start_page_touch(&touch, laterPages, 2, false);
+        decoded = decompress_whole(ctx, filtered, filteredBytes, &produced);
+        finish_page_touch(&touch);
+    }
+    if (joinIntoBitmap && ok) {
         // Row by row, zlib reads the joined data while the rows fill the bitmap.
-        if (ok && !data) {
+        if (!decoded) {
             heapCopy = (uint8_t*)heap_alloc(length + 4);
             if (heapCopy)
                 memcpy(heapCopy, bitmap, length);
@@ -461,14 +480,14 @@ bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_
         ctx->idatData = heapCopy;
         memset(bitmap, 0, length);  // rows the data does not reach stay zero
     }
-    ctx->inflatedWhole = data != nullptr;
-    if (data) {
-        WholeRows source = {data, produced, data + filteredBytes, 0};
+    ctx->inflatedWhole = decoded;
+    if (ok && decoded) {
+        WholeRows source = {filtered, produced, filtered + filteredBytes, 0};
         ok = reconstruct_rows(ctx, passes, passCount, &source);
-        pixels_free(data);
     } else if (ok) {
         ok = inflate_rows(ctx, passes, passCount, fullRow);
     }
+    pixels_free(filtered);
     heap_free(heapCopy);
     ctx->idatData = nullptr;
     ctx->currentRow = ctx->priorRow = nullptr;

@@ -1,4 +1,5 @@
 #include "image/png_rows.h"
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -6,17 +7,27 @@ namespace {
 
 // The five PNG filters on one byte: x the filtered byte, a the reconstructed
 // byte one pixel to the left, b the byte above, c the byte above and left.
+// `lanes` applies the same filter to all bytes of a pixel at once, each
+// byte in its own lane (SSE2, which every x86-64 processor has).
 struct FilterNone {
     static uint8_t apply(uint8_t x, uint8_t, uint8_t, uint8_t) { return x; }
+    static __m128i lanes(__m128i x, __m128i, __m128i, __m128i) { return x; }
 };
 struct FilterSub {
     static uint8_t apply(uint8_t x, uint8_t a, uint8_t, uint8_t) { return (uint8_t)(x + a); }
+    static __m128i lanes(__m128i x, __m128i a, __m128i, __m128i) { return _mm_add_epi8(x, a); }
 };
 struct FilterUp {
     static uint8_t apply(uint8_t x, uint8_t, uint8_t b, uint8_t) { return (uint8_t)(x + b); }
+    static __m128i lanes(__m128i x, __m128i, __m128i b, __m128i) { return _mm_add_epi8(x, b); }
 };
 struct FilterAverage {
     static uint8_t apply(uint8_t x, uint8_t a, uint8_t b, uint8_t) { return (uint8_t)(x + ((a + b) >> 1)); }
+    // The rounding-up average less the rounded-up half: floor((a + b) / 2).
+    static __m128i lanes(__m128i x, __m128i a, __m128i b, __m128i) {
+        __m128i roundedUp = _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1));
+        return _mm_sub_epi8(_mm_add_epi8(x, _mm_avg_epu8(a, b)), roundedUp);
+    }
 };
 struct FilterPaeth {
     // p = a + b - c, so |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
@@ -24,6 +35,21 @@ struct FilterPaeth {
         int pa = abs(b - c), pb = abs(a - c), pc = abs(a + b - 2 * c);
         uint8_t predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
         return (uint8_t)(x + predictor);
+    }
+    // The same choice on the low eight bytes, widened to 16-bit lanes.
+    static __m128i lanes(__m128i x, __m128i a8, __m128i b8, __m128i c8) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i a = _mm_unpacklo_epi8(a8, zero), b = _mm_unpacklo_epi8(b8, zero), c = _mm_unpacklo_epi8(c8, zero);
+        __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+        __m128i pc = _mm_add_epi16(pa, pb);
+        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+        __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        __m128i takeA = _mm_cmpeq_epi16(pa, smallest), takeB = _mm_cmpeq_epi16(pb, smallest);
+        __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+        __m128i predictor = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
+        return _mm_add_epi8(x, _mm_packus_epi16(predictor, zero));
     }
 };
 
@@ -85,12 +111,118 @@ void convert_pixels(PngDecoderContext* ctx, uint8_t* outStart) {
     if (alpha) ctx->alphaCursor = alphaOut;
 }
 
+// Pixels of two bytes and more whose outputs lie side by side: all bytes of
+// a pixel are reconstructed together in SSE2 lanes (for 16-bit samples the
+// low bytes too, which costs nothing there and leaves the high bytes as they
+// are), and the pixel is written out from the lanes.
+//
+// Along the row a pixel's bytes are loaded and stored lane bytes wide (4 or
+// 8, past the pixel's end); the store then also writes garbage into the next
+// pixel's first bytes, so those are loaded before it and overwritten by the
+// next pixel's own store. The row's last pixels, where fewer bytes remain, are
+// loaded and stored exactly.
+template <int Channels, int SampleBytes>
+struct LanePixels {
+    static constexpr size_t bpp = Channels * SampleBytes;
+    static constexpr size_t width = bpp <= 4 ? 4 : 8;
+
+    // Constant sizes, so that each copy is one load or store.
+    static __m128i load_wide(const uint8_t* p) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, p, width);
+        return _mm_cvtsi64_si128((long long)bytes);
+    }
+    static __m128i load_exact(const uint8_t* p) {
+        uint64_t bytes = 0;
+        memcpy(&bytes, p, bpp);
+        return _mm_cvtsi64_si128((long long)bytes);
+    }
+    static void store_wide(uint8_t* p, __m128i v) {
+        uint64_t bytes = (uint64_t)_mm_cvtsi128_si64(v);
+        memcpy(p, &bytes, width);
+    }
+    static void store_exact(uint8_t* p, __m128i v) {
+        uint64_t bytes = (uint64_t)_mm_cvtsi128_si64(v);
+        memcpy(p, &bytes, bpp);
+    }
+    // The output pixel of w, the pixel's bytes with the first lowest (samples
+    // SampleBytes apart, high byte first): blue, green, red in the low three
+    // bytes, or the gray or index byte.
+    static uint32_t output(uint64_t w) {
+        if (Channels < 3) return (uint32_t)w & 0xFF;
+        if (SampleBytes == 1) return __builtin_bswap32((uint32_t)w) >> 8;
+        return (uint32_t)(w >> 32 & 0xFF) | (uint32_t)(w >> 16 & 0xFF) << 8 | (uint32_t)(w & 0xFF) << 16;
+    }
+    static uint8_t alpha(uint64_t w) { return (uint8_t)(w >> (Channels - 1) * 8 * SampleBytes); }
+};
+
+// One row's walk over its pixels; `x` holds the bytes of the pixel at i,
+// loaded before the pixel before it was stored.
+template <int Channels, int SampleBytes, typename Filter>
+struct LaneRow {
+    using Pixels = LanePixels<Channels, SampleBytes>;
+    static constexpr bool colour = Channels >= 3, hasAlpha = Channels == 2 || Channels == 4;
+    uint8_t* __restrict row;
+    const uint8_t* __restrict prior;
+    uint8_t* __restrict out;
+    uint8_t* __restrict alphaOut;
+    __m128i x, left, upLeft;
+
+    // Reconstructs and writes out the pixel at i, given the next pixel's bytes.
+    template <bool Wide>
+    void step(size_t i, __m128i up, __m128i next) {
+        __m128i v = Filter::lanes(x, left, up, upLeft);
+        uint64_t w = (uint64_t)_mm_cvtsi128_si64(v);
+        uint32_t pixel = Pixels::output(w);
+        if (Wide) {
+            Pixels::store_wide(row + i, v);
+            memcpy(out, &pixel, colour ? 4 : 1);
+        } else {
+            Pixels::store_exact(row + i, v);
+            memcpy(out, &pixel, colour ? 3 : 1);
+        }
+        out += colour ? 3 : 1;
+        if (hasAlpha) *alphaOut++ = Pixels::alpha(w);
+        left = v;
+        upLeft = up;
+        x = next;
+    }
+};
+
+template <int Channels, int SampleBytes, typename Filter>
+void convert_lanes(PngDecoderContext* ctx, uint8_t* out) {
+    using Pixels = LanePixels<Channels, SampleBytes>;
+    constexpr size_t bpp = Pixels::bpp, width = Pixels::width;
+    const size_t length = ctx->rowLength - 1;
+    if (length == 0) return;
+    uint8_t* row = ctx->currentRow + 1;
+    const uint8_t* prior = ctx->priorRow + 1;
+    const __m128i zero = _mm_setzero_si128();
+    LaneRow<Channels, SampleBytes, Filter> walk = {
+        row,  prior, out, ctx->alphaCursor, length >= bpp + width ? Pixels::load_wide(row) : Pixels::load_exact(row),
+        zero, zero};
+    size_t i = 0;
+    // Here this pixel and the next can be loaded wide, the next be stored
+    // over, and a 24-bit output pixel be stored four bytes wide, the next
+    // pixel overwriting the fourth.
+    for (; i + bpp + width <= length; i += bpp)
+        walk.template step<true>(i, Pixels::load_wide(prior + i), Pixels::load_wide(row + i + bpp));
+    for (; i < length; i += bpp)
+        walk.template step<false>(i, Pixels::load_exact(prior + i),
+                                  i + bpp < length ? Pixels::load_exact(row + i + bpp) : zero);
+    if (walk.hasAlpha) ctx->alphaCursor = walk.alphaOut;
+}
+
 template <int Channels, typename Layout, typename Filter>
 void convert_row(PngDecoderContext* ctx, uint8_t* out) {
-    if (ctx->pixelStep == 1)
-        convert_pixels<Channels, Layout, Filter, true>(ctx, out);
-    else
+    if (ctx->pixelStep != 1)
         convert_pixels<Channels, Layout, Filter, false>(ctx, out);
+    else if (Layout::sample_bytes(ctx) == 2)
+        convert_lanes<Channels, 2, Filter>(ctx, out);
+    else if (Channels > 1)
+        convert_lanes<Channels, 1, Filter>(ctx, out);
+    else
+        convert_pixels<Channels, Layout, Filter, true>(ctx, out);  // one byte a pixel: the byte chain is as fast
 }
 
 // One row at bit depths 1, 2, 4: whole bytes reconstructed (filter distance 1),

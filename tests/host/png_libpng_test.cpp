@@ -37,7 +37,9 @@ struct TestImage {
 };
 
 TestImage make_image(const Format& f, int interlace, int filter, int extras, int variant) {
-    TestImage im = {17 + variant % 8, 11 + variant % 5, f.depth, f.colorType, interlace, filter, extras, {}, {}, {}};
+    // Rows of one to three pixels, shorter than a wide load, besides longer ones.
+    const int widths[8] = {17, 1, 18, 2, 19, 3, 22, 24};
+    TestImage im = {widths[variant % 8], 11 + variant % 5, f.depth, f.colorType, interlace, filter, extras, {}, {}, {}};
     const int channels = channels_of(f.colorType);
     const uint32_t maxValue = (1u << f.depth) - 1;
     uint32_t seed = 12345u + (uint32_t)variant * 7919u;

@@ -1,0 +1,111 @@
+#include "image/png_page_touch.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const uintptr_t pageSize = 4096;  // x86-64 pages on Windows and Linux
+
+size_t pages_of(const PageRange& range) {
+    if (range.length == 0) return 0;
+    uintptr_t first = (uintptr_t)range.start / pageSize, last = ((uintptr_t)range.start + range.length - 1) / pageSize;
+    return (size_t)(last - first + 1);
+}
+
+// Writes a zero into each page of the share, at the range's first byte or at
+// the page's start, so that no byte outside the ranges is written.
+void touch_share(const PageTouchShare* share) {
+    size_t page = 0;
+    for (int i = 0; i < share->rangeCount; ++i) {
+        const PageRange& range = share->ranges[i];
+        const size_t pages = pages_of(range);
+        if (page + pages <= share->firstPage || page >= share->endPage) {
+            page += pages;
+            continue;
+        }
+        const size_t from = share->firstPage > page ? share->firstPage - page : 0;
+        const size_t to = share->endPage - page < pages ? share->endPage - page : pages;
+        for (size_t k = from; k < to; ++k) {
+            uintptr_t at = k == 0 ? (uintptr_t)range.start : ((uintptr_t)range.start / pageSize + k) * pageSize;
+            *(volatile uint8_t*)at = 0;
+        }
+        page += pages;
+    }
+}
+
+#ifdef _WIN32
+DWORD WINAPI helper_main(void* share) {
+    touch_share((const PageTouchShare*)share);
+    return 0;
+}
+
+int spare_processors() { return (int)GetActiveProcessorCount(ALL_PROCESSOR_GROUPS) - 1; }
+
+bool start_helper(PageTouchShare* share, uintptr_t* helper) {
+    // A small stack: the helper only walks pages.
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, helper_main, share, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    *helper = (uintptr_t)thread;
+    return thread != nullptr;
+}
+
+// No timeout: until the helper has ended it may still write into the ranges,
+// which the caller is about to fill. Its work is bounded by the ranges' pages.
+void join_helper(uintptr_t helper) {
+    WaitForSingleObject((HANDLE)helper, INFINITE);
+    CloseHandle((HANDLE)helper);
+}
+#else
+static_assert(sizeof(pthread_t) <= sizeof(uintptr_t), "a thread fits the helper slot");
+
+void* helper_main(void* share) {
+    touch_share((const PageTouchShare*)share);
+    return nullptr;
+}
+
+int spare_processors() { return (int)sysconf(_SC_NPROCESSORS_ONLN) - 1; }
+
+bool start_helper(PageTouchShare* share, uintptr_t* helper) {
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, helper_main, share) != 0) return false;
+    *helper = (uintptr_t)thread;
+    return true;
+}
+
+void join_helper(uintptr_t helper) { pthread_join((pthread_t)helper, nullptr); }
+#endif
+
+}  // namespace
+
+void start_page_touch(PageTouch* touch, const PageRange* ranges, int rangeCount, bool callerShares) {
+    touch->helperCount = 0;
+    touch->callerShare = -1;
+    if (rangeCount > pageTouchMaxRanges) rangeCount = pageTouchMaxRanges;
+    size_t pages = 0;
+    for (int i = 0; i < rangeCount; ++i) pages += pages_of(ranges[i]);
+    int helpers = spare_processors();
+    if (helpers > pageTouchMaxHelpers) helpers = pageTouchMaxHelpers;
+    if (pages < pageTouchMinimumPages || helpers < 1) return;
+    const int shares = helpers + (callerShares ? 1 : 0);
+    for (int h = 0; h < shares; ++h) {
+        PageTouchShare* share = &touch->shares[h];
+        for (int i = 0; i < rangeCount; ++i) share->ranges[i] = ranges[i];
+        share->rangeCount = rangeCount;
+        share->firstPage = pages * h / shares;
+        share->endPage = pages * (h + 1) / shares;
+    }
+    for (int h = 0; h < helpers; ++h)
+        if (start_helper(&touch->shares[h], &touch->helpers[touch->helperCount])) ++touch->helperCount;
+    if (callerShares) touch->callerShare = helpers;
+}
+
+void finish_page_touch(PageTouch* touch) {
+    if (touch->callerShare >= 0) touch_share(&touch->shares[touch->callerShare]);
+    for (int h = 0; h < touch->helperCount; ++h) join_helper(touch->helpers[h]);
+    touch->helperCount = 0;
+    touch->callerShare = -1;
+}

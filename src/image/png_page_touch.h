@@ -1,0 +1,46 @@
+// The first write to each page of a fresh buffer costs a page fault, several
+// microseconds each; a large decode's buffers take thousands of them. Helper
+// threads take those faults on buffers that the decoder fills next, while it
+// does other work: each writes a zero byte into every page of the ranges it is
+// given. The ranges must hold zeros (fresh memory) and must not be read or
+// written by anyone else until finish_page_touch returns.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+struct PageRange {
+    uint8_t* start;
+    size_t length;
+};
+
+const int pageTouchMaxRanges = 3;
+const int pageTouchMaxHelpers = 2;
+
+// One helper's share: the pages [firstPage, endPage) of the ranges laid end to end.
+struct PageTouchShare {
+    PageRange ranges[pageTouchMaxRanges];
+    int rangeCount;
+    size_t firstPage, endPage;
+};
+
+struct PageTouch {
+    PageTouchShare shares[pageTouchMaxHelpers + 1];  // the last one the caller's, when it takes one
+    uintptr_t helpers[pageTouchMaxHelpers];          // the started helpers' threads
+    int helperCount;
+    int callerShare;  // index of the caller's share, -1 for none
+};
+
+// Ranges with fewer pages than this in all are touched by no one: a helper's
+// start would cost about as much as the faults it takes.
+const size_t pageTouchMinimumPages = 512;
+
+// Starts helpers over the pages of the ranges (at most pageTouchMaxRanges,
+// empty ones allowed). With callerShares the caller, which has nothing else to
+// do meanwhile, takes a share of its own in finish_page_touch. Where no helper
+// starts (a single processor, no thread), the pages of its share are left to
+// the decoder's own first writes, as without helpers.
+void start_page_touch(PageTouch* touch, const PageRange* ranges, int rangeCount, bool callerShares);
+
+// Touches the caller's share, if any, and waits until every helper has
+// finished; then the ranges are the caller's again.
+void finish_page_touch(PageTouch* touch);
