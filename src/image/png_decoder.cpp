@@ -402,6 +402,23 @@ bool decompress_whole(const PngDecoderContext* ctx, uint8_t* filtered, uint64_t 
     return decoded;
 }
 
+// Clears the bitmap's first `length` bytes, which held the joined data, where
+// the rows will not write them: rows the data does not reach stay zero. When
+// every row is delivered (the passes together cover every pixel), that leaves
+// only the rows' padding.
+void clear_joined_data(const PngDecoderContext* ctx, size_t length, bool everyRowDelivered) {
+    uint8_t* const bitmap = ctx->image->pixels;
+    const size_t stride = ctx->outStride, pixelBytes = (size_t)ctx->width * (ctx->outBitCount / 8);
+    if (!everyRowDelivered) {
+        memset(bitmap, 0, length);
+        return;
+    }
+    for (size_t row = 0; pixelBytes < stride && row < length; row += stride) {
+        size_t from = row + pixelBytes, to = row + stride < length ? row + stride : length;
+        if (from < to) memset(bitmap + from, 0, to - from);
+    }
+}
+
 static_assert(4320ull * (1 + 7680 * 8) <= pngWholeBufferCap, "a 7680 x 4320 16-bit RGBA image takes the fast path");
 
 // Copies the data of the IDAT run from `first` up to runEnd to `to`. Each
@@ -478,7 +495,7 @@ bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_
                 ok = fail(ctx, IMG_STATUS_NO_MEMORY);
         }
         ctx->idatData = heapCopy;
-        memset(bitmap, 0, length);  // rows the data does not reach stay zero
+        clear_joined_data(ctx, length, decoded && produced == filteredBytes);
     }
     ctx->inflatedWhole = decoded;
     if (ok && decoded) {
