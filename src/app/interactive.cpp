@@ -10,6 +10,7 @@
 #include "ui/folder_browser.h"
 #include "ui/list_boxes.h"
 #include "ui/main_window.h"
+#include "ui/tooltips.h"
 #include "ui/window_classes.h"
 #include "ui/window_rules.h"
 
@@ -55,8 +56,8 @@ static bool shown_list_loaded(DWORD ms) {
     return !loading.thread || WaitForSingleObject(loading.shownLoaded, ms) == WAIT_OBJECT_0;
 }
 
-// The other lists into their hidden list boxes once all are in; then the
-// reader is done with.
+// The other lists into their list boxes once all are in; then the reader is
+// done with.
 static void finish_loading_lists() {
     if (loading.thread) {
         WaitForSingleObject(loading.thread, INFINITE);
@@ -86,14 +87,19 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     HWND window = create_main_window();
     // A shown list that is in by then is drawn with the window's first paint
     // (a list box that gets its entries once visible is drawn again for each
-    // change); a slower one follows the shown window. The hidden lists are
-    // not needed for the paint and follow it.
+    // change); a slower one follows the shown window.
     bool shownFirst = shown_list_loaded(SHOWN_LIST_BEFORE_SHOWING_MS);
     if (shownFirst) show_loaded_list(shownList);
     ShowWindow(window, first_show_command(showCommand, windowMaximized));
     UpdateWindow(window);
     if (!shownFirst && shown_list_loaded(INFINITE)) show_loaded_list(shownList);
     focus_shown_list();
-    run_after_first_paint(finish_loading_lists);
-    create_folder_browser();  // hidden until the list panel's button shows it
+    // What the first paint does not show follows it, before any input is
+    // handled: the hidden lists with their boxes, the tooltips and the folder
+    // browser (hidden until the list panel's button shows it; its tools need
+    // the tooltip control).
+    create_hidden_list_boxes();
+    create_tooltips();
+    create_folder_browser();
+    finish_loading_lists();
 }

@@ -40,6 +40,22 @@ static LRESULT CALLBACK list_box_subclass(HWND window, UINT message, WPARAM wPar
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// The list box knows only the count; the entries are drawn from the list.
+static void create_list_box(HWND parent, int i, const Box& box) {
+    listBoxes[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                                   WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NODATA | LBS_OWNERDRAWFIXED |
+                                       LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                   box.left, box.top, box_width(box), box_height(box), parent,
+                                   (HMENU)(INT_PTR)(ID_FIRST_LIST_BOX + i), moduleInstance, nullptr);
+    if (!listBoxes[i]) return;
+    SendMessageW(listBoxes[i], WM_SETFONT, (WPARAM)uiFont, FALSE);
+    SendMessageW(listBoxes[i], LB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    // The range of an empty list (the two client-edge borders); the list may
+    // still be loading and is not looked at here.
+    SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, 4, 0);
+    SetWindowSubclass(listBoxes[i], list_box_subclass, ID_FIRST_LIST_BOX + i, 0);
+}
+
 void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) {
     int oldHeight = uiMeasures.controlHeight;
     uiMeasures.controlHeight += 2;
@@ -49,29 +65,32 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
                        0, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), box_height(layout.tabs), 0);
     // Short list names make short tabs, so that all eight fit in a row.
     SendMessageW(tabControl, TCM_SETMINTABWIDTH, 0, 4 * uiMeasures.digitWidth);
-    const Box& box = layout.listBox;
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
         TCITEMW tab = {};
         tab.mask = TCIF_TEXT;
         tab.pszText = (wchar_t*)text_of(&imageLists[i].caption);
         SendMessageW(tabControl, TCM_INSERTITEMW, i, (LPARAM)&tab);
-        // The list box knows only the count; the entries are drawn from the list.
-        listBoxes[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                       WS_CHILD | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NODATA |
-                                           LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                                       box.left, box.top, box_width(box), box_height(box), parent,
-                                       (HMENU)(INT_PTR)(ID_FIRST_LIST_BOX + i), moduleInstance, nullptr);
-        if (!listBoxes[i]) continue;
-        SendMessageW(listBoxes[i], WM_SETFONT, (WPARAM)uiFont, FALSE);
-        SendMessageW(listBoxes[i], LB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
-        // The range of an empty list (the two client-edge borders); the lists
-        // may still be loading and are not looked at here.
-        SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, 4, 0);
-        SetWindowSubclass(listBoxes[i], list_box_subclass, ID_FIRST_LIST_BOX + i, 0);
     }
     shownList = shownList >= 0 && shownList < IMAGE_LIST_COUNT ? shownList : 0;
     SendMessageW(tabControl, TCM_SETCURSEL, shownList, 0);
+    create_list_box(parent, shownList, layout.listBox);
     if (listBoxes[shownList]) ShowWindow(listBoxes[shownList], SW_SHOW);
+}
+
+void create_hidden_list_boxes() {
+    RECT client = {};
+    if (!mainWindow || !GetClientRect(mainWindow, &client)) return;
+    const Box box = main_layout(client.right, client.bottom, 0, uiMeasures.controlHeight).listBox;
+    // In the tab sequence the boxes stay in list order right after the tabs.
+    HWND previous = tabControl;
+    for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
+        if (!listBoxes[i]) {
+            create_list_box(mainWindow, i, box);
+            if (listBoxes[i] && previous)
+                SetWindowPos(listBoxes[i], previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        if (listBoxes[i]) previous = listBoxes[i];
+    }
 }
 
 void measure_list(int i) { measure_all_entries(&imageLists[i]); }

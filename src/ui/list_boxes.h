@@ -6,9 +6,12 @@
 extern HWND listBoxes[IMAGE_LIST_COUNT];  // list box of list i, identifier 1010 + i
 extern HWND tabControl;                   // identifier 1000
 
-// The tab control and the eight list boxes of a client area of the size
-// given; the tab of shownList is selected and only its list box shown.
+// The tab control and the shown list's box for a client area of the size
+// given; the tab of shownList is selected.
 void create_tabs_and_list_boxes(HWND mainWindow, int clientWidth, int clientHeight);
+// The list boxes of the other lists, hidden, for the main window as it is
+// now: the first paint does without them.
+void create_hidden_list_boxes();
 // The list box of list i gets the list's count and horizontal scroll range.
 void refresh_list_box(int i);
 // Measures every entry of list i for its widest text in the UI font.

@@ -21,21 +21,6 @@
 #include "ui/ui_measures.h"
 #include "ui/window_rules.h"
 
-enum { MSG_FINISH_START = WM_APP + 1 };
-
-static void (*startWork)();
-
-static void finish_start() {
-    void (*work)() = startWork;
-    startWork = nullptr;
-    if (work) work();
-}
-
-void run_after_first_paint(void (*work)()) {
-    startWork = work;
-    if (!mainWindow || !PostMessageW(mainWindow, MSG_FINISH_START, 0, 0)) finish_start();
-}
-
 // What the window's style adds around its client area.
 static Box main_window_frame() {
     RECT r = {0, 0, 0, 0};
@@ -77,11 +62,11 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     if (previous) DeleteObject(previous);
     compute_ui_measures(window);
     build_context_menu();
-    create_tooltip_control(window);
+    // The hidden lists' boxes and the tooltips follow the first paint
+    // (create_hidden_list_boxes, create_tooltips).
     create_tabs_and_list_boxes(window, client->cx, client->cy);
     create_list_panel(client->cx);
     create_options_panel(client->cx, client->cy);
-    register_tooltips(TTM_ADDTOOLW);
     return 0;
 }
 
@@ -122,7 +107,6 @@ static void keep_window_placement(HWND window) {
 // Closing, and the end of the Windows session: everything the user changed
 // reaches the disk.
 static void run_closing_steps(HWND window) {
-    finish_start();
     release_preview_image();
     update_startup_shortcut(startupShortcutOn);
     destroy_menus();
@@ -131,7 +115,6 @@ static void run_closing_steps(HWND window) {
 }
 
 static void on_destroy() {
-    finish_start();
     for (ImageList& list : imageLists) free_list(&list);
     for (HWND& box : listBoxes) box = nullptr;
     tabControl = nullptr;
@@ -189,7 +172,6 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_NCMBUTTONDOWN: SetFocus(window); break;
         case WM_COMMAND: on_command(LOWORD(wParam), HIWORD(wParam)); return 0;
         case WM_DROPFILES: on_drop_files(window, (HDROP)wParam); return 0;
-        case MSG_FINISH_START: finish_start(); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

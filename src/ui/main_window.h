@@ -15,8 +15,3 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
 
 // Where the window's parts go for a new client size.
 void layout_main_window(int clientWidth, int clientHeight);
-
-// Start-up work that the first paint does not need: run from a message posted
-// now, so that it follows the paint and comes before any input, or at once
-// when the window closes or is destroyed first.
-void run_after_first_paint(void (*work)());

@@ -115,7 +115,6 @@ void create_options_panel(int clientWidth, int clientHeight) {
     }
     place_buttons(panel, true);
     apply_enabled_rules();
-    activate_tooltips(showTooltips);
 }
 
 void refresh_options_panel() {

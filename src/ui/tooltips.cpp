@@ -3,21 +3,11 @@
 #include "base/app_state.h"
 #include "base/image_lists.h"
 #include "base/language.h"
+#include "base/settings.h"
 #include "ui/control_ids.h"
 #include "ui/list_boxes.h"
 
 HWND tooltipControl;
-
-void create_tooltip_control(HWND owner) {
-    tooltipControl =
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, moduleInstance, nullptr);
-    if (!tooltipControl) return;
-    SendMessageW(tooltipControl, TTM_SETDELAYTIME, TTDT_INITIAL, 300);
-    SendMessageW(tooltipControl, TTM_SETTIPBKCOLOR, RGB(255, 255, 255), 0);
-    // Long tips wrap instead of running across the screen.
-    SendMessageW(tooltipControl, TTM_SETMAXTIPWIDTH, 0, 400);
-}
 
 struct Tool {
     int control;  // identifier of the tool in its panel (or of the main window's child)
@@ -76,4 +66,18 @@ void register_folder_browser_tooltips(UINT message, HWND folderBrowser) {
 
 void activate_tooltips(bool on) {
     if (tooltipControl) SendMessageW(tooltipControl, TTM_ACTIVATE, on ? TRUE : FALSE, 0);
+}
+
+void create_tooltips() {
+    if (!mainWindow) return;
+    tooltipControl =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, mainWindow, nullptr, moduleInstance, nullptr);
+    if (!tooltipControl) return;
+    SendMessageW(tooltipControl, TTM_SETDELAYTIME, TTDT_INITIAL, 300);
+    SendMessageW(tooltipControl, TTM_SETTIPBKCOLOR, RGB(255, 255, 255), 0);
+    // Long tips wrap instead of running across the screen.
+    SendMessageW(tooltipControl, TTM_SETMAXTIPWIDTH, 0, 400);
+    register_tooltips(TTM_ADDTOOLW);
+    activate_tooltips(showTooltips);
 }

@@ -4,9 +4,11 @@
 
 extern HWND tooltipControl;
 
-// A topmost popup tooltip control owned by owner: 300 ms before a tip shows,
-// white background.
-void create_tooltip_control(HWND owner);
+// The tooltip control (a topmost popup owned by the main window: 300 ms
+// before a tip shows, white background) with every tool of the main window,
+// on as showTooltips says. Made once the window has been painted: the control
+// hooks every tool, which would slow that paint.
+void create_tooltips();
 // Sends message (TTM_ADDTOOLW, or TTM_UPDATETIPTEXTW after a font or language
 // change) for every tool of the main window.
 void register_tooltips(UINT message);

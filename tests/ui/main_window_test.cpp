@@ -98,6 +98,9 @@ TEST_F(MainWindowTest, ChildrenOfAFirstStart) {
         EXPECT_EQ(tab_caption(ui, i), std::to_wstring(i + 1));
         expect_rect(ui.place(ID_FIRST_LIST_BOX + i), rect_of(8, 26, 645 - 124, 558 - 192), "list box");
         EXPECT_EQ(IsWindowVisible(ui.control(ID_FIRST_LIST_BOX + i)) != FALSE, i == 0);
+        // In the tab sequence the list boxes follow the tabs in list order.
+        EXPECT_EQ(GetWindow(ui.control(ID_FIRST_LIST_BOX + i), GW_HWNDPREV),
+                  ui.control(i == 0 ? ID_TABS : ID_FIRST_LIST_BOX + i - 1));
         LONG style = GetWindowLongW(ui.control(ID_FIRST_LIST_BOX + i), GWL_STYLE);
         EXPECT_EQ(style & (LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY),
                   LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY);
@@ -383,6 +386,10 @@ TEST_F(MainWindowTest, ShowCommandAgainstTheStoredMaximisedState) {
         ASSERT_TRUE(ui.start(c.showCommand));
         EXPECT_EQ(IsZoomed(ui.main()) != FALSE, c.maximized);
         EXPECT_FALSE(IsIconic(ui.main()));
+        // The hidden lists' boxes, made after the first showing, fit the window as shown.
+        SIZE client = client_size(ui.main());
+        for (int i = 0; i < IMAGE_LIST_COUNT; ++i)
+            expect_rect(ui.place(ID_FIRST_LIST_BOX + i), rect_of(8, 26, client.cx - 124, client.cy - 192), "list box");
         ParsedStore saved = close_and_read();
         EXPECT_TRUE(saved.has_int(slot::windowMaximized, c.maximized ? 1 : 0));
     }
@@ -619,9 +626,10 @@ TEST_F(ListsTest, TheShownListsCaretEntryIsPreviewedAndFocused) {
     EXPECT_EQ(tab_caption(ui, 2), L"Holidays");
 }
 
-// The hidden lists reach their list boxes from a message posted by the start;
-// a close that comes first still finds and saves every list.
-TEST_F(ListsTest, ACloseBeforeTheStartHasFinishedSavesEveryList) {
+// The shown list reaches its box before the first paint, the hidden ones
+// after it; a close at once, before any message has been handled, saves every
+// list.
+TEST_F(ListsTest, ACloseRightAfterTheStartSavesEveryList) {
     ASSERT_TRUE(ui.begin());
     EXPECT_EQ(SendMessageW(box(2), LB_GETCOUNT, 0, 0), 3);  // drawn with the first paint
     HWND window = ui.main();

@@ -45,7 +45,7 @@ public:
     // The start of the interactive program as Dorvex.exe makes it, after the
     // settings location: language module, monitors, settings, main window.
     bool start(int showCommand = SW_SHOWNORMAL);
-    // The same start up to its first paint: nothing it posted has been handled yet.
+    // The same start without handling any message after it.
     bool begin(int showCommand = SW_SHOWNORMAL);
     // Handles every message waiting, then waits up to ms for more.
     void pump(DWORD ms = 0);
