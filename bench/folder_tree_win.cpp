@@ -94,7 +94,7 @@ static Round browser_round(const std::wstring& root) {
     HTREEITEM favourite = TreeView_GetChild(tree, folderTree.favouritesItem);
     // Settle the start first.
     MSG message;
-    while (folderTree.checksRun + folderTree.checksDropped != folderTree.checksPosted)
+    while (!folder_tree_settled())
         if (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
 
     HANDLE tick = CreateThread(nullptr, 0, ticker, (void*)(UINT_PTR)GetCurrentThreadId(), 0, nullptr);
@@ -114,7 +114,7 @@ static Round browser_round(const std::wstring& root) {
             continue;
         }
         DispatchMessageW(&message);
-        if (expanded && folderTree.checksRun + folderTree.checksDropped == folderTree.checksPosted) break;
+        if (expanded && folder_tree_settled()) break;
     }
     Round round = {now_ms() - start, longest};
     TerminateThread(tick, 0);

@@ -69,6 +69,23 @@ MenuStates menu_states(TreeItemKind kind, TreeContent content, bool expandFlag, 
 // The Add button adds the selected item's folder: only an item that is not virtual.
 inline bool add_button_enabled(bool hasRecord, TreeContent content) { return hasRecord && content != CONTENT_VIRTUAL; }
 
+// Where a new element goes among count sorted ones: after every element that
+// does not sort after it, so that equal ones keep their arrival order.
+// sortsAfter(i) tells whether element i sorts after the new one.
+template <typename SortsAfter>
+uint32_t sorted_insert_position(uint32_t count, SortsAfter sortsAfter) {
+    uint32_t low = 0, high = count;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (sortsAfter(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 // The favourites' order: content first, then the shell's logical order of
 // the names (nameOrder, as StrCmpLogicalW gives it).
 int favourite_order(TreeContent a, TreeContent b, int nameOrder);

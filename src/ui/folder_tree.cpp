@@ -74,6 +74,48 @@ static void live_clear() {
     folderTree.live = LiveItems{};
 }
 
+// ---------------------------------------------------------------- sliced work
+
+SliceDeadline slice_deadline(DWORD ms) {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return SliceDeadline{now.QuadPart + frequency.QuadPart * ms / 1000};
+}
+
+bool slice_over(const SliceDeadline& deadline) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart >= deadline.end;
+}
+
+DrawingHold hold_tree_drawing(bool layoutToo) {
+    HWND tree = folderTree.tree;
+    DrawingHold hold = {false, layoutToo && tree};
+    if (!tree) return hold;
+    if (hold.layout) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+    // The control keeps WM_SETREDRAW to itself; the window manager's part
+    // (the window counts as hidden, so nothing is drawn at once) is asked of
+    // the default procedure directly.
+    hold.window = IsWindowVisible(tree) != FALSE;
+    if (hold.window) DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);
+    return hold;
+}
+
+void release_tree_drawing(DrawingHold hold) {
+    HWND tree = folderTree.tree;
+    if (!tree) return;
+    if (hold.layout) SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // laid out once, while still not drawn
+    if (!hold.window) return;
+    DefWindowProcW(tree, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
+bool folder_tree_settled() {
+    return !folderTree.expansions && !folderTree.waitingFirst &&
+           folderTree.checksRun + folderTree.checksDropped == folderTree.checksPosted;
+}
+
 // ---------------------------------------------------------------- item access
 
 TreeItemData* item_data(HTREEITEM item) {
@@ -204,19 +246,32 @@ HTREEITEM insert_shell_item(HTREEITEM parent, const ShellChild& child, LPITEMIDL
 }
 
 void on_item_display_info(NMTVDISPINFOW* info) {
-    const TreeItemData* data = (const TreeItemData*)info->item.lParam;
+    TreeItemData* data = (TreeItemData*)info->item.lParam;
     if (!data || !data->pidl) return;
-    SHFILEINFOW file = {};
-    if (info->item.mask & TVIF_IMAGE) {
-        SHGetFileInfoW((LPCWSTR)data->pidl, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-        info->item.iImage = file.iIcon;
+    if (data->icons == ICONS_KNOWN) {
+        info->item.iImage = data->icon;
+        info->item.iSelectedImage = data->openIcon;
+        info->item.mask |= TVIF_DI_SETITEM;  // the tree keeps them from now on
+        return;
     }
-    if (info->item.mask & TVIF_SELECTEDIMAGE) {
-        SHGetFileInfoW((LPCWSTR)data->pidl, 0, &file, sizeof file,
-                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
-        info->item.iSelectedImage = file.iIcon;
-    }
-    info->item.mask |= TVIF_DI_SETITEM;  // the tree keeps them from now on
+    // Finding a folder's icons reads its desktop.ini (about 10 ms each under
+    // Wine, so a screenful would stall the window): the worker finds them and
+    // the plain folder icons stand in meanwhile.
+    info->item.iImage = folderTree.folderIcon;
+    info->item.iSelectedImage = folderTree.openFolderIcon;
+    if (data->icons == ICONS_UNKNOWN && post_icon_request(data)) data->icons = ICONS_ASKED;
+}
+
+void apply_item_icons(uint32_t serial, LPARAM icons) {
+    HTREEITEM item = live_item(serial);
+    TreeItemData* data = item_data(item);
+    if (!data) return;
+    data->icon = (int)(uint32_t)icons;
+    data->openIcon = (int)(uint32_t)((uint64_t)icons >> 32);
+    data->icons = ICONS_KNOWN;
+    // Drawn again, the item asks for them (a changed item would lay the tree out again).
+    RECT bounds;
+    if (TreeView_GetItemRect(folderTree.tree, item, &bounds, FALSE)) InvalidateRect(folderTree.tree, &bounds, FALSE);
 }
 
 void on_item_deleted(const NMTREEVIEWW* change) {
@@ -266,14 +321,13 @@ int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* fold
     int inserted = 0;
     LPITEMIDLIST child = nullptr;
     while (children->Next(1, &child, nullptr) == S_OK) {
-        SFGAOF attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_STREAM | SFGAO_SHARE | SFGAO_GHOSTED;
+        SFGAOF attributes = CHILD_ATTRIBUTES;
         if (pick == PICK_HIDDEN) attributes |= SFGAO_HIDDEN;
         LPCITEMIDLIST one = child;
         LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
         bool wantedChild = absolute && SUCCEEDED(folder->GetAttributesOf(1, &one, &attributes));
         if (wantedChild) {
             switch (pick) {
-                case PICK_ALL: break;
                 case PICK_HIDDEN: wantedChild = (attributes & SFGAO_HIDDEN) != 0; break;
                 case PICK_ONE: wantedChild = ILIsEqual(absolute, wanted) != FALSE; break;
                 case PICK_MISSING: wantedChild = !has_child_equal_to(item, absolute); break;
@@ -312,11 +366,14 @@ static int CALLBACK compare_favourites(LPARAM a, LPARAM b, LPARAM) {
 // Siblings compare as the Desktop compares their absolute lists, which comes
 // down to their parent comparing their last elements: asked of the parent
 // directly, no folder is bound per comparison.
+int shell_order(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b) {
+    return (short)HRESULT_CODE(folder->CompareIDs(0, a, b));
+}
+
 static int CALLBACK compare_shell_items(LPARAM a, LPARAM b, LPARAM parent) {
     const TreeItemData* x = (const TreeItemData*)a;
     const TreeItemData* y = (const TreeItemData*)b;
-    HRESULT order = ((IShellFolder*)parent)->CompareIDs(0, ILFindLastID(x->pidl), ILFindLastID(y->pidl));
-    return (short)HRESULT_CODE(order);
+    return shell_order((IShellFolder*)parent, ILFindLastID(x->pidl), ILFindLastID(y->pidl));
 }
 
 void sort_children(HTREEITEM item, IShellFolder* folder) {
@@ -353,7 +410,7 @@ HTREEITEM insert_favourite(FavouriteNode* node) {
         ILFree(pidl);
         return nullptr;
     }
-    SFGAOF attributes = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_STREAM | SFGAO_SHARE | SFGAO_GHOSTED;
+    SFGAOF attributes = CHILD_ATTRIBUTES;
     HTREEITEM item = nullptr;
     if (SUCCEEDED(parent->GetAttributesOf(1, &last, &attributes))) {
         item = insert_shell_item(folderTree.favouritesItem, ShellChild{parent, last}, pidl, attributes, node);
@@ -458,40 +515,45 @@ static void adopt_favourites() {
 
 // ---------------------------------------------------------------- expanding
 
-static void expand_item(HTREEITEM item, TreeItemData* data) {
-    int inserted = 0;
+// False when the expansion is to stop for now: the children are being read.
+static bool expand_item(HTREEITEM item, TreeItemData* data) {
     if (data->kind == TREE_FAVOURITES_ROOT) {
-        inserted = insert_favourites();
-    } else {
-        if (data->kind != TREE_DESKTOP_ROOT && data->content == CONTENT_FOLDER) {
-            wchar_t path[MAX_PATH] = {};
-            if (!SHGetPathFromIDListW(data->pidl, path) || !path[0] || !path_exists(path)) {
-                mark_no_children(folderTree.tree, item);
-                return;
-            }
-        }
-        IShellFolder* folder = bind_item_folder(data);
-        if (!folder) {
+        if (insert_favourites()) {
+            sort_children(item, nullptr);
+        } else {
             mark_no_children(folderTree.tree, item);
-            return;
         }
-        inserted = insert_children(item, data, folder, PICK_ALL, nullptr);
-        if (inserted) sort_children(item, folder);
-        folder->Release();
+        return true;
     }
-    if (!inserted) {
+    if (data->kind != TREE_DESKTOP_ROOT && data->content == CONTENT_FOLDER) {
+        wchar_t path[MAX_PATH] = {};
+        if (!SHGetPathFromIDListW(data->pidl, path) || !path[0] || !path_exists(path)) {
+            mark_no_children(folderTree.tree, item);
+            return true;
+        }
+    }
+    IShellFolder* folder = bind_item_folder(data);
+    IEnumIDList* children = nullptr;
+    if (!folder || folder->EnumObjects(folderTree.tree, SHCONTF_FOLDERS | folderTree.enumFlags, &children) != S_OK ||
+        !children) {
+        if (folder) folder->Release();
         mark_no_children(folderTree.tree, item);
-    } else if (data->kind == TREE_FAVOURITES_ROOT) {
-        sort_children(item, nullptr);
+        return true;
     }
+    return start_expansion(item, data, folder, children);
 }
 
 bool on_item_expanding(const NMTREEVIEWW* change) {
     if ((change->action & (TVE_EXPAND | TVE_COLLAPSE | TVE_TOGGLE)) != TVE_EXPAND) return false;
     if (change->itemNew.state & TVIS_EXPANDEDONCE) return false;
     TreeItemData* data = (TreeItemData*)change->itemNew.lParam;
-    if (data) expand_item(change->itemNew.hItem, data);
-    return false;
+    if (!data) return false;
+    switch (expansion_state(data->serial)) {
+        case EXPANSION_READING: return true;  // it expands once its first children are in
+        case EXPANSION_INSERTING: return false;
+        case EXPANSION_NONE: break;
+    }
+    return !expand_item(change->itemNew.hItem, data);
 }
 
 // ---------------------------------------------------------------- building
@@ -502,6 +564,14 @@ static void register_change_notifications(HWND notifyWindow) {
                         SHCNE_DRIVEREMOVED | SHCNE_DRIVEADD | SHCNE_UPDATEDIR | SHCNE_RENAMEFOLDER;
     folderTree.notifyId = SHChangeNotifyRegister(notifyWindow, SHCNRF_ShellLevel | SHCNRF_NewDelivery, events,
                                                  MSG_SHELL_CHANGE, 1, &entry);
+}
+
+// The system's icon of a folder as such, without reading any.
+static int plain_folder_icon(UINT open) {
+    SHFILEINFOW file = {};
+    SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &file, sizeof file,
+                   SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open);
+    return file.iIcon;
 }
 
 void build_folder_tree(HWND tree, HWND notifyWindow) {
@@ -523,6 +593,8 @@ void build_folder_tree(HWND tree, HWND notifyWindow) {
             (HIMAGELIST)SHGetFileInfoW((LPCWSTR)folderTree.desktopPidl, 0, &file, sizeof file,
                                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME);
         if (icons) SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, (LPARAM)icons);
+        folderTree.folderIcon = plain_folder_icon(0);
+        folderTree.openFolderIcon = plain_folder_icon(SHGFI_OPENICON);
         folderTree.desktopRoot = TreeItemData{TREE_DESKTOP_ROOT, CONTENT_FOLDER, 0, folderTree.desktopPidl, nullptr};
         folderTree.desktopItem =
             insert_item(TVI_ROOT, file.szDisplayName, &folderTree.desktopRoot, true, 0, file.iIcon, file.iIcon);
@@ -556,6 +628,8 @@ void build_folder_tree(HWND tree, HWND notifyWindow) {
 }
 
 void release_folder_tree() {
+    drop_expansions();
+    drop_check_answers();
     if (folderTree.notifyId) SHChangeNotifyDeregister(folderTree.notifyId);
     folderTree.notifyId = 0;
     if (folderTree.tree && IsWindow(folderTree.tree)) {

@@ -12,10 +12,13 @@
 #include "ui/folder_rules.h"
 
 enum : UINT {
-    MSG_CHECK_CHILDREN = 0x8000,  // to the worker window: wParam item serial, lParam ChildrenCheck
-    MSG_CANCEL_CHECKS = 0x8001,   // to the worker window: drop the checks queued before it
-    MSG_APPLY_CHECK = 0x8002,     // worker to tree: wParam item serial, lParam ChildrenUpdate
-    MSG_SHELL_CHANGE = 0x83E8,    // to the folder browser: wParam lock, lParam process id
+    MSG_CHECK_CHILDREN = 0x8000,      // to the worker window: wParam item serial, lParam ChildrenCheck
+    MSG_CANCEL_CHECKS = 0x8001,       // to the worker window: drop the checks queued before it
+    MSG_APPLY_CHECKS = 0x8002,        // worker to tree: lParam CheckBatch (null: go on with those waiting)
+    MSG_CONTINUE_EXPANSION = 0x8003,  // tree to itself: the next slice of the expansions in progress
+    MSG_FIND_ICONS = 0x8004,          // to the worker window: wParam item serial, lParam its identifier list (owned)
+    MSG_APPLY_ICONS = 0x8005,         // worker to tree: wParam item serial, lParam icon (low half), open icon (high)
+    MSG_SHELL_CHANGE = 0x83E8,        // to the folder browser: wParam lock, lParam process id
 };
 
 // A node of favouriteFolders: the stored path and, for this run only, whether
@@ -25,6 +28,8 @@ struct FavouriteNode {
     bool expandAtStart;
 };
 
+enum ItemIcons : uint8_t { ICONS_UNKNOWN, ICONS_ASKED, ICONS_KNOWN };
+
 // The parameter of every tree item.
 struct TreeItemData {
     TreeItemKind kind;
@@ -32,6 +37,8 @@ struct TreeItemData {
     uint32_t serial;           // names the item to the worker (see LiveItems)
     LPITEMIDLIST pidl;         // absolute; the Favourites root has none
     FavouriteNode* favourite;  // TREE_FAVOURITE: its node
+    ItemIcons icons;           // a shell item's icons are found by the worker
+    int icon, openIcon;        // indices in the system's small image list
 };
 
 // A request to the worker; it carries its own copy of the identifier list.
@@ -43,6 +50,24 @@ struct ChildrenCheck {
     LONG generation;     // checks of an older generation were cancelled
     LPITEMIDLIST pidl;
 };
+
+// A check's answer as the worker hands it back.
+struct CheckAnswer {
+    uint32_t serial;
+    LONG generation;
+    ChildrenUpdate update;
+};
+
+// The answers of one run of the worker: one message carries them all, and the
+// tree applies them a slice at a time (see WORK_SLICE_MS).
+enum { CHECK_BATCH_SIZE = 128 };
+struct CheckBatch {
+    CheckBatch* next;  // waiting on the user-interface thread, in arrival order
+    uint32_t count, applied;
+    CheckAnswer answers[CHECK_BATCH_SIZE];
+};
+
+struct ExpansionJob;  // an expansion whose children are still being read or inserted
 
 // Serials of the items alive in the tree, ascending, with their handles. The
 // worker's answers name items by serial, so an answer for an item deleted
@@ -68,12 +93,19 @@ struct FolderTree {
     IShellFolder* desktop;  // the user-interface thread's Desktop folder
     uint32_t nextSerial;
     LiveItems live;
+    CheckBatch *waitingFirst, *waitingLast;  // answers received, not yet applied
+    ExpansionJob* expansions;                // oldest first
+    bool applyPosted, expansionPosted;       // a continuation message is queued
+    int folderIcon, openFolderIcon;          // shown until an item's own icons are known
     // What the worker did, for the tests and the benchmark.
     volatile LONG checksPosted, checksRun, checksDropped;  // run: answered and applied
     volatile LONG updatesApplied, updatesForDeletedItems;
 };
 
 extern FolderTree folderTree;
+
+// No expansion in progress, every check answered and every answer applied.
+bool folder_tree_settled();
 
 // Start-up, before any window: the worker thread and its window.
 bool start_folder_tree();

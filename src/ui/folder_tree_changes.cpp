@@ -1,5 +1,7 @@
 // The walks over the folder tree: showing and hiding hidden items, and the
 // shell's change notifications (folders created, removed, renamed, updated).
+// Expansions still in progress are finished first, so that a walk finds every
+// expanded item complete (and no later slice undoes what it did).
 #include <shlwapi.h>
 #include "base/settings.h"
 #include "ui/controls.h"
@@ -93,6 +95,7 @@ static void hide_hidden_items() {
 
 void toggle_hidden_items() {
     if (!folderTree.tree) return;
+    finish_expansions();
     treeHideHidden = treeHideHidden == 0 ? 2 : 0;
     if (treeHideHidden == 0) {
         show_hidden_items();
@@ -161,13 +164,27 @@ static void folder_updated(LPCITEMIDLIST pidl) {
     });
 }
 
+static bool is_folder_event(LONG event) {
+    switch (event) {
+        case SHCNE_MKDIR:
+        case SHCNE_DRIVEADD:
+        case SHCNE_RMDIR:
+        case SHCNE_DRIVEREMOVED:
+        case SHCNE_RENAMEFOLDER:
+        case SHCNE_UPDATEDIR: return true;
+        default: return false;  // files are not shown
+    }
+}
+
 void on_shell_change(WPARAM lock, LPARAM processId) {
     LPITEMIDLIST* pidls = nullptr;
     LONG event = 0;
     HANDLE locked = SHChangeNotification_Lock((HANDLE)lock, (DWORD)processId, &pidls, &event);
     if (!locked) return;
-    if (folderTree.tree && pidls && pidls[0]) {
-        switch (event & ~SHCNE_INTERRUPT) {
+    const LONG what = event & ~SHCNE_INTERRUPT;
+    if (is_folder_event(what) && folderTree.tree && pidls && pidls[0]) {
+        finish_expansions();
+        switch (what) {
             case SHCNE_MKDIR:
             case SHCNE_DRIVEADD: folder_added(pidls[0]); break;
             case SHCNE_RMDIR:
@@ -176,8 +193,7 @@ void on_shell_change(WPARAM lock, LPARAM processId) {
                 folder_removed(pidls[0]);
                 if (pidls[1]) folder_added(pidls[1]);
                 break;
-            case SHCNE_UPDATEDIR: folder_updated(pidls[0]); break;
-            default: break;  // files are not shown
+            default: folder_updated(pidls[0]); break;
         }
     }
     SHChangeNotification_Unlock(locked);

@@ -14,8 +14,28 @@ struct ItemState {
     bool expandedOnce;  // its children were read
 };
 
+// Every message of the tree's sliced work (expansions, answers) stops after
+// this long, well below what a user notices as a stall.
+enum { WORK_SLICE_MS = 10 };
+struct SliceDeadline {
+    LONGLONG end;  // performance-counter ticks
+};
+SliceDeadline slice_deadline(DWORD ms = WORK_SLICE_MS);
+bool slice_over(const SliceDeadline& deadline);
+
+// Many changes to shown items at once: under Wine every change to a shown
+// item repaints the tree's scroll bars at once (several ms), and every
+// insertion re-lays out the whole tree. Between these the window manager and
+// the control both hold their drawing (WM_SETREDRAW); the tree is laid out
+// and drawn once afterwards.
+struct DrawingHold {
+    bool window, layout;
+};
+DrawingHold hold_tree_drawing(bool layoutToo);
+void release_tree_drawing(DrawingHold hold);
+
 // Which children of a folder insert_children inserts.
-enum ChildPick { PICK_ALL, PICK_HIDDEN, PICK_ONE, PICK_MISSING };
+enum ChildPick { PICK_HIDDEN, PICK_ONE, PICK_MISSING };
 
 HTREEITEM live_item(uint32_t serial);
 ItemState item_state(HTREEITEM item);
@@ -39,10 +59,36 @@ int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* fold
                     LPCITEMIDLIST wanted);
 // The children in the tree's order; folder is the item's (unused for the Favourites root).
 void sort_children(HTREEITEM item, IShellFolder* folder);
+// The shell's order of two children of folder (the sign of CompareIDs).
+int shell_order(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b);
+// The attributes asked of every child to be inserted.
+enum : SFGAOF { CHILD_ATTRIBUTES = SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_STREAM | SFGAO_SHARE | SFGAO_GHOSTED };
+
+// Expansions (folder_tree_expansion.cpp). start_expansion reads and inserts
+// the item's folders in slices, the first at once; false when it stopped the
+// expansion, which goes on once the first children are in.
+bool start_expansion(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, IEnumIDList* children);
+enum ExpansionState { EXPANSION_NONE, EXPANSION_READING, EXPANSION_INSERTING };
+ExpansionState expansion_state(uint32_t serial);
+// MSG_CONTINUE_EXPANSION.
+void continue_expansions();
+// Finishes every expansion in progress at once: the walks over the tree need
+// every expanded item complete.
+void finish_expansions();
+void drop_expansions();
 
 // Posts a children check for the item to the worker.
 void post_children_check(const TreeItemData* data, bool recheck);
-// The tree view's subclass: applies the worker's answers (MSG_APPLY_CHECK).
+// The tree view's subclass: applies the worker's answers (MSG_APPLY_CHECKS)
+// and continues the expansions (MSG_CONTINUE_EXPANSION).
 LRESULT CALLBACK tree_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+// Asks the worker for the item's icons; false when it could not be asked.
+bool post_icon_request(const TreeItemData* data);
+// MSG_APPLY_ICONS.
+void apply_item_icons(uint32_t serial, LPARAM icons);
 // Every check queued so far is dropped without effect.
 void cancel_children_checks();
+// MSG_APPLY_CHECKS: batch joins those waiting (null: none new); as many are
+// applied as one slice allows.
+void apply_check_answers(CheckBatch* batch);
+void drop_check_answers();

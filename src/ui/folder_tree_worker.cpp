@@ -1,7 +1,8 @@
 // The folder tree's worker thread: it decides whether a tree item can be
 // expanded, reading the shell through its own bindings, so that a slow folder
-// (a network share, a removable drive) never stalls the window. It answers by
-// sending the tree its update; the tree applies it only to an item still alive.
+// (a network share, a removable drive) never stalls the window. It answers in
+// batches posted to the tree, which applies each answer only to an item still
+// alive and only while its check's generation has not been cancelled.
 #include <shlwapi.h>
 #include "base/app_state.h"
 #include "base/heap.h"
@@ -24,11 +25,13 @@ static void forget_cached_parent() {
     cachedParentPidl = nullptr;
 }
 
-static HRESULT bind_folder(IShellFolder* desktop, LPCITEMIDLIST pidl, IShellFolder** folder) {
+// The parent folder of pidl, from the cache when the last check had the same
+// parent; last is pidl's last element.
+static IShellFolder* cached_parent_of(IShellFolder* desktop, LPCITEMIDLIST pidl, LPCITEMIDLIST* last) {
     LPITEMIDLIST parentPidl = ILClone(pidl);
     if (!parentPidl || !ILRemoveLastID(parentPidl)) {
         ILFree(parentPidl);
-        return desktop->BindToObject(pidl, nullptr, IID_IShellFolder, (void**)folder);
+        return nullptr;
     }
     if (!cachedParent || !ILIsEqual(cachedParentPidl, parentPidl)) {
         forget_cached_parent();
@@ -38,24 +41,33 @@ static HRESULT bind_folder(IShellFolder* desktop, LPCITEMIDLIST pidl, IShellFold
                             : (desktop->AddRef(), parent = desktop, S_OK);
         if (FAILED(bound)) {
             ILFree(parentPidl);
-            return bound;
+            return nullptr;
         }
         cachedParent = parent;
         cachedParentPidl = parentPidl;
     } else {
         ILFree(parentPidl);
     }
-    return cachedParent->BindToObject(ILFindLastID(pidl), nullptr, IID_IShellFolder, (void**)folder);
+    *last = ILFindLastID(pidl);
+    return cachedParent;
 }
 
 // Whether the folder holds a sub-folder or a .zip the tree would show.
 static bool folder_has_children(IShellFolder* desktop, LPCITEMIDLIST pidl) {
-    wchar_t path[MAX_PATH] = {};
     // What cannot be read here is left expandable; expanding it decides.
-    if (!SHGetPathFromIDListW(pidl, path) || !path[0]) return true;
+    LPCITEMIDLIST last = nullptr;
+    IShellFolder* parent = pidl ? cached_parent_of(desktop, pidl, &last) : nullptr;
+    if (!parent) return true;
+    // The path as the parent names it: SHGetPathFromIDListW would bind every
+    // ancestor from the Desktop again (about 3 ms a check under Wine).
+    wchar_t path[MAX_PATH] = {};
+    STRRET display = {};
+    if (FAILED(parent->GetDisplayNameOf(last, SHGDN_FORPARSING, &display)) ||
+        FAILED(StrRetToBufW(&display, last, path, MAX_PATH)) || !path[0])
+        return true;
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || PathIsRootW(path)) return true;
     IShellFolder* folder = nullptr;
-    if (FAILED(bind_folder(desktop, pidl, &folder))) return true;
+    if (FAILED(parent->BindToObject(last, nullptr, IID_IShellFolder, (void**)&folder))) return true;
     IEnumIDList* children = nullptr;
     HRESULT enumerated = folder->EnumObjects(nullptr, SHCONTF_FOLDERS | folderTree.enumFlags, &children);
     bool found = false;
@@ -111,27 +123,75 @@ static void free_check(ChildrenCheck* check) {
     heap_free(check);
 }
 
-static bool check_cancelled(const ChildrenCheck* check) { return check->generation != folderTree.cancelChecks; }
+static bool check_cancelled(LONG generation) { return generation != folderTree.cancelChecks; }
 
-static void run_check(IShellFolder* desktop, uint32_t serial, ChildrenCheck* check) {
-    if (check_cancelled(check)) {
+// Answers the check into batch, made when the first answer needs one (an
+// answer that changes nothing only counts).
+static void run_check(IShellFolder* desktop, uint32_t serial, ChildrenCheck* check, CheckBatch** batch) {
+    if (check_cancelled(check->generation)) {
         InterlockedIncrement(&folderTree.checksDropped);
     } else {
         ChildrenUpdate update = children_update(check->recheck, check_has_children(desktop, check));
-        // Cancelled while it ran: the answer may be for a tree that has changed.
-        HWND tree = folderTree.tree;
-        if (update != UPDATE_NOTHING && !check_cancelled(check) && tree)
-            SendMessageW(tree, MSG_APPLY_CHECK, serial, update);
-        InterlockedIncrement(&folderTree.checksRun);
+        if (update == UPDATE_NOTHING) {
+            InterlockedIncrement(&folderTree.checksRun);  // nothing to apply
+        } else {
+            if (!*batch) *batch = (CheckBatch*)heap_alloc(sizeof(CheckBatch));
+            if (*batch) {
+                (*batch)->answers[(*batch)->count++] = CheckAnswer{serial, check->generation, update};
+            } else {
+                InterlockedIncrement(&folderTree.checksDropped);
+            }
+        }
     }
     free_check(check);
 }
 
-// Runs what is queued now: the cancelled checks are dropped, the later ones run.
-static void drain_checks(HWND window, IShellFolder* desktop) {
-    MSG message;
-    while (PeekMessageW(&message, window, MSG_CHECK_CHILDREN, MSG_CHECK_CHILDREN, PM_REMOVE))
-        run_check(desktop, (uint32_t)message.wParam, (ChildrenCheck*)message.lParam);
+static void send_answers(CheckBatch* batch) {
+    if (!batch) return;
+    HWND tree = folderTree.tree;
+    if (tree && PostMessageW(tree, MSG_APPLY_CHECKS, 0, (LPARAM)batch)) return;
+    InterlockedExchangeAdd(&folderTree.checksDropped, (LONG)batch->count);  // the tree is gone
+    heap_free(batch);
+}
+
+// Runs first (when given) and the checks queued after it, for one slice or
+// one full batch, and posts the answers in one message. False when the queue
+// had no check left.
+static bool run_checks(HWND window, IShellFolder* desktop, uint32_t serial, ChildrenCheck* first) {
+    CheckBatch* batch = nullptr;
+    const SliceDeadline deadline = slice_deadline();
+    bool more = true;
+    if (first) run_check(desktop, serial, first, &batch);
+    while (!(batch && batch->count == CHECK_BATCH_SIZE) && !slice_over(deadline)) {
+        MSG message;
+        if (!PeekMessageW(&message, window, MSG_CHECK_CHILDREN, MSG_CHECK_CHILDREN, PM_REMOVE)) {
+            more = false;
+            break;
+        }
+        run_check(desktop, (uint32_t)message.wParam, (ChildrenCheck*)message.lParam, &batch);
+    }
+    send_answers(batch);
+    return more;
+}
+
+// The item's small icon and small open icon, for MSG_APPLY_ICONS.
+static LPARAM find_icons(LPCITEMIDLIST pidl) {
+    SHFILEINFOW file = {};
+    SHGetFileInfoW((LPCWSTR)pidl, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    const uint32_t icon = (uint32_t)file.iIcon;
+    SHFILEINFOW open = {};
+    SHGetFileInfoW((LPCWSTR)pidl, 0, &open, sizeof open,
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
+    return (LPARAM)(((uint64_t)(uint32_t)open.iIcon << 32) | icon);
+}
+
+static void find_item_icons(HWND window, IShellFolder* desktop, uint32_t serial, LPITEMIDLIST pidl) {
+    // The checks come first: the expand buttons matter more than the icons,
+    // which only replace the plain folder icons shown meanwhile.
+    while (run_checks(window, desktop, 0, nullptr)) continue;
+    HWND tree = folderTree.tree;  // none: the tree is being closed, which must not wait for icons
+    if (tree) PostMessageW(tree, MSG_APPLY_ICONS, serial, find_icons(pidl));
+    ILFree(pidl);
 }
 
 static LRESULT CALLBACK worker_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -145,18 +205,29 @@ static LRESULT CALLBACK worker_window_proc(HWND window, UINT message, WPARAM wPa
         }
         case MSG_CHECK_CHILDREN:
             if (desktop) {
-                run_check(desktop, (uint32_t)wParam, (ChildrenCheck*)lParam);
+                run_checks(window, desktop, (uint32_t)wParam, (ChildrenCheck*)lParam);
             } else {
                 free_check((ChildrenCheck*)lParam);
             }
             return 0;
+        case MSG_FIND_ICONS:
+            if (desktop) {
+                find_item_icons(window, desktop, (uint32_t)wParam, (LPITEMIDLIST)lParam);
+            } else {
+                ILFree((LPITEMIDLIST)lParam);
+            }
+            return 0;
         case MSG_CANCEL_CHECKS:
-            if (desktop) drain_checks(window, desktop);
+            // The cancelled checks are dropped, any posted since then run.
+            if (desktop)
+                while (run_checks(window, desktop, 0, nullptr)) continue;
             return 0;
         case WM_DESTROY: {
             MSG queued;
             while (PeekMessageW(&queued, window, MSG_CHECK_CHILDREN, MSG_CHECK_CHILDREN, PM_REMOVE))
                 free_check((ChildrenCheck*)queued.lParam);
+            while (PeekMessageW(&queued, window, MSG_FIND_ICONS, MSG_FIND_ICONS, PM_REMOVE))
+                ILFree((LPITEMIDLIST)queued.lParam);
             forget_cached_parent();
             if (desktop) desktop->Release();
             SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -209,25 +280,84 @@ void post_children_check(const TreeItemData* data, bool recheck) {
     InterlockedIncrement(&folderTree.checksPosted);
 }
 
+bool post_icon_request(const TreeItemData* data) {
+    HWND worker = folderTree.workerWindow;
+    LPITEMIDLIST pidl = worker ? ILClone(data->pidl) : nullptr;
+    if (!pidl) return false;
+    if (PostMessageW(worker, MSG_FIND_ICONS, data->serial, (LPARAM)pidl)) return true;
+    ILFree(pidl);
+    return false;
+}
+
 void cancel_children_checks() {
     InterlockedIncrement(&folderTree.cancelChecks);
     if (folderTree.workerWindow) PostMessageW(folderTree.workerWindow, MSG_CANCEL_CHECKS, 0, 0);
 }
 
-LRESULT CALLBACK tree_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
-    if (message != MSG_APPLY_CHECK) return DefSubclassProc(window, message, wParam, lParam);
-    HTREEITEM item = live_item((uint32_t)wParam);
+static void apply_answer(HWND tree, const CheckAnswer& answer) {
+    if (check_cancelled(answer.generation)) {
+        InterlockedIncrement(&folderTree.checksDropped);
+        return;
+    }
+    InterlockedIncrement(&folderTree.checksRun);
+    HTREEITEM item = live_item(answer.serial);
     if (!item) {
         InterlockedIncrement(&folderTree.updatesForDeletedItems);
-        return 0;
+        return;
     }
     InterlockedIncrement(&folderTree.updatesApplied);
-    if (lParam == UPDATE_ANNOUNCE_CHILD) {
+    if (answer.update == UPDATE_ANNOUNCE_CHILD) {
         announce_child(item);
     } else {
-        mark_no_children(window, item);
+        mark_no_children(tree, item);
     }
-    return 0;
+}
+
+void apply_check_answers(CheckBatch* batch) {
+    if (batch) {
+        // In arrival order: a later answer for the same item must win.
+        if (folderTree.waitingLast) {
+            folderTree.waitingLast->next = batch;
+        } else {
+            folderTree.waitingFirst = batch;
+        }
+        folderTree.waitingLast = batch;
+    } else {
+        folderTree.applyPosted = false;
+    }
+    if (!folderTree.waitingFirst) return;
+    const SliceDeadline deadline = slice_deadline();
+    DrawingHold hold = hold_tree_drawing(false);
+    while (CheckBatch* waiting = folderTree.waitingFirst) {
+        while (waiting->applied < waiting->count && !slice_over(deadline))
+            apply_answer(folderTree.tree, waiting->answers[waiting->applied++]);
+        if (waiting->applied < waiting->count) break;
+        folderTree.waitingFirst = waiting->next;
+        if (!folderTree.waitingFirst) folderTree.waitingLast = nullptr;
+        heap_free(waiting);
+    }
+    release_tree_drawing(hold);
+    if (folderTree.waitingFirst && !folderTree.applyPosted)
+        folderTree.applyPosted = PostMessageW(folderTree.tree, MSG_APPLY_CHECKS, 0, 0) != FALSE;
+}
+
+void drop_check_answers() {
+    while (CheckBatch* waiting = folderTree.waitingFirst) {
+        folderTree.waitingFirst = waiting->next;
+        InterlockedExchangeAdd(&folderTree.checksDropped, (LONG)(waiting->count - waiting->applied));
+        heap_free(waiting);
+    }
+    folderTree.waitingLast = nullptr;
+    folderTree.applyPosted = false;
+}
+
+LRESULT CALLBACK tree_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    switch (message) {
+        case MSG_APPLY_CHECKS: apply_check_answers((CheckBatch*)lParam); return 0;
+        case MSG_CONTINUE_EXPANSION: continue_expansions(); return 0;
+        case MSG_APPLY_ICONS: apply_item_icons((uint32_t)wParam, lParam); return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 bool start_folder_tree() {

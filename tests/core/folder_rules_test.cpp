@@ -2,6 +2,7 @@
 // children check asks and changes, the context menu per item kind, and the
 // placements of the browser and the minimum-size dialog.
 #include <gtest/gtest.h>
+#include <vector>
 #include "ui/folder_rules.h"
 
 TEST(FolderRules, ContentOfItems) {
@@ -108,4 +109,28 @@ TEST(FolderRules, OrderAndPlacements) {
     EXPECT_EQ(capped_min_size(10000), 9999);
     EXPECT_EQ(capped_min_size(-1), -1);
     EXPECT_EQ(capped_min_size(-9999), -9999);
+}
+
+TEST(FolderRules, SortedInsertionKeepsOrderAndArrivalOfEquals) {
+    // Keys as they arrive, compared by their last digit; the tens tell equal ones apart.
+    struct Case {
+        std::vector<int> arrivals;
+        std::vector<int> sorted;
+    } cases[] = {
+        {{}, {}},
+        {{5}, {5}},
+        {{3, 1, 2}, {1, 2, 3}},
+        {{1, 2, 3, 4}, {1, 2, 3, 4}},
+        {{4, 3, 2, 1}, {1, 2, 3, 4}},
+        {{12, 7, 22, 32, 1}, {1, 12, 22, 32, 7}},  // the 2s stay in arrival order
+    };
+    for (const Case& c : cases) {
+        std::vector<int> kept;
+        for (int key : c.arrivals) {
+            uint32_t at =
+                sorted_insert_position((uint32_t)kept.size(), [&](uint32_t i) { return kept[i] % 10 > key % 10; });
+            kept.insert(kept.begin() + at, key);
+        }
+        EXPECT_EQ(kept, c.sorted);
+    }
 }

@@ -52,12 +52,13 @@ inline std::wstring children_table(HTREEITEM parent) {
     return table;
 }
 
-// Pumps until every check posted so far has been answered and applied.
+// Pumps until every expansion is complete and every check posted so far has
+// been answered and applied.
 inline bool settle(UiSession& ui, DWORD timeoutMs = 10000) {
     ULONGLONG end = GetTickCount64() + timeoutMs;
     do {
         ui.pump(10);
-        if (folderTree.checksRun + folderTree.checksDropped == folderTree.checksPosted) {
+        if (folder_tree_settled()) {
             ui.pump();
             return true;
         }
