@@ -89,9 +89,9 @@ bool slice_over(const SliceDeadline& deadline) {
     return now.QuadPart >= deadline.end;
 }
 
-DrawingHold hold_tree_drawing(bool layoutToo) {
+DrawingHold hold_tree_drawing(bool layout) {
     HWND tree = folderTree.tree;
-    DrawingHold hold = {false, layoutToo && tree};
+    DrawingHold hold = {false, layout && tree, {}};
     if (!tree) return hold;
     if (hold.layout) SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     // The control keeps WM_SETREDRAW to itself; the window manager's part
@@ -102,13 +102,42 @@ DrawingHold hold_tree_drawing(bool layoutToo) {
     return hold;
 }
 
-void release_tree_drawing(DrawingHold hold) {
+void redraw_item_row(DrawingHold* hold, HTREEITEM item) {
+    RECT row;
+    if (TreeView_GetItemRect(folderTree.tree, item, &row, FALSE)) UnionRect(&hold->rows, &hold->rows, &row);
+}
+
+// The non-client part, where the scroll bars are.
+static void redraw_tree_frame(HWND tree) {
+    RECT window, client;
+    GetWindowRect(tree, &window);
+    MapWindowPoints(HWND_DESKTOP, tree, (POINT*)&window, 2);
+    GetClientRect(tree, &client);
+    HRGN frame = CreateRectRgnIndirect(&window);
+    HRGN inside = CreateRectRgnIndirect(&client);
+    if (frame && inside && CombineRgn(frame, frame, inside, RGN_DIFF) != ERROR)
+        RedrawWindow(tree, nullptr, frame, RDW_INVALIDATE | RDW_FRAME);
+    if (frame) DeleteObject(frame);
+    if (inside) DeleteObject(inside);
+}
+
+void release_tree_drawing(DrawingHold* hold, HTREEITEM firstNew) {
     HWND tree = folderTree.tree;
     if (!tree) return;
-    if (hold.layout) SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // laid out once, while still not drawn
-    if (!hold.window) return;
+    if (hold->layout) SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // laid out once, while still not drawn
+    if (!hold->window) return;
+    if (firstNew) {
+        RECT client;
+        GetClientRect(tree, &client);
+        RECT below = {};
+        if (TreeView_GetItemRect(tree, firstNew, &below, FALSE)) {
+            below.bottom = client.bottom;
+            UnionRect(&hold->rows, &hold->rows, &below);
+        }
+    }
     DefWindowProcW(tree, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    if (!IsRectEmpty(&hold->rows)) InvalidateRect(tree, &hold->rows, TRUE);
+    if (firstNew) redraw_tree_frame(tree);
 }
 
 bool folder_tree_settled() {

@@ -100,14 +100,20 @@ static bool read_slice(ExpansionJob* job, const SliceDeadline& deadline) {
 
 static void insert_slice(HTREEITEM item, const TreeItemData* data, ExpansionJob* job, const SliceDeadline& deadline) {
     DrawingHold hold = hold_tree_drawing(true);
+    HTREEITEM firstNew = nullptr;
     for (uint32_t n = 0; n < INSERTS_PER_SLICE && job->inserted < job->count && !slice_over(deadline); ++n) {
         ReadChild& c = job->read[job->inserted++];
         LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, c.child) : ILClone(c.child);
-        if (absolute && insert_shell_item(item, ShellChild{job->folder, c.child}, absolute, c.attributes, nullptr))
+        HTREEITEM inserted =
+            absolute ? insert_shell_item(item, ShellChild{job->folder, c.child}, absolute, c.attributes, nullptr)
+                     : nullptr;
+        if (inserted) {
+            if (!firstNew) firstNew = inserted;
             ++job->shown;
+        }
         ILFree(c.child);
     }
-    release_tree_drawing(hold);
+    release_tree_drawing(&hold, firstNew);
 }
 
 // One slice of the job: false once it is finished.

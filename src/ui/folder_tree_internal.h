@@ -25,14 +25,20 @@ bool slice_over(const SliceDeadline& deadline);
 
 // Many changes to shown items at once: under Wine every change to a shown
 // item repaints the tree's scroll bars at once (several ms), and every
-// insertion re-lays out the whole tree. Between these the window manager and
-// the control both hold their drawing (WM_SETREDRAW); the tree is laid out
-// and drawn once afterwards.
+// insertion lays the whole tree out again. Between hold and release the
+// window manager holds the tree's drawing (and, with layout, the control its
+// layout, done once at the release); the tree's own invalidations go unseen
+// meanwhile, so only the rows named to the hold are drawn again.
 struct DrawingHold {
     bool window, layout;
+    RECT rows;  // client area to draw again
 };
-DrawingHold hold_tree_drawing(bool layoutToo);
-void release_tree_drawing(DrawingHold hold);
+DrawingHold hold_tree_drawing(bool layout);
+// The item's row is to be drawn again (with layout held: once released).
+void redraw_item_row(DrawingHold* hold, HTREEITEM item);
+// firstNew: items were appended from this one on, so its row and every row
+// below it, and the scroll bars, are drawn again.
+void release_tree_drawing(DrawingHold* hold, HTREEITEM firstNew = nullptr);
 
 // Which children of a folder insert_children inserts.
 enum ChildPick { PICK_HIDDEN, PICK_ONE, PICK_MISSING };

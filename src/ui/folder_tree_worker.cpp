@@ -3,6 +3,7 @@
 // (a network share, a removable drive) never stalls the window. It answers in
 // batches posted to the tree, which applies each answer only to an item still
 // alive and only while its check's generation has not been cancelled.
+#include <string.h>
 #include <shlwapi.h>
 #include "base/app_state.h"
 #include "base/heap.h"
@@ -25,6 +26,13 @@ static void forget_cached_parent() {
     cachedParentPidl = nullptr;
 }
 
+// Byte for byte the same list: the same folder. (ILIsEqual compares the
+// elements' names, which costs about 0.2 ms under Wine.)
+static bool same_bytes(LPCITEMIDLIST a, LPCITEMIDLIST b) {
+    const UINT size = ILGetSize(a);
+    return size == ILGetSize(b) && memcmp(a, b, size) == 0;
+}
+
 // The parent folder of pidl, from the cache when the last check had the same
 // parent; last is pidl's last element.
 static IShellFolder* cached_parent_of(IShellFolder* desktop, LPCITEMIDLIST pidl, LPCITEMIDLIST* last) {
@@ -33,7 +41,7 @@ static IShellFolder* cached_parent_of(IShellFolder* desktop, LPCITEMIDLIST pidl,
         ILFree(parentPidl);
         return nullptr;
     }
-    if (!cachedParent || !ILIsEqual(cachedParentPidl, parentPidl)) {
+    if (!cachedParent || !same_bytes(cachedParentPidl, parentPidl)) {
         forget_cached_parent();
         IShellFolder* parent = nullptr;
         HRESULT bound = parentPidl->mkid.cb
@@ -294,7 +302,7 @@ void cancel_children_checks() {
     if (folderTree.workerWindow) PostMessageW(folderTree.workerWindow, MSG_CANCEL_CHECKS, 0, 0);
 }
 
-static void apply_answer(HWND tree, const CheckAnswer& answer) {
+static void apply_answer(DrawingHold* hold, const CheckAnswer& answer) {
     if (check_cancelled(answer.generation)) {
         InterlockedIncrement(&folderTree.checksDropped);
         return;
@@ -309,8 +317,9 @@ static void apply_answer(HWND tree, const CheckAnswer& answer) {
     if (answer.update == UPDATE_ANNOUNCE_CHILD) {
         announce_child(item);
     } else {
-        mark_no_children(tree, item);
+        mark_no_children(folderTree.tree, item);
     }
+    redraw_item_row(hold, item);
 }
 
 void apply_check_answers(CheckBatch* batch) {
@@ -330,13 +339,13 @@ void apply_check_answers(CheckBatch* batch) {
     DrawingHold hold = hold_tree_drawing(false);
     while (CheckBatch* waiting = folderTree.waitingFirst) {
         while (waiting->applied < waiting->count && !slice_over(deadline))
-            apply_answer(folderTree.tree, waiting->answers[waiting->applied++]);
+            apply_answer(&hold, waiting->answers[waiting->applied++]);
         if (waiting->applied < waiting->count) break;
         folderTree.waitingFirst = waiting->next;
         if (!folderTree.waitingFirst) folderTree.waitingLast = nullptr;
         heap_free(waiting);
     }
-    release_tree_drawing(hold);
+    release_tree_drawing(&hold);
     if (folderTree.waitingFirst && !folderTree.applyPosted)
         folderTree.applyPosted = PostMessageW(folderTree.tree, MSG_APPLY_CHECKS, 0, 0) != FALSE;
 }

@@ -235,6 +235,7 @@ TEST_F(FolderTreeTest, CancelledChecksLeaveNoUpdateBehind) {
     ASSERT_NE(SuspendThread(folderTree.worker), (DWORD)-1);
     LONG postedBefore = folderTree.checksPosted;
     expand(hid);
+    ASSERT_TRUE(finish_expanding(ui));
     EXPECT_GE(folderTree.checksPosted - postedBefore, 40);
     toggle_hidden_items();
     LONG appliedBefore = folderTree.updatesApplied;

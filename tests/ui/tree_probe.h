@@ -66,6 +66,16 @@ inline bool settle(UiSession& ui, DWORD timeoutMs = 10000) {
     return false;
 }
 
+// Pumps until every expansion is complete, whatever the worker does.
+inline bool finish_expanding(UiSession& ui, DWORD timeoutMs = 10000) {
+    ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (folderTree.expansions) {
+        if (GetTickCount64() >= end) return false;
+        ui.pump(10);
+    }
+    return true;
+}
+
 inline void expand(HTREEITEM item) { SendMessageW(tree_window(), TVM_EXPAND, TVE_EXPAND, (LPARAM)item); }
 inline void collapse(HTREEITEM item) { SendMessageW(tree_window(), TVM_EXPAND, TVE_COLLAPSE, (LPARAM)item); }
 
