@@ -64,6 +64,34 @@ protected:
         EXPECT_TRUE(settle(ui));
         return item;
     }
+    // A folder of many empty sub-folders: more than one slice of inserts.
+    static constexpr int BIG = 600;
+    void make_big_folder() {
+        make_folder(L"big");
+        for (int i = 0; i < BIG; ++i) make_folder(L"big\\b" + std::to_wstring(i));
+    }
+    // The item's children: each once, in the shell's order, every check
+    // answered (these folders are empty: no button). Returns how many.
+    static int checked_children_in_shell_order(HTREEITEM parent) {
+        IShellFolder* folder = nullptr;
+        if (FAILED(
+                folderTree.desktop->BindToObject(item_data(parent)->pidl, nullptr, IID_IShellFolder, (void**)&folder)))
+            return -1;
+        int count = 0;
+        const TreeItemData* previous = nullptr;
+        for (HTREEITEM c = TreeView_GetChild(tree_window(), parent); c; c = TreeView_GetNextSibling(tree_window(), c)) {
+            const TreeItemData* data = item_data(c);
+            if (previous) {
+                EXPECT_LT(shell_order(folder, ILFindLastID(previous->pidl), ILFindLastID(data->pidl)), 0)
+                    << item_text(c);
+            }
+            EXPECT_EQ(item_of(c).cChildren, 0) << item_text(c);
+            previous = data;
+            ++count;
+        }
+        folder->Release();
+        return count;
+    }
     static void announce(LONG event, const std::wstring& path, const std::wstring& newPath = L"") {
         SHChangeNotify(event, SHCNF_PATHW | SHCNF_FLUSH, path.c_str(), newPath.empty() ? nullptr : newPath.c_str());
     }
@@ -81,6 +109,48 @@ TEST_F(FolderTreeTest, ContentsAfterExpansion) {
     EXPECT_LT(table.find(L"filesOnly"), table.find(L"withSub")) << table;
 }
 
+TEST_F(FolderTreeTest, LargeFolderExpandsThroughMessagesInOrder) {
+    make_big_folder();
+    start_with({root});
+    HTREEITEM big = child_named(expanded_root(), L"big");
+    ASSERT_NE(big, nullptr);
+    expand(big);
+    EXPECT_NE(folderTree.expansions, nullptr);  // the rest follows through messages
+    ASSERT_TRUE(settle(ui));
+    EXPECT_TRUE(item_of(big).state & TVIS_EXPANDED);
+    EXPECT_EQ(checked_children_in_shell_order(big), BIG);
+}
+
+TEST_F(FolderTreeTest, WorkDuringAnExpansionInSlices) {
+    make_big_folder();
+    make_folder(L"big\\hidden");
+    SetFileAttributesW((root + L"\\big\\hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+    start_with({root});
+    HTREEITEM big = child_named(expanded_root(), L"big");
+    ASSERT_NE(big, nullptr);
+
+    // Hidden items shown meanwhile: the expansion is finished first, then the
+    // hidden folder joins in order; hidden again, it goes.
+    expand(big);
+    ASSERT_NE(folderTree.expansions, nullptr);
+    toggle_hidden_items();
+    EXPECT_EQ(folderTree.expansions, nullptr);
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(checked_children_in_shell_order(big), BIG + 1);
+    toggle_hidden_items();
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(checked_children_in_shell_order(big), BIG);
+
+    // The item deleted meanwhile: nothing of the rest reaches the tree.
+    SendMessageW(tree_window(), TVM_EXPAND, TVE_COLLAPSE | TVE_COLLAPSERESET, (LPARAM)big);
+    const LRESULT before = SendMessageW(tree_window(), TVM_GETCOUNT, 0, 0);
+    expand(big);
+    ASSERT_NE(folderTree.expansions, nullptr);
+    TreeView_DeleteItem(tree_window(), big);
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(SendMessageW(tree_window(), TVM_GETCOUNT, 0, 0), before - 1);
+}
+
 TEST_F(FolderTreeTest, ZipShowsAsLeafWhereTheShellShowsItAsFolder) {
     // Wine's shell has no archive folders: a .zip is a file there, and the
     // tree shows it only where the shell presents it as a stream folder.
@@ -94,6 +164,28 @@ TEST_F(FolderTreeTest, ZipShowsAsLeafWhereTheShellShowsItAsFolder) {
     if (!zip) GTEST_SKIP() << "the shell does not show .zip files as folders";
     EXPECT_EQ(item_of(zip).cChildren, 0);
     EXPECT_NE(item_of(onlyZip).cChildren, 0);
+}
+
+TEST_F(FolderTreeTest, DriveRootKeepsItsButtonUntilRead) {
+    // A drive letter of its own on an empty folder, as an empty card reader shows.
+    const std::wstring target = ui.folder.subfolder(L"drive");
+    std::wstring drive;
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'Y'; letter >= L'M' && drive.empty(); --letter)
+        if (!(used & (1u << (letter - L'A')))) drive = std::wstring(1, letter) + L":";
+    if (drive.empty() || !DefineDosDeviceW(0, drive.c_str(), target.c_str()))
+        GTEST_SKIP() << "no drive letter could be mapped";
+    struct Unmap {
+        std::wstring drive, target;
+        ~Unmap() { DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, drive.c_str(), target.c_str()); }
+    } unmap{drive, target};
+    start_with({drive + L"\\"});
+    HTREEITEM root = TreeView_GetChild(tree_window(), folderTree.favouritesItem);
+    if (!root) GTEST_SKIP() << "the shell does not show the mapped drive " << std::string(drive.begin(), drive.end());
+    EXPECT_NE(item_of(root).cChildren, 0);  // checked, not read
+    expand(root);
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(item_of(root).cChildren, 0);  // read on expansion: nothing in it
 }
 
 TEST_F(FolderTreeTest, DeletedFolderLosesItsButtonWhenExpanded) {
