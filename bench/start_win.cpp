@@ -4,7 +4,9 @@
 // files each and the shown list's current entry a 1920 x 1080 photo to
 // preview; the same with empty lists; and the floor, bare_window_win.exe
 // opening one empty window the same way. Rounds alternate the three, so load
-// drifting on a shared machine slows all alike.
+// drifting on a shared machine slows all alike. Each start is also timed to
+// the first message the window answers (what comes after the paint and
+// before the message loop delays that).
 // Run under Wine: wine-run bin/start_win.exe [rounds]
 #include <windows.h>
 #include <stdio.h>
@@ -65,8 +67,13 @@ static bool make_app(const TempFolder& app, bool withLists) {
     return writer.saved;
 }
 
-// Milliseconds from CreateProcess to the first complete paint, or -1.
-static double time_start(const std::wstring& exe, const std::wstring& folder, const wchar_t* windowClass) {
+struct StartTimes {
+    double drawn = -1;     // ms from CreateProcess to the first complete paint, -1: none
+    double answered = -1;  // ms to the answer to a message sent after it
+};
+
+static StartTimes time_start(const std::wstring& exe, const std::wstring& folder, const wchar_t* windowClass) {
+    StartTimes times;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -74,26 +81,28 @@ static double time_start(const std::wstring& exe, const std::wstring& folder, co
     double start = now_ms();
     if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &process))
-        return -1;
+        return times;
     WindowQuery query;
     query.className = windowClass;
     query.pid = process.dwProcessId;
-    double drawn = -1;
     HWND window = nullptr;
     WaitForInputIdle(process.hProcess, TIMEOUT);
     while (now_ms() - start < TIMEOUT) {
         if (!window) window = find_window(query);
         if (window && nothing_to_paint(window)) {
-            drawn = now_ms() - start;
+            times.drawn = now_ms() - start;
             break;
         }
         Sleep(1);
     }
+    DWORD_PTR result;
+    if (times.drawn >= 0 && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, TIMEOUT, &result))
+        times.answered = now_ms() - start;
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.hProcess, TIMEOUT) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return drawn;
+    return times;
 }
 
 int main(int argc, char** argv) {
@@ -108,24 +117,27 @@ int main(int argc, char** argv) {
         const char* name;
         std::wstring exe, folder;
         const wchar_t* windowClass;
-        std::vector<double> times;
+        std::vector<double> drawn, answered;
     } cases[] = {
-        {"bare window (floor)", e2e::output_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class", {}},
-        {"Dorvex, 8 lists x 2000", full.file(L"Dorvex.exe"), full.path, L"Dorvex_main_class", {}},
-        {"Dorvex, empty lists", empty.file(L"Dorvex.exe"), empty.path, L"Dorvex_main_class", {}},
+        {"bare window (floor)", e2e::output_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class"},
+        {"Dorvex, 8 lists x 2000", full.file(L"Dorvex.exe"), full.path, L"Dorvex_main_class"},
+        {"Dorvex, empty lists", empty.file(L"Dorvex.exe"), empty.path, L"Dorvex_main_class"},
     };
     for (Case& c : cases) time_start(c.exe, c.folder, c.windowClass);  // warm-up: file cache, fonts
     for (int r = 0; r < rounds; ++r)
         for (Case& c : cases) {
-            double t = time_start(c.exe, c.folder, c.windowClass);
-            if (t < 0) {
-                fprintf(stderr, "%s: no complete paint within the time limit\n", c.name);
+            StartTimes t = time_start(c.exe, c.folder, c.windowClass);
+            if (t.drawn < 0 || t.answered < 0) {
+                fprintf(stderr, "%s: no complete paint or no answer within the time limit\n", c.name);
                 return 1;
             }
-            c.times.push_back(t);
+            c.drawn.push_back(t.drawn);
+            c.answered.push_back(t.answered);
         }
-    printf("interactive start to the first complete paint, median of %d\n", rounds);
-    double floor = median(cases[0].times);
-    for (Case& c : cases) printf("%-26s %8.1f ms  %5.2f x floor\n", c.name, median(c.times), median(c.times) / floor);
+    printf("interactive start to the first complete paint, and to the first answer, median of %d\n", rounds);
+    double floor = median(cases[0].drawn);
+    for (Case& c : cases)
+        printf("%-26s %8.1f ms  %5.2f x floor   answers at %8.1f ms\n", c.name, median(c.drawn),
+               median(c.drawn) / floor, median(c.answered));
     return 0;
 }
