@@ -151,6 +151,9 @@ long status_kilobytes(const char* field) {
 // rises above where it stood, with the kernel's high-water mark reset first.
 // The file itself is in memory before and after, as a mapped file would be.
 double peak_megabytes_of(void (*decode)(const Bytes&), const Bytes& file) {
+    // Free heap memory (the rows the file was made from) is given back first:
+    // a block that reuses it would otherwise not raise the resident set.
+    malloc_trim(0);
     FILE* reset = fopen("/proc/self/clear_refs", "w");
     if (!reset) return -1;
     fputs("5", reset);

@@ -1,4 +1,5 @@
 #include "image/png_decoder.h"
+#include <emmintrin.h>
 #include <string.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -421,30 +422,38 @@ void clear_joined_data(const PngDecoderContext* ctx, size_t length, bool everyRo
 
 static_assert(4320ull * (1 + 7680 * 8) <= pngWholeBufferCap, "a 7680 x 4320 16-bit RGBA image takes the fast path");
 
-// Copies the data of the IDAT run from `first` up to runEnd to `to`. Each
-// further chunk's CRC is checked as it is copied, while its bytes are in the
-// cache; false on a mismatch.
-bool join_image_data(const PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, uint8_t* to) {
-    memcpy(to, first.data, first.length);
-    to += first.length;
+// Visits the chunks of the IDAT run after `first`, up to runEnd, while the
+// visit returns true.
+template <typename Visit>
+bool visit_further_chunks(const PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, Visit visit) {
     for (const uint8_t* q = first.next; q != runEnd;) {
         Chunk chunk = {};
         read_chunk(ctx, q, &chunk);  // bounds checked by the caller
-        if (!crc_matches(chunk)) return false;
-        memcpy(to, chunk.data, chunk.length);
-        to += chunk.length;
+        if (!visit(chunk)) return false;
         q = chunk.next;
     }
     return true;
+}
+
+// Copies the data of the IDAT run from `first` up to runEnd to `to`.
+void join_image_data(const PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, uint8_t* to) {
+    memcpy(to, first.data, first.length);
+    to += first.length;
+    visit_further_chunks(ctx, first, runEnd, [&to](const Chunk& chunk) {
+        memcpy(to, chunk.data, chunk.length);
+        to += chunk.length;
+        return true;
+    });
 }
 
 // Inflates the image data of the IDAT run (several chunks are joined into one
 // stream) and reconstructs its rows, by the path the filtered data's size (or
 // a test) chooses.
 //
-// On the whole-buffer path helper threads take the first-touch page faults of
-// the buffers that come next: those of the filtered rows while the chunks are
-// joined, then those of the bitmap's rest and the alpha plane while libdeflate
+// Helper threads take the first-touch page faults of the buffers that come
+// next: those of the joined data's buffer and of the filtered rows while the
+// further chunks' CRCs are checked (the chunks are then copied into touched
+// pages), then those of the bitmap's rest and the alpha plane while libdeflate
 // runs. Each phase ends before anything else writes its buffers.
 bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_t* runEnd, bool severalChunks) {
     const Pass* passes = ctx->interlaced ? adam7 : wholeImage;
@@ -465,15 +474,16 @@ bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_
     // pass's first row; libdeflate writes only the first part. Without it the
     // rows are inflated one at a time.
     uint8_t* filtered = whole && rowsFit ? (uint8_t*)pixels_alloc((size_t)(filteredBytes + fullRow)) : nullptr;
-    PageTouch touch;
-    const PageRange filteredPages[1] = {{filtered, filtered ? (size_t)filteredBytes : 0}};
-    start_page_touch(&touch, filteredPages, 1, !severalChunks);
     uint8_t* heapCopy = severalChunks && !joinIntoBitmap ? (uint8_t*)heap_alloc(length + 4) : nullptr;
     ctx->idatData = !severalChunks ? first.data : joinIntoBitmap ? bitmap : heapCopy;
     bool ok = !severalChunks || heapCopy || joinIntoBitmap || fail(ctx, IMG_STATUS_NO_MEMORY);
-    if (ok && severalChunks && !join_image_data(ctx, first, runEnd, (uint8_t*)ctx->idatData))
-        ok = fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
+    uint8_t* const joined = severalChunks && ok ? (uint8_t*)ctx->idatData : nullptr;
+    PageTouch touch;
+    const PageRange aheadPages[2] = {{joined, joined ? length : 0}, {filtered, filtered ? (size_t)filteredBytes : 0}};
+    start_page_touch(&touch, aheadPages, 2, true);
+    if (joined && !visit_further_chunks(ctx, first, runEnd, crc_matches)) ok = fail(ctx, IMG_STATUS_BAD_IMAGE_DATA);
     finish_page_touch(&touch);
+    if (ok && joined) join_image_data(ctx, first, runEnd, joined);
     ok = ok && (rowsFit || fail(ctx, IMG_STATUS_BAD_PARAMETERS));
     size_t produced = 0;
     bool decoded = false;
@@ -592,6 +602,53 @@ const MultiplyTable& multiply_table() {
     return table;
 }
 
+// t[x][y] on 16-bit lanes. Over every pair of bytes the table equals
+// (x y 257 + 32768) >> 16, its exact ends included: the high half of
+// x y 257, rounded up where its low half reaches 32768.
+__m128i multiply_lanes(__m128i x, __m128i y) {
+    const __m128i k = _mm_set1_epi16(257);
+    __m128i product = _mm_mullo_epi16(x, y);
+    return _mm_add_epi16(_mm_mulhi_epu16(product, k), _mm_srli_epi16(_mm_mullo_epi16(product, k), 15));
+}
+
+// Every channel c of a pixel with alpha a becomes t[a][c] + t[255 - a][background
+// channel]: eight pixels (24 channel bytes in three registers of 16-bit lanes)
+// at a time, each alpha spread over its pixel's three lanes; the rest of a row
+// by the table.
+void composite_rgba(PngDecoderContext* ctx, uint8_t red, uint8_t green, uint8_t blue) {
+    const auto& t = multiply_table().t;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    // The background of channel byte j is blue, green, red by j % 3.
+    const __m128i behind[3] = {_mm_setr_epi16(blue, green, red, blue, green, red, blue, green),
+                               _mm_setr_epi16(red, blue, green, red, blue, green, red, blue),
+                               _mm_setr_epi16(green, red, blue, green, red, blue, green, red)};
+    const uint8_t background[3] = {blue, green, red};
+    for (uint32_t y = 0; y < ctx->height; ++y) {
+        uint8_t* p = ctx->image->pixels + (size_t)y * ctx->outStride;
+        const uint8_t* a = ctx->alphaPlane + (size_t)y * ctx->width;
+        uint32_t x = 0;
+        for (; x + 8 <= ctx->width; x += 8, p += 24) {
+            __m128i alpha = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)(a + x)), zero);
+            __m128i low = _mm_unpacklo_epi64(alpha, alpha), high = _mm_unpackhi_epi64(alpha, alpha);
+            // a0 a0 a0 a1 a1 a1 a2 a2 | a2 a3 a3 a3 a4 a4 a4 a5 | a5 a5 a6 a6 a6 a7 a7 a7
+            __m128i spread[3] = {_mm_shufflehi_epi16(_mm_shufflelo_epi16(low, 0x40), 0xA5),
+                                 _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, 0xFE), 0x40),
+                                 _mm_shufflehi_epi16(_mm_shufflelo_epi16(high, 0xA5), 0xFE)};
+            __m128i first = _mm_loadu_si128((const __m128i*)p), last = _mm_loadl_epi64((const __m128i*)(p + 16));
+            __m128i channels[3] = {_mm_unpacklo_epi8(first, zero), _mm_unpackhi_epi8(first, zero),
+                                   _mm_unpacklo_epi8(last, zero)};
+            __m128i mixed[3];
+            for (int k = 0; k < 3; ++k)
+                mixed[k] = _mm_add_epi16(multiply_lanes(spread[k], channels[k]),
+                                         multiply_lanes(_mm_sub_epi16(full, spread[k]), behind[k]));
+            _mm_storeu_si128((__m128i*)p, _mm_packus_epi16(mixed[0], mixed[1]));
+            _mm_storel_epi64((__m128i*)(p + 16), _mm_packus_epi16(mixed[2], zero));
+        }
+        for (; x < ctx->width; ++x, p += 3)
+            for (int k = 0; k < 3; ++k) p[k] = (uint8_t)(t[a[x]][p[k]] + t[255 - a[x]][background[k]]);
+    }
+}
+
 void composite(PngDecoderContext* ctx) {
     const auto& t = multiply_table().t;
     const bool fileWins = ctx->seenBackground && !ctx->options.forceBackground;
@@ -634,26 +691,7 @@ void composite(PngDecoderContext* ctx) {
                 for (uint32_t x = 0; x < width; ++x) p[x] = (uint8_t)(t[p[x]][a[x]] + t[red][255 - a[x]]);
             }
             break;
-        case 6: {
-            // The background's share depends only on alpha: one lookup row per channel.
-            uint8_t behind[3][256];
-            for (int a = 0; a < 256; ++a) {
-                behind[0][a] = t[255 - a][blue];
-                behind[1][a] = t[255 - a][green];
-                behind[2][a] = t[255 - a][red];
-            }
-            for (uint32_t y = 0; y < height; ++y) {
-                uint8_t* p = pixels + (size_t)y * ctx->outStride;
-                const uint8_t* a = alpha + (size_t)y * width;
-                for (uint32_t x = 0; x < width; ++x, p += 3) {
-                    const uint8_t* front = t[a[x]];
-                    p[0] = (uint8_t)(front[p[0]] + behind[0][a[x]]);
-                    p[1] = (uint8_t)(front[p[1]] + behind[1][a[x]]);
-                    p[2] = (uint8_t)(front[p[2]] + behind[2][a[x]]);
-                }
-            }
-            break;
-        }
+        case 6: composite_rgba(ctx, red, green, blue); break;
     }
 }
 

@@ -89,7 +89,8 @@ void start_page_touch(PageTouch* touch, const PageRange* ranges, int rangeCount,
     for (int i = 0; i < rangeCount; ++i) pages += pages_of(ranges[i]);
     int helpers = spare_processors();
     if (helpers > pageTouchMaxHelpers) helpers = pageTouchMaxHelpers;
-    if (pages < pageTouchMinimumPages || helpers < 1) return;
+    if ((size_t)helpers > pages / pageTouchMinimumPages) helpers = (int)(pages / pageTouchMinimumPages);
+    if (helpers < 1) return;
     const int shares = helpers + (callerShares ? 1 : 0);
     for (int h = 0; h < shares; ++h) {
         PageTouchShare* share = &touch->shares[h];

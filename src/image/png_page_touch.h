@@ -14,7 +14,7 @@ struct PageRange {
 };
 
 const int pageTouchMaxRanges = 3;
-const int pageTouchMaxHelpers = 2;
+const int pageTouchMaxHelpers = 6;
 
 // One helper's share: the pages [firstPage, endPage) of the ranges laid end to end.
 struct PageTouchShare {
@@ -30,8 +30,10 @@ struct PageTouch {
     int callerShare;  // index of the caller's share, -1 for none
 };
 
-// Ranges with fewer pages than this in all are touched by no one: a helper's
-// start would cost about as much as the faults it takes.
+// Each helper takes at least this many pages, and ranges with fewer in all are
+// touched by no one: a helper's start would cost about as much as the faults
+// it takes. Page faults scale well over several threads, so up to
+// pageTouchMaxHelpers helpers share the work, one processor left to the caller.
 const size_t pageTouchMinimumPages = 512;
 
 // Starts helpers over the pages of the ranges (at most pageTouchMaxRanges,

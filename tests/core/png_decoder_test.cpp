@@ -373,6 +373,46 @@ TEST(PngDecoder, CompositesTransparency) {
     EXPECT_EQ(ga.row(0)[1], 100);
 }
 
+// Every alpha against every channel value, onto the file's background: each
+// channel byte c with alpha a becomes t[a][c] + t[255 - a][background], t as
+// the multiplication table defines it. The width leaves a few pixels over
+// after groups of eight.
+TEST(PngDecoder, CompositesEveryAlphaAndValueOfRgba) {
+    auto t = [](uint32_t a, uint32_t b) {
+        uint32_t high = a > b ? a : b, low = a > b ? b : a;
+        if (low == 0) return 0u;
+        if (high == 255) return low;
+        return (high * (low * 65536 / 255) + 32768) >> 16;
+    };
+    const uint32_t width = 259, height = 256;
+    const uint8_t background[3] = {10, 200, 77};  // red, green, blue
+    auto pixel = [](uint32_t x, uint32_t y, int channel) {
+        const uint8_t rgba[4] = {(uint8_t)y, (uint8_t)(y * 7 + x), (uint8_t)(255 - y), (uint8_t)x};
+        return rgba[channel];
+    };
+    Bytes raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) raw.push_back(pixel(x, y, c));
+    }
+    PngDecode decode(PngBytes()
+                         .ihdr(width, height, 8, 6)
+                         .chunk("bKGD", {0, background[0], 0, background[1], 0, background[2]})
+                         .idat(raw)
+                         .iend()
+                         .bytes);
+    ASSERT_NE(decode.record, nullptr) << decode.ctx.status;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                uint32_t a = pixel(x, y, 3), expected = t(a, pixel(x, y, c)) + t(255 - a, background[c]);
+                ASSERT_EQ(decode.row((int)y)[3 * x + 2 - c], expected) << x << ", " << y << " channel " << c;
+            }
+        }
+    }
+}
+
 // Filtered row lengths (filter byte included) of an image, pass by pass with Adam7.
 std::vector<size_t> filtered_rows(uint32_t width, uint32_t height, uint32_t bitsPerPixel, bool interlaced) {
     static const uint32_t xs[7] = {0, 4, 0, 2, 0, 1, 0}, ys[7] = {0, 0, 4, 0, 2, 0, 1};
