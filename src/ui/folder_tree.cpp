@@ -98,13 +98,24 @@ DrawingHold hold_tree_drawing(bool layout) {
     // (the window counts as hidden, so nothing is drawn at once) is asked of
     // the default procedure directly.
     hold.window = IsWindowVisible(tree) != FALSE;
-    if (hold.window) DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);
+    if (!hold.window) return hold;
+    // Holding validates the window: what waited to be drawn is drawn at the release.
+    GetUpdateRect(tree, &hold.rows, FALSE);
+    DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);
     return hold;
 }
 
+// The item's row where it is in view, or an empty rectangle.
+static RECT row_in_view(HTREEITEM item) {
+    RECT row = {}, client, shown = {};
+    if (TreeView_GetItemRect(folderTree.tree, item, &row, FALSE) && GetClientRect(folderTree.tree, &client))
+        IntersectRect(&shown, &row, &client);
+    return shown;
+}
+
 void redraw_item_row(DrawingHold* hold, HTREEITEM item) {
-    RECT row;
-    if (TreeView_GetItemRect(folderTree.tree, item, &row, FALSE)) UnionRect(&hold->rows, &hold->rows, &row);
+    RECT row = row_in_view(item);
+    UnionRect(&hold->rows, &hold->rows, &row);
 }
 
 // The non-client part, where the scroll bars are.
@@ -127,10 +138,10 @@ void release_tree_drawing(DrawingHold* hold, HTREEITEM firstNew) {
     if (hold->layout) SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // laid out once, while still not drawn
     if (!hold->window) return;
     if (firstNew) {
-        RECT client;
-        GetClientRect(tree, &client);
-        RECT below = {};
-        if (TreeView_GetItemRect(tree, firstNew, &below, FALSE)) {
+        RECT below = row_in_view(firstNew);
+        if (!IsRectEmpty(&below)) {
+            RECT client;
+            GetClientRect(tree, &client);
             below.bottom = client.bottom;
             UnionRect(&hold->rows, &hold->rows, &below);
         }
@@ -299,8 +310,8 @@ void apply_item_icons(uint32_t serial, LPARAM icons) {
     data->openIcon = (int)(uint32_t)((uint64_t)icons >> 32);
     data->icons = ICONS_KNOWN;
     // Drawn again, the item asks for them (a changed item would lay the tree out again).
-    RECT bounds;
-    if (TreeView_GetItemRect(folderTree.tree, item, &bounds, FALSE)) InvalidateRect(folderTree.tree, &bounds, FALSE);
+    RECT row = row_in_view(item);
+    if (!IsRectEmpty(&row)) InvalidateRect(folderTree.tree, &row, FALSE);
 }
 
 void on_item_deleted(const NMTREEVIEWW* change) {

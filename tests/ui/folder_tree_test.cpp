@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include "base/settings.h"
 #include "support/dialog_watch.h"
+#include "ui/control_ids.h"
 #include "ui/folder_tree_internal.h"
 #include "ui/tree_probe.h"
 
@@ -258,6 +259,24 @@ TEST_F(FolderTreeTest, AddingAndRemovingFavourites) {
     EXPECT_EQ(children_table(folderTree.favouritesItem), L"tree +\n");
     ASSERT_TRUE(ui.close());
     EXPECT_EQ(ui.stored().list(slot::favouriteFolders), std::vector<std::wstring>{root});
+}
+
+TEST_F(FolderTreeTest, HeldDrawingKeepsWhatWaitedToBeDrawn) {
+    start_with({root});
+    ui.click(ID_FOLDER_BROWSER);
+    ASSERT_TRUE(IsWindowVisible(tree_window()));
+    expanded_root();
+    ui.pump();
+    // Rows in waiting when a slice of work holds the drawing are drawn after it all the same.
+    ValidateRect(tree_window(), nullptr);
+    RECT waiting = {0, 0, 40, 10}, update = {}, both = {};
+    InvalidateRect(tree_window(), &waiting, FALSE);
+    DrawingHold hold = hold_tree_drawing(true);
+    EXPECT_FALSE(IsWindowVisible(tree_window()));  // nothing is drawn meanwhile
+    release_tree_drawing(&hold);
+    EXPECT_TRUE(IsWindowVisible(tree_window()));
+    ASSERT_TRUE(GetUpdateRect(tree_window(), &update, FALSE));
+    EXPECT_TRUE(IntersectRect(&both, &update, &waiting) && EqualRect(&both, &waiting));
 }
 
 // ------------------------------------------------------------------ change notifications
