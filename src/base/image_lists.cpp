@@ -9,28 +9,101 @@
 ImageList imageLists[IMAGE_LIST_COUNT];
 WideString lastFolder;
 
-// Room for one more pointer: 128 at first, then 128 more at a time.
-static bool make_room(ImageList* list) {
-    if (list->items && list->count < list->capacity) return true;
-    if (list->capacity > INT32_MAX - LIST_GROWTH) return false;
-    int32_t capacity = list->capacity + LIST_GROWTH;
-    WideString** grown = (WideString**)heap_realloc(list->items, sizeof(WideString*) * (size_t)capacity);
+// Items grow in steps of 128 pointers: one step for one more entry, as many
+// as a folder of new entries needs at once.
+static bool make_room_for(ImageList* list, uint32_t more) {
+    if (list->items && (uint32_t)(list->capacity - list->count) >= more) return true;
+    uint64_t wanted = ((uint64_t)list->count + more + LIST_GROWTH - 1) / LIST_GROWTH * LIST_GROWTH;
+    if (wanted < (uint64_t)list->capacity + LIST_GROWTH) wanted = (uint64_t)list->capacity + LIST_GROWTH;
+    if (wanted > INT32_MAX || wanted * sizeof(WideString*) > SIZE_MAX) return false;
+    WideString** grown = (WideString**)heap_realloc(list->items, sizeof(WideString*) * (size_t)wanted);
     if (!grown) return false;
     list->items = grown;
-    list->capacity = capacity;
+    list->capacity = (int32_t)wanted;
     return true;
+}
+
+static bool make_room(ImageList* list) { return make_room_for(list, 1); }
+
+bool reserve_entries(ImageList* list, uint32_t more) { return make_room_for(list, more); }
+
+// Every entry is such a record; its text is on the process heap, or in the
+// record's block, which then owns it (capacity 0).
+struct EntryRecord {
+    WideString text;
+    EntryBlock* block;
+};
+
+struct EntryBlock {
+    uint32_t live;  // entries stored in it and not yet freed
+    bool open;      // more may still be stored
+    uint32_t recordsLeft;
+    uint64_t charactersLeft;  // terminators included
+    EntryRecord* nextRecord;
+    wchar_t* nextText;
+};
+
+EntryBlock* open_entry_block(uint32_t entries, uint64_t characters) {
+    uint64_t units = characters + entries;  // each text and its terminator
+    uint64_t bytes = sizeof(EntryBlock) + (uint64_t)entries * sizeof(EntryRecord) + units * sizeof(wchar_t);
+    if (entries == 0 || bytes > SIZE_MAX / 2) return nullptr;
+    EntryBlock* block = (EntryBlock*)heap_alloc((size_t)bytes);
+    if (!block) return nullptr;
+    block->open = true;
+    block->recordsLeft = entries;
+    block->charactersLeft = units;
+    block->nextRecord = (EntryRecord*)(block + 1);
+    block->nextText = (wchar_t*)(block->nextRecord + entries);
+    return block;
+}
+
+static void free_block_if_unused(EntryBlock* block) {
+    if (block->live == 0 && !block->open) heap_free(block);
+}
+
+void close_entry_block(EntryBlock* block) {
+    if (!block) return;
+    block->open = false;
+    free_block_if_unused(block);
+}
+
+bool append_to_block(ImageList* list, EntryBlock* block, const wchar_t* text, uint32_t n) {
+    if (!block || !block->open || block->recordsLeft == 0 || block->charactersLeft < (uint64_t)n + 1)
+        return append_path(list, text, n);
+    if (!make_room(list)) return false;
+    EntryRecord* record = block->nextRecord++;
+    block->recordsLeft--;
+    memcpy(block->nextText, text, (size_t)n * sizeof(wchar_t));  // the zero fill ends it
+    record->text = WideString{block->nextText, 0, n};
+    record->block = block;
+    block->nextText += n + 1;
+    block->charactersLeft -= n + 1;
+    block->live++;
+    list->items[list->count++] = &record->text;
+    return true;
+}
+
+void free_entry(WideString* entry) {
+    EntryRecord* record = (EntryRecord*)entry;
+    if (EntryBlock* block = record->block) {
+        block->live--;
+        free_block_if_unused(block);
+        return;
+    }
+    free_wide_string(&record->text);
+    heap_free(record);
 }
 
 bool append_path(ImageList* list, const wchar_t* text, uint32_t n) {
     if (!make_room(list)) return false;
-    WideString* entry = (WideString*)heap_alloc(sizeof(WideString));
-    if (!entry) return false;
-    append(entry, text, n);
-    if (!entry->data) {
-        heap_free(entry);
+    EntryRecord* record = (EntryRecord*)heap_alloc(sizeof(EntryRecord));
+    if (!record) return false;
+    append(&record->text, text, n);
+    if (!record->text.data) {
+        heap_free(record);
         return false;
     }
-    list->items[list->count++] = entry;
+    list->items[list->count++] = &record->text;
     return true;
 }
 
@@ -43,10 +116,7 @@ bool add_entry(ImageList* list, const WideString* path) {
 }
 
 void free_list(ImageList* list) {
-    for (int32_t i = 0; i < list->count; i++) {
-        free_wide_string(list->items[i]);
-        heap_free(list->items[i]);
-    }
+    for (int32_t i = 0; i < list->count; i++) free_entry(list->items[i]);
     heap_free(list->items);
     list->items = nullptr;
     list->count = 0;

@@ -36,6 +36,23 @@ bool add_entry(ImageList* list, const WideString* path);
 // Appends a copy of n characters without looking for duplicates, for callers
 // that know the path is new. False when it could not be added.
 bool append_path(ImageList* list, const wchar_t* text, uint32_t n);
+// Room in items for this many more entries at once (still a multiple of
+// LIST_GROWTH). False when it cannot be had; items is then as it was.
+bool reserve_entries(ImageList* list, uint32_t more);
+
+// Storage for many entries added together, such as a folder's thousands of
+// files: their records and texts in one allocation instead of two each.
+// Such an entry is freed like any other (free_entry); the block goes with
+// the last of its entries once it is closed. Entries are never grown in place.
+struct EntryBlock;
+// Room for this many entries of this many characters in all; null when it
+// cannot be had (append_to_block then allocates each entry on its own).
+EntryBlock* open_entry_block(uint32_t entries, uint64_t characters);
+// append_path, the copy kept in the block while it has room.
+bool append_to_block(ImageList* list, EntryBlock* block, const wchar_t* text, uint32_t n);
+void close_entry_block(EntryBlock* block);
+// Frees an entry taken out of its list.
+void free_entry(WideString* entry);
 void free_list(ImageList* list);
 // Fills all eight lists from the store at the interactive start: entries whose
 // file no longer exists are dropped, positions follow their images, and the

@@ -17,6 +17,9 @@ struct EntryMeasure {
 
 void begin_measuring(EntryMeasure* measure);
 int32_t text_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n);
+// The width from the table alone, so that the widths of two texts add up to
+// that of the two together; -1 for a text the system has to measure.
+int32_t table_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n);
 void end_measuring(EntryMeasure* measure);
 
 // widestText widened to the entries from first on (those just added).

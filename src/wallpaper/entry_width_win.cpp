@@ -9,17 +9,21 @@ void begin_measuring(EntryMeasure* measure) {
         memset(measure->widths, 0xFF, sizeof measure->widths);
 }
 
-int32_t text_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n) {
+int32_t table_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n) {
     int32_t width = 0;
     for (uint32_t k = 0; k < n; ++k) {
         wchar_t c = text[k];
-        if (c >= 0x300 || measure->widths[c] < 0) {
-            SIZE size = {};
-            return measure->dc && GetTextExtentPoint32W(measure->dc, text, (int)n, &size) ? size.cx : 0;
-        }
+        if (c >= 0x300 || measure->widths[c] < 0) return -1;
         width += measure->widths[c];
     }
     return width;
+}
+
+int32_t text_width(const EntryMeasure* measure, const wchar_t* text, uint32_t n) {
+    int32_t width = table_width(measure, text, n);
+    if (width >= 0) return width;
+    SIZE size = {};
+    return measure->dc && GetTextExtentPoint32W(measure->dc, text, (int)n, &size) ? size.cx : 0;
 }
 
 void end_measuring(EntryMeasure* measure) {

@@ -84,10 +84,11 @@ struct FolderScan {
     PluginHost host;
     PluginSession session;
     bool sessionOpen;
-    WideString path;        // the folder, a backslash, and the name of the file in hand
-    uint32_t folderLength;  // characters of path before the name
-    NameBlock* names;       // found in the folder in hand
-    LogicalSorter sorter;   // sorting them as they are found
+    WideString path;          // the folder, a backslash, and the name of the file in hand
+    uint32_t folderLength;    // characters of path before the name
+    NameBlock* names;         // found in the folder in hand
+    uint64_t nameCharacters;  // in names, terminators not counted
+    LogicalSorter sorter;     // sorting them as they are found
 };
 
 static const wchar_t* keep_name(FolderScan* scan, const wchar_t* name, uint32_t length) {
@@ -102,6 +103,7 @@ static const wchar_t* keep_name(FolderScan* scan, const wchar_t* name, uint32_t 
     memcpy(kept, name, (size_t)length * sizeof(wchar_t));
     kept[length] = 0;
     block->used += length + 1;
+    scan->nameCharacters += length;
     return kept;
 }
 
@@ -111,6 +113,7 @@ static void free_names(FolderScan* scan) {
         heap_free(scan->names);
         scan->names = next;
     }
+    scan->nameCharacters = 0;
 }
 
 // path := the folder of the scan and a backslash (unless it ends in one).
@@ -214,6 +217,48 @@ static bool collect(FolderScan* scan, const WideString* pattern) {
 
 static const wchar_t* name_text(const void* item) { return (const wchar_t*)item; }
 
+// Appends the folder's names in the order given. What the paths share, the
+// folder, is hashed and measured once; each name goes on from there.
+static int32_t append_names(FolderScan* scan, const wchar_t** order, uint32_t count) {
+    ImageList* list = scan->appender.list;
+    uint32_t folderHash = path_hash(PATH_HASH_START, scan->path.data, scan->folderLength);
+    // Storage is made for the entries not listed yet.
+    uint64_t characters = (uint64_t)count * scan->folderLength + scan->nameCharacters;
+    if (list->count > 0) {
+        uint32_t fresh = 0;
+        characters = 0;
+        for (uint32_t i = 0; i < count; i++) {
+            uint32_t length = (uint32_t)wcslen(order[i]);
+            if (set_name(scan, order[i], length) &&
+                is_listed_hashed(&scan->appender, scan->path.data, scan->path.length,
+                                 path_hash(folderHash, order[i], length)))
+                continue;
+            order[fresh++] = order[i];
+            characters += scan->folderLength + length;
+        }
+        count = fresh;
+    }
+    expect_entries(&scan->appender, count, characters);
+    EntryMeasure measure;
+    begin_measuring(&measure);
+    int32_t folderWidth = table_width(&measure, scan->path.data, scan->folderLength);
+    int32_t added = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        uint32_t length = (uint32_t)wcslen(order[i]);
+        if (!set_name(scan, order[i], length) ||
+            !append_hashed_unless_listed(&scan->appender, scan->path.data, scan->path.length,
+                                         path_hash(folderHash, order[i], length)))
+            continue;
+        added++;
+        int32_t nameWidth = folderWidth < 0 ? -1 : table_width(&measure, order[i], length);
+        int32_t width =
+            nameWidth < 0 ? text_width(&measure, scan->path.data, scan->path.length) : folderWidth + nameWidth;
+        if (width > list->widestText) list->widestText = width;
+    }
+    end_measuring(&measure);
+    return added;
+}
+
 static int32_t scan_one_folder(FolderScan* scan, const wchar_t* folder, uint32_t folderLength) {
     if (folderLength == 0 || !set_folder(scan, folder, folderLength)) return 0;
     start_sorting(&scan->sorter, name_text);
@@ -224,22 +269,7 @@ static int32_t scan_one_folder(FolderScan* scan, const wchar_t* folder, uint32_t
             ok = collect(scan, &p->text);
     uint32_t count;
     const wchar_t** order = (const wchar_t**)finish_sorting(&scan->sorter, &count);
-    int32_t added = 0;
-    ImageList* list = scan->appender.list;
-    if (order && ok) {
-        expect_entries(&scan->appender, count);
-        EntryMeasure measure;
-        begin_measuring(&measure);
-        for (uint32_t i = 0; i < count; i++) {
-            if (!set_name(scan, order[i], (uint32_t)wcslen(order[i])) ||
-                !append_unless_listed(&scan->appender, scan->path.data, scan->path.length))
-                continue;
-            added++;
-            int32_t width = text_width(&measure, scan->path.data, scan->path.length);
-            if (width > list->widestText) list->widestText = width;
-        }
-        end_measuring(&measure);
-    }
+    int32_t added = order && ok ? append_names(scan, order, count) : 0;
     heap_free(order);
     free_names(scan);
     return added;

@@ -4,15 +4,18 @@
 static wchar_t ascii_lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c; }
 
 // FNV-1a over the text with ASCII letters folded, as the comparison folds them.
-static uint32_t hash_of(const wchar_t* text, uint32_t n) {
-    uint32_t h = 2166136261u;
+uint32_t path_hash(uint32_t start, const wchar_t* text, uint32_t n) {
+    uint32_t h = start;
     for (uint32_t i = 0; i < n; i++) h = (h ^ ascii_lower(text[i])) * 16777619u;
     return h;
 }
 
+static uint32_t hash_of(const wchar_t* text, uint32_t n) { return path_hash(PATH_HASH_START, text, n); }
+
+// From the end: paths of one folder differ in their names.
 static bool same_path(const WideString* entry, const wchar_t* text, uint32_t n) {
     if (entry->length != n) return false;
-    for (uint32_t i = 0; i < n; i++)
+    for (uint32_t i = n; i-- > 0;)
         if (ascii_lower(entry->data[i]) != ascii_lower(text[i])) return false;
     return true;
 }
@@ -40,33 +43,48 @@ static void size_index(ListAppender* a, uint64_t count) {
 }
 
 void begin_appending(ListAppender* a, ImageList* list) {
-    *a = ListAppender{list, nullptr, 0};
+    *a = ListAppender{list, nullptr, 0, nullptr};
     size_index(a, (uint64_t)list->count);
 }
 
-void expect_entries(ListAppender* a, uint32_t more) { size_index(a, (uint64_t)a->list->count + more); }
+void expect_entries(ListAppender* a, uint32_t more, uint64_t characters) {
+    size_index(a, (uint64_t)a->list->count + more);
+    reserve_entries(a->list, more);
+    close_entry_block(a->block);
+    a->block = open_entry_block(more, characters);
+}
 
-bool is_listed(const ListAppender* a, const wchar_t* path, uint32_t n) {
+bool is_listed_hashed(const ListAppender* a, const wchar_t* path, uint32_t n, uint32_t hash) {
     const ImageList* list = a->list;
     if (!a->slots) {
         for (int32_t k = 0; k < list->count; k++)
             if (same_path(list->items[k], path, n)) return true;
         return false;
     }
-    return a->slots[slot_of(a, path, n, hash_of(path, n))] != 0;
+    return a->slots[slot_of(a, path, n, hash)] != 0;
+}
+
+bool is_listed(const ListAppender* a, const wchar_t* path, uint32_t n) {
+    return is_listed_hashed(a, path, n, hash_of(path, n));
+}
+
+bool append_hashed_unless_listed(ListAppender* a, const wchar_t* path, uint32_t n, uint32_t hash) {
+    if (n == 0) return false;
+    size_index(a, (uint64_t)a->list->count + 1);
+    if (!a->slots) return !is_listed_hashed(a, path, n, hash) && append_to_block(a->list, a->block, path, n);
+    uint32_t slot = slot_of(a, path, n, hash);
+    if (a->slots[slot] || !append_to_block(a->list, a->block, path, n)) return false;
+    a->slots[slot] = a->list->count;
+    return true;
 }
 
 bool append_unless_listed(ListAppender* a, const wchar_t* path, uint32_t n) {
-    if (n == 0) return false;
-    size_index(a, (uint64_t)a->list->count + 1);
-    if (!a->slots) return !is_listed(a, path, n) && append_path(a->list, path, n);
-    uint32_t slot = slot_of(a, path, n, hash_of(path, n));
-    if (a->slots[slot] || !append_path(a->list, path, n)) return false;
-    a->slots[slot] = a->list->count;
-    return true;
+    return append_hashed_unless_listed(a, path, n, hash_of(path, n));
 }
 
 void end_appending(ListAppender* a) {
     heap_free(a->slots);
     a->slots = nullptr;
+    close_entry_block(a->block);
+    a->block = nullptr;
 }

@@ -20,8 +20,7 @@ void remove_entries(ImageList* list, const int32_t* selected, uint32_t n) {
             list->currentIndex--;
         WideString* entry = list->items[e];
         if (text_width(&measure, entry->data, entry->length) == list->widestText) widestRemoved = true;
-        free_wide_string(entry);
-        heap_free(entry);
+        free_entry(entry);
         memmove(list->items + e, list->items + e + 1, (size_t)(list->count - e - 1) * sizeof *list->items);
         list->items[--list->count] = nullptr;
     }

@@ -5,9 +5,9 @@
 #include "base/heap.h"
 
 enum : uint32_t {
-    BATCH_ITEMS = 128,  // sorted by one task while the next ones come in
+    BATCH_ITEMS = 64,  // sorted by one task while the next ones come in
     MAX_WORKERS = 16,
-    ITEMS_PER_WORKER = 512,  // a shorter merge is not worth splitting
+    ITEMS_PER_WORKER = 256,  // a shorter merge is not worth splitting
 };
 
 // A sorted stretch of the items. Run `index` of `level` holds the batches

@@ -28,7 +28,7 @@ TEST(LogicalSort, SameOrderAsAPlainStableSort) {
         });
         return items;
     };
-    for (uint32_t n : {0u, 1u, 2u, 3u, 127u, 128u, 129u, 1023u, 1024u, 2049u, 4097u, 9999u, 20000u}) {
+    for (uint32_t n : {0u, 1u, 2u, 3u, 63u, 64u, 65u, 129u, 1023u, 1024u, 2049u, 4097u, 9999u, 20000u}) {
         std::vector<const void*> given;
         for (uint32_t i = 0; i < n; i++) given.push_back(&names[i]);
         // As listed, and already in order (whole runs then follow each other).
