@@ -3,6 +3,7 @@
 // worker's side is in folder_tree_worker.cpp, the walks that showing hidden
 // items and the change notifications make in folder_tree_changes.cpp.
 #include "ui/folder_tree.h"
+#include <string.h>
 #include <shlwapi.h>
 #include "base/heap.h"
 #include "base/language.h"
@@ -224,11 +225,11 @@ bool expand_at_start_flag(const TreeItemData* data) {
 
 // ---------------------------------------------------------------- inserting
 
-static HTREEITEM insert_item(HTREEITEM parent, const wchar_t* text, TreeItemData* data, bool child, UINT state,
-                             int image, int openImage) {
+static HTREEITEM insert_item(HTREEITEM parent, HTREEITEM after, const wchar_t* text, TreeItemData* data, bool child,
+                             UINT state, int image, int openImage) {
     TVINSERTSTRUCTW insert = {};
     insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
     insert.item.pszText = (LPWSTR)text;
     insert.item.lParam = (LPARAM)data;
@@ -248,8 +249,8 @@ static HTREEITEM insert_item(HTREEITEM parent, const wchar_t* text, TreeItemData
     return item;
 }
 
-HTREEITEM insert_shell_item(HTREEITEM parent, const ShellChild& child, LPITEMIDLIST pidl, SFGAOF attributes,
-                            FavouriteNode* favourite) {
+HTREEITEM insert_shell_item(HTREEITEM parent, HTREEITEM after, const ShellChild& child, LPITEMIDLIST pidl,
+                            SFGAOF attributes, FavouriteNode* favourite) {
     wchar_t path[MAX_PATH] = {};
     if (attributes & SFGAO_STREAM) SHGetPathFromIDListW(pidl, path);
     TreeContent content = content_of_item((uint32_t)attributes, path);
@@ -275,7 +276,7 @@ HTREEITEM insert_shell_item(HTREEITEM parent, const ShellChild& child, LPITEMIDL
     if (attributes & SFGAO_GHOSTED) state |= TVIS_CUT;
     // The icons are looked up when the item is first drawn (on_item_display_info).
     const bool child_announced = announces_child(content);
-    HTREEITEM item = insert_item(parent, name, data, child_announced, state, I_IMAGECALLBACK, I_IMAGECALLBACK);
+    HTREEITEM item = insert_item(parent, after, name, data, child_announced, state, I_IMAGECALLBACK, I_IMAGECALLBACK);
     if (!item) {
         ILFree(pidl);
         heap_free(data);
@@ -345,43 +346,91 @@ IShellFolder* bind_item_folder(const TreeItemData* data) {
     return folder;
 }
 
-static bool has_child_equal_to(HTREEITEM item, LPCITEMIDLIST pidl) {
+// The item's children in the tree's order, which is their folder's, so that
+// where a child is or would go is found by binary search.
+struct ChildList {
+    HTREEITEM* items;
+    LPCITEMIDLIST* lasts;  // each child's own element, inside its record's list
+    uint32_t count, capacity;
+};
+
+static bool add_to_list(ChildList* list, uint32_t at, HTREEITEM item, LPCITEMIDLIST last) {
+    if (list->count == list->capacity) {
+        uint32_t capacity = list->capacity ? 2 * list->capacity : 64;
+        HTREEITEM* items = (HTREEITEM*)heap_realloc(list->items, capacity * sizeof *items);
+        if (!items) return false;
+        list->items = items;
+        LPCITEMIDLIST* lasts = (LPCITEMIDLIST*)heap_realloc(list->lasts, capacity * sizeof *lasts);
+        if (!lasts) return false;
+        list->lasts = lasts;
+        list->capacity = capacity;
+    }
+    memmove(list->items + at + 1, list->items + at, (list->count - at) * sizeof *list->items);
+    memmove(list->lasts + at + 1, list->lasts + at, (list->count - at) * sizeof *list->lasts);
+    list->items[at] = item;
+    list->lasts[at] = last;
+    ++list->count;
+    return true;
+}
+
+static bool list_children(HTREEITEM item, ChildList* list) {
     for (HTREEITEM c = tree_next(item, TVGN_CHILD); c; c = tree_next(c, TVGN_NEXT)) {
         const TreeItemData* data = item_data(c);
-        if (data && data->pidl && ILIsEqual(data->pidl, pidl)) return true;
+        if (data && data->pidl && !add_to_list(list, list->count, c, ILFindLastID(data->pidl))) return false;
     }
-    return false;
+    return true;
+}
+
+// Inserts child where its folder's order puts it, unless it is there already;
+// false when the list cannot follow (nothing more is then inserted).
+static bool insert_in_place(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, ChildList* list,
+                            LPCITEMIDLIST child, SFGAOF attributes, int* inserted) {
+    const uint32_t at =
+        sorted_insert_position(list->count, [&](uint32_t i) { return shell_order(folder, list->lasts[i], child) > 0; });
+    if (at && shell_order(folder, list->lasts[at - 1], child) == 0) return true;  // there already
+    LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
+    HTREEITEM added = absolute ? insert_shell_item(item, at ? list->items[at - 1] : TVI_FIRST,
+                                                   ShellChild{folder, child}, absolute, attributes, nullptr)
+                               : nullptr;
+    if (!added) return true;
+    ++*inserted;
+    return add_to_list(list, at, added, ILFindLastID(item_data(added)->pidl));
+}
+
+// The announced list may be made differently from the enumerated one (from a
+// path, say), so it is compared as a whole.
+static bool is_wanted(const TreeItemData* data, LPCITEMIDLIST child, LPCITEMIDLIST wanted) {
+    LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
+    const bool same = absolute && ILIsEqual(absolute, wanted);
+    ILFree(absolute);
+    return same;
 }
 
 int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, ChildPick pick,
                     LPCITEMIDLIST wanted) {
+    ChildList list = {};
     IEnumIDList* children = nullptr;
     SHCONTF flags = SHCONTF_FOLDERS | folderTree.enumFlags;
-    if (folder->EnumObjects(folderTree.tree, flags, &children) != S_OK || !children) return 0;
     int inserted = 0;
-    LPITEMIDLIST child = nullptr;
-    while (children->Next(1, &child, nullptr) == S_OK) {
-        SFGAOF attributes = CHILD_ATTRIBUTES;
-        if (pick == PICK_HIDDEN) attributes |= SFGAO_HIDDEN;
-        LPCITEMIDLIST one = child;
-        LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
-        bool wantedChild = absolute && SUCCEEDED(folder->GetAttributesOf(1, &one, &attributes));
-        if (wantedChild) {
+    if (list_children(item, &list) && folder->EnumObjects(folderTree.tree, flags, &children) == S_OK && children) {
+        LPITEMIDLIST child = nullptr;
+        bool done = false;
+        while (!done && children->Next(1, &child, nullptr) == S_OK) {
+            SFGAOF attributes = CHILD_ATTRIBUTES | (pick == PICK_HIDDEN ? SFGAO_HIDDEN : 0);
+            LPCITEMIDLIST one = child;
+            bool picked = SUCCEEDED(folder->GetAttributesOf(1, &one, &attributes));
             switch (pick) {
-                case PICK_HIDDEN: wantedChild = (attributes & SFGAO_HIDDEN) != 0; break;
-                case PICK_ONE: wantedChild = ILIsEqual(absolute, wanted) != FALSE; break;
-                case PICK_MISSING: wantedChild = !has_child_equal_to(item, absolute); break;
+                case PICK_HIDDEN: picked = picked && (attributes & SFGAO_HIDDEN); break;
+                case PICK_ONE: done = picked = picked && is_wanted(data, child, wanted); break;
+                case PICK_MISSING: break;
             }
+            if (picked && !insert_in_place(item, data, folder, &list, child, attributes, &inserted)) done = true;
+            ILFree(child);
         }
-        if (wantedChild) {
-            if (insert_shell_item(item, ShellChild{folder, child}, absolute, attributes, nullptr)) ++inserted;
-        } else {
-            ILFree(absolute);
-        }
-        ILFree(child);
-        if (pick == PICK_ONE && wantedChild) break;
+        children->Release();
     }
-    children->Release();
+    heap_free(list.items);
+    heap_free(list.lasts);
     return inserted;
 }
 
@@ -410,22 +459,10 @@ int shell_order(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b) {
     return (short)HRESULT_CODE(folder->CompareIDs(0, a, b));
 }
 
-static int CALLBACK compare_shell_items(LPARAM a, LPARAM b, LPARAM parent) {
-    const TreeItemData* x = (const TreeItemData*)a;
-    const TreeItemData* y = (const TreeItemData*)b;
-    return shell_order((IShellFolder*)parent, ILFindLastID(x->pidl), ILFindLastID(y->pidl));
-}
-
-void sort_children(HTREEITEM item, IShellFolder* folder) {
+void sort_favourites() {
     TVSORTCB sort = {};
-    sort.hParent = item;
-    if (item == folderTree.favouritesItem) {
-        sort.lpfnCompare = compare_favourites;
-    } else {
-        if (!folder) return;
-        sort.lpfnCompare = compare_shell_items;
-        sort.lParam = (LPARAM)folder;
-    }
+    sort.hParent = folderTree.favouritesItem;
+    sort.lpfnCompare = compare_favourites;
     SendMessageW(folderTree.tree, TVM_SORTCHILDRENCB, 0, (LPARAM)&sort);
 }
 
@@ -453,7 +490,7 @@ HTREEITEM insert_favourite(FavouriteNode* node) {
     SFGAOF attributes = CHILD_ATTRIBUTES;
     HTREEITEM item = nullptr;
     if (SUCCEEDED(parent->GetAttributesOf(1, &last, &attributes))) {
-        item = insert_shell_item(folderTree.favouritesItem, ShellChild{parent, last}, pidl, attributes, node);
+        item = insert_shell_item(folderTree.favouritesItem, TVI_LAST, ShellChild{parent, last}, pidl, attributes, node);
     } else {
         ILFree(pidl);
     }
@@ -471,7 +508,7 @@ static int insert_favourites() {
 void show_favourite(FavouriteNode* node) {
     if (favourite_shown(node)) return;
     if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
-        if (insert_favourite(node)) sort_children(folderTree.favouritesItem, nullptr);
+        if (insert_favourite(node)) sort_favourites();
     } else {
         announce_child(folderTree.favouritesItem);
         SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
@@ -499,7 +536,7 @@ void add_favourite(const wchar_t* path) {
     *link = &node->node;
     if (tree_next(folderTree.favouritesItem, TVGN_CHILD)) {
         if (insert_favourite(node)) {
-            sort_children(folderTree.favouritesItem, nullptr);
+            sort_favourites();
         } else {
             *link = nullptr;
             free_favourite_node(node);
@@ -559,7 +596,7 @@ static void adopt_favourites() {
 static bool expand_item(HTREEITEM item, TreeItemData* data) {
     if (data->kind == TREE_FAVOURITES_ROOT) {
         if (insert_favourites()) {
-            sort_children(item, nullptr);
+            sort_favourites();
         } else {
             mark_no_children(folderTree.tree, item);
         }
@@ -636,8 +673,8 @@ void build_folder_tree(HWND tree, HWND notifyWindow) {
         folderTree.folderIcon = plain_folder_icon(0);
         folderTree.openFolderIcon = plain_folder_icon(SHGFI_OPENICON);
         folderTree.desktopRoot = TreeItemData{TREE_DESKTOP_ROOT, CONTENT_FOLDER, 0, folderTree.desktopPidl, nullptr};
-        folderTree.desktopItem =
-            insert_item(TVI_ROOT, file.szDisplayName, &folderTree.desktopRoot, true, 0, file.iIcon, file.iIcon);
+        folderTree.desktopItem = insert_item(TVI_ROOT, TVI_LAST, file.szDisplayName, &folderTree.desktopRoot, true, 0,
+                                             file.iIcon, file.iIcon);
         if (folderTree.desktopItem && treeExpandDesktop)
             SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.desktopItem);
     }
@@ -655,7 +692,7 @@ void build_folder_tree(HWND tree, HWND notifyWindow) {
     load_text_buffer(20401, title);
     folderTree.favouritesRoot = TreeItemData{TREE_FAVOURITES_ROOT, CONTENT_VIRTUAL, 0, nullptr, nullptr};
     folderTree.favouritesItem =
-        insert_item(TVI_ROOT, title, &folderTree.favouritesRoot, true, 0, favouritesIcon, favouritesIcon);
+        insert_item(TVI_ROOT, TVI_LAST, title, &folderTree.favouritesRoot, true, 0, favouritesIcon, favouritesIcon);
     if (folderTree.favouritesItem && treeExpandFavourites) {
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
         for (HTREEITEM c = tree_next(folderTree.favouritesItem, TVGN_CHILD); c; c = tree_next(c, TVGN_NEXT)) {

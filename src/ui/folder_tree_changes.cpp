@@ -42,10 +42,10 @@ static void recheck_closed(HTREEITEM item, const TreeItemData* data, const ItemS
     post_children_check(data, false);
 }
 
-static void insert_and_sort(HTREEITEM item, const TreeItemData* data, ChildPick pick, LPCITEMIDLIST wanted) {
+static void insert_picked(HTREEITEM item, const TreeItemData* data, ChildPick pick, LPCITEMIDLIST wanted) {
     IShellFolder* folder = bind_item_folder(data);
     if (!folder) return;
-    if (insert_children(item, data, folder, pick, wanted)) sort_children(item, folder);
+    insert_children(item, data, folder, pick, wanted);
     folder->Release();
 }
 
@@ -72,7 +72,7 @@ static void show_hidden_items() {
         if (!state.announced) {
             post_children_check(data, true);
         } else if (state.expanded) {
-            if (data->kind != TREE_FAVOURITES_ROOT) insert_and_sort(item, data, PICK_HIDDEN, nullptr);
+            if (data->kind != TREE_FAVOURITES_ROOT) insert_picked(item, data, PICK_HIDDEN, nullptr);
         } else if (state.expandedOnce) {
             collapse_with_reset(item);
         }
@@ -116,14 +116,7 @@ static void folder_added(LPCITEMIDLIST pidl) {
         if (!state.announced) {
             if (isParent) post_children_check(data, true);
         } else if (state.expanded) {
-            if (isParent) {
-                bool present = false;
-                for (HTREEITEM c = tree_next(item, TVGN_CHILD); c && !present; c = tree_next(c, TVGN_NEXT)) {
-                    const TreeItemData* childData = item_data(c);
-                    present = childData && childData->pidl && ILIsEqual(childData->pidl, pidl);
-                }
-                if (!present) insert_and_sort(item, data, PICK_ONE, pidl);
-            }
+            if (isParent) insert_picked(item, data, PICK_ONE, pidl);  // unless it is there already
         } else if (state.expandedOnce) {
             collapse_with_reset(item);
         }
@@ -156,7 +149,7 @@ static void folder_updated(LPCITEMIDLIST pidl) {
         if (!state.announced) {
             post_children_check(data, true);
         } else if (state.expanded) {
-            insert_and_sort(item, data, PICK_MISSING, nullptr);
+            insert_picked(item, data, PICK_MISSING, nullptr);
         } else if (state.expandedOnce) {
             collapse_with_reset(item);
         }

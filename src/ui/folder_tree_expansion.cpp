@@ -104,9 +104,9 @@ static void insert_slice(HTREEITEM item, const TreeItemData* data, ExpansionJob*
     for (uint32_t n = 0; n < INSERTS_PER_SLICE && job->inserted < job->count && !slice_over(deadline); ++n) {
         ReadChild& c = job->read[job->inserted++];
         LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, c.child) : ILClone(c.child);
-        HTREEITEM inserted =
-            absolute ? insert_shell_item(item, ShellChild{job->folder, c.child}, absolute, c.attributes, nullptr)
-                     : nullptr;
+        HTREEITEM inserted = absolute ? insert_shell_item(item, TVI_LAST, ShellChild{job->folder, c.child}, absolute,
+                                                          c.attributes, nullptr)
+                                      : nullptr;
         if (inserted) {
             if (!firstNew) firstNew = inserted;
             ++job->shown;

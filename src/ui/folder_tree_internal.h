@@ -51,20 +51,23 @@ void collapse_with_reset(HTREEITEM item);
 // Deletes the item; a parent left without children loses its expand button.
 void delete_tree_item(HTREEITEM item);
 
-// Inserts the item last under parent, taking pidl (absolute) over; null when
-// the item is not shown or cannot be inserted (pidl is then freed).
-HTREEITEM insert_shell_item(HTREEITEM parent, const ShellChild& child, LPITEMIDLIST pidl, SFGAOF attributes,
-                            FavouriteNode* favourite);
+// Inserts the item under parent after the sibling after (or TVI_FIRST,
+// TVI_LAST), taking pidl (absolute) over; null when the item is not shown or
+// cannot be inserted (pidl is then freed).
+HTREEITEM insert_shell_item(HTREEITEM parent, HTREEITEM after, const ShellChild& child, LPITEMIDLIST pidl,
+                            SFGAOF attributes, FavouriteNode* favourite);
 HTREEITEM insert_favourite(FavouriteNode* node);
 // A favourite whose folder appeared: inserted, or the Favourites root expanded.
 void show_favourite(FavouriteNode* node);
 IShellFolder* bind_item_folder(const TreeItemData* data);
 // Enumerates folder (the item's) and inserts the children pick chooses
-// (PICK_ONE: the child whose absolute list is wanted); the number inserted.
+// (PICK_ONE: the child whose absolute list is wanted, its parent the item's)
+// in their places among the children there, none a second time; the number
+// inserted.
 int insert_children(HTREEITEM item, const TreeItemData* data, IShellFolder* folder, ChildPick pick,
                     LPCITEMIDLIST wanted);
-// The children in the tree's order; folder is the item's (unused for the Favourites root).
-void sort_children(HTREEITEM item, IShellFolder* folder);
+// The favourites in their order.
+void sort_favourites();
 // The shell's order of two children of folder (the sign of CompareIDs).
 int shell_order(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b);
 // The attributes asked of every child to be inserted.

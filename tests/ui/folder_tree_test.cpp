@@ -291,6 +291,25 @@ TEST_F(FolderTreeTest, FolderCreatedInExpandedFolderAppearsSorted) {
     EXPECT_NE(table.find(L"filesOnly\nmid\nwithSub +\n"), std::wstring::npos) << table;
 }
 
+TEST_F(FolderTreeTest, UpdatedLargeFolderGetsItsNewFoldersInPlace) {
+    make_big_folder();
+    start_with({root});
+    HTREEITEM big = child_named(expanded_root(), L"big");
+    ASSERT_NE(big, nullptr);
+    expand(big);
+    ASSERT_TRUE(settle(ui));
+    make_folder(L"big\\b25x");
+    make_folder(L"big\\a");
+    announce(SHCNE_UPDATEDIR, root + L"\\big");
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(checked_children_in_shell_order(big), BIG + 2);
+    EXPECT_NE(child_named(big, L"b25x"), nullptr);
+    // Announced again as created: it is there already.
+    announce(SHCNE_MKDIR, root + L"\\big\\a");
+    ASSERT_TRUE(settle(ui));
+    EXPECT_EQ(checked_children_in_shell_order(big), BIG + 2);
+}
+
 TEST_F(FolderTreeTest, FolderCreatedInCollapsedFolderIsReadOnNextExpansion) {
     start_with({root});
     HTREEITEM item = expanded_root();
