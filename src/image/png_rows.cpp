@@ -8,28 +8,39 @@ namespace {
 // The five PNG filters on one byte: x the filtered byte, a the reconstructed
 // byte one pixel to the left, b the byte above, c the byte above and left.
 // `lanes` applies the same filter to all bytes of a pixel at once, each
-// byte in its own lane (SSE2, which every x86-64 processor has).
-struct FilterNone {
+// byte in its own lane (SSE2, which every x86-64 processor has). Along a row
+// the lanes carry the left neighbour in a form of the filter's choosing:
+// `lanes` takes and returns it, `lane_value` gives the reconstructed bytes from
+// it, `lane_start` is the form of the first pixel's zero neighbour.
+struct CarryBytes {
+    static __m128i lane_value(__m128i left) { return left; }
+    static __m128i lane_start() { return _mm_setzero_si128(); }
+};
+struct FilterNone : CarryBytes {
     static uint8_t apply(uint8_t x, uint8_t, uint8_t, uint8_t) { return x; }
     static __m128i lanes(__m128i x, __m128i, __m128i, __m128i) { return x; }
 };
-struct FilterSub {
+struct FilterSub : CarryBytes {
     static uint8_t apply(uint8_t x, uint8_t a, uint8_t, uint8_t) { return (uint8_t)(x + a); }
     static __m128i lanes(__m128i x, __m128i a, __m128i, __m128i) { return _mm_add_epi8(x, a); }
 };
-struct FilterUp {
+struct FilterUp : CarryBytes {
     static uint8_t apply(uint8_t x, uint8_t, uint8_t b, uint8_t) { return (uint8_t)(x + b); }
     static __m128i lanes(__m128i x, __m128i, __m128i b, __m128i) { return _mm_add_epi8(x, b); }
 };
 struct FilterAverage {
     static uint8_t apply(uint8_t x, uint8_t a, uint8_t b, uint8_t) { return (uint8_t)(x + ((a + b) >> 1)); }
-    // The rounding-up average less the rounded-up half: floor((a + b) / 2).
-    static __m128i lanes(__m128i x, __m128i a, __m128i b, __m128i) {
-        __m128i roundedUp = _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1));
-        return _mm_sub_epi8(_mm_add_epi8(x, _mm_avg_epu8(a, b)), roundedUp);
+    // The lanes carry the left neighbour inverted, ~a: floor((a + b) / 2) =
+    // ~avg(~a, ~b) with SSE2's rounding-up average, so the next ~a is
+    // avg(~a, ~b) - x, two steps from the last instead of four.
+    static __m128i lanes(__m128i x, __m128i invertedLeft, __m128i b, __m128i) {
+        return _mm_sub_epi8(_mm_avg_epu8(invertedLeft, _mm_xor_si128(b, ones())), x);
     }
+    static __m128i lane_value(__m128i invertedLeft) { return _mm_xor_si128(invertedLeft, ones()); }
+    static __m128i lane_start() { return ones(); }
+    static __m128i ones() { return _mm_set1_epi8(-1); }
 };
-struct FilterPaeth {
+struct FilterPaeth : CarryBytes {
     // p = a + b - c, so |p - a| = |b - c|, |p - b| = |a - c|, |p - c| = |a + b - 2c|.
     static uint8_t apply(uint8_t x, uint8_t a, uint8_t b, uint8_t c) {
         int pa = abs(b - c), pb = abs(a - c), pc = abs(a + b - 2 * c);
@@ -171,7 +182,8 @@ struct LaneRow {
     // Reconstructs and writes out the pixel at i, given the next pixel's bytes.
     template <bool Wide>
     void step(size_t i, __m128i up, __m128i next) {
-        __m128i v = Filter::lanes(x, left, up, upLeft);
+        left = Filter::lanes(x, left, up, upLeft);
+        __m128i v = Filter::lane_value(left);
         uint64_t w = (uint64_t)_mm_cvtsi128_si64(v);
         uint32_t pixel = Pixels::output(w);
         if (Wide) {
@@ -183,7 +195,6 @@ struct LaneRow {
         }
         out += colour ? 3 : 1;
         if (hasAlpha) *alphaOut++ = Pixels::alpha(w);
-        left = v;
         upLeft = up;
         x = next;
     }
@@ -198,9 +209,14 @@ void convert_lanes(PngDecoderContext* ctx, uint8_t* out) {
     uint8_t* row = ctx->currentRow + 1;
     const uint8_t* prior = ctx->priorRow + 1;
     const __m128i zero = _mm_setzero_si128();
-    LaneRow<Channels, SampleBytes, Filter> walk = {
-        row,  prior, out, ctx->alphaCursor, length >= bpp + width ? Pixels::load_wide(row) : Pixels::load_exact(row),
-        zero, zero};
+    LaneRow<Channels, SampleBytes, Filter> walk = {row,
+                                                   prior,
+                                                   out,
+                                                   ctx->alphaCursor,
+                                                   length >= bpp + width ? Pixels::load_wide(row)
+                                                                         : Pixels::load_exact(row),
+                                                   Filter::lane_start(),
+                                                   zero};
     size_t i = 0;
     // Here this pixel and the next can be loaded wide, the next be stored
     // over, and a 24-bit output pixel be stored four bytes wide, the next
