@@ -157,6 +157,24 @@ bool folder_tree_settled() {
            folderTree.checksRun + folderTree.checksDropped == folderTree.checksPosted;
 }
 
+// ---------------------------------------------------------------- identifier lists
+
+bool same_bytes(LPCITEMIDLIST a, LPCITEMIDLIST b) {
+    const UINT size = ILGetSize(a);
+    return size == ILGetSize(b) && memcmp(a, b, size) == 0;
+}
+
+static UINT list_length(LPCITEMIDLIST pidl) {
+    UINT length = 0;
+    for (; pidl && pidl->mkid.cb; pidl = ILGetNext(pidl)) ++length;
+    return length;
+}
+
+bool same_item(LPCITEMIDLIST a, LPCITEMIDLIST b) {
+    if (list_length(a) != list_length(b)) return false;
+    return same_bytes(a, b) || ILIsEqual(a, b);
+}
+
 // ---------------------------------------------------------------- item access
 
 TreeItemData* item_data(HTREEITEM item) {
@@ -401,7 +419,7 @@ static bool insert_in_place(HTREEITEM item, const TreeItemData* data, IShellFold
 // path, say), so it is compared as a whole.
 static bool is_wanted(const TreeItemData* data, LPCITEMIDLIST child, LPCITEMIDLIST wanted) {
     LPITEMIDLIST absolute = data->pidl ? ILCombine(data->pidl, child) : ILClone(child);
-    const bool same = absolute && ILIsEqual(absolute, wanted);
+    const bool same = absolute && same_item(absolute, wanted);
     ILFree(absolute);
     return same;
 }

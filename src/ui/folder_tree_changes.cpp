@@ -112,7 +112,7 @@ static void folder_added(LPCITEMIDLIST pidl) {
     ILRemoveLastID(parent);
     walk_visible([&](HTREEITEM item, TreeItemData* data) {
         ItemState state = item_state(item);
-        const bool isParent = data->pidl && ILIsEqual(data->pidl, parent);
+        const bool isParent = data->pidl && same_item(data->pidl, parent);
         if (!state.announced) {
             if (isParent) post_children_check(data, true);
         } else if (state.expanded) {
@@ -133,7 +133,7 @@ static void folder_added(LPCITEMIDLIST pidl) {
 
 static void folder_removed(LPCITEMIDLIST pidl) {
     walk_visible([&](HTREEITEM item, TreeItemData* data) {
-        if (!is_root(data) && data->pidl && ILIsEqual(data->pidl, pidl)) {
+        if (!is_root(data) && data->pidl && same_item(data->pidl, pidl)) {
             delete_tree_item(item);
             return true;
         }
@@ -144,7 +144,7 @@ static void folder_removed(LPCITEMIDLIST pidl) {
 
 static void folder_updated(LPCITEMIDLIST pidl) {
     walk_visible([&](HTREEITEM item, TreeItemData* data) {
-        if (!data->pidl || !ILIsEqual(data->pidl, pidl)) return false;
+        if (!data->pidl || !same_item(data->pidl, pidl)) return false;
         ItemState state = item_state(item);
         if (!state.announced) {
             post_children_check(data, true);

@@ -43,6 +43,13 @@ void release_tree_drawing(DrawingHold* hold, HTREEITEM firstNew = nullptr);
 // Which children of a folder insert_children inserts.
 enum ChildPick { PICK_HIDDEN, PICK_ONE, PICK_MISSING };
 
+// Byte for byte the same list.
+bool same_bytes(LPCITEMIDLIST a, LPCITEMIDLIST b);
+// Whether two absolute lists name the same item: lists of different lengths
+// never do and the same bytes always do; only the rest is asked of ILIsEqual,
+// which names every element (about 0.2 ms under Wine).
+bool same_item(LPCITEMIDLIST a, LPCITEMIDLIST b);
+
 HTREEITEM live_item(uint32_t serial);
 ItemState item_state(HTREEITEM item);
 HTREEITEM tree_next(HTREEITEM item, UINT relation);

@@ -3,7 +3,6 @@
 // (a network share, a removable drive) never stalls the window. It answers in
 // batches posted to the tree, which applies each answer only to an item still
 // alive and only while its check's generation has not been cancelled.
-#include <string.h>
 #include <shlwapi.h>
 #include "base/app_state.h"
 #include "base/heap.h"
@@ -26,13 +25,6 @@ static void forget_cached_parent() {
     cachedParentPidl = nullptr;
 }
 
-// Byte for byte the same list: the same folder. (ILIsEqual compares the
-// elements' names, which costs about 0.2 ms under Wine.)
-static bool same_bytes(LPCITEMIDLIST a, LPCITEMIDLIST b) {
-    const UINT size = ILGetSize(a);
-    return size == ILGetSize(b) && memcmp(a, b, size) == 0;
-}
-
 // The parent folder of pidl, from the cache when the last check had the same
 // parent; last is pidl's last element.
 static IShellFolder* cached_parent_of(IShellFolder* desktop, LPCITEMIDLIST pidl, LPCITEMIDLIST* last) {
@@ -41,6 +33,7 @@ static IShellFolder* cached_parent_of(IShellFolder* desktop, LPCITEMIDLIST pidl,
         ILFree(parentPidl);
         return nullptr;
     }
+    // Compared by bytes only: a miss merely binds again.
     if (!cachedParent || !same_bytes(cachedParentPidl, parentPidl)) {
         forget_cached_parent();
         IShellFolder* parent = nullptr;
