@@ -9,7 +9,9 @@ makes and reads the settings store.
 What a user does here: double-clicks the second entry of a list (the
 wallpaper changes to that image), moves the selection with the keyboard,
 switches an option by its mnemonic and another by clicking it, drags the
-window to another place, closes it with its close box, and starts it again.
+window to another place, adds files through the open-file dialog by typing
+into its name field, closes the window with its close box, and starts it
+again.
 Every wait has a time limit; the exit code is 0 only when every check held.
 """
 import os
@@ -21,6 +23,8 @@ import tempfile
 import time
 
 TIMEOUT = 30.0
+ADD_FILES = 1031  # the list panel's Add button
+FILE_NAME_FIELD = 0x480  # edt1 of the common file dialogs
 IMAGES = [((40, 30), (200, 40, 40)), ((48, 36), (40, 160, 60)), ((56, 42), (30, 60, 190))]
 failures = []
 
@@ -107,7 +111,7 @@ class Probe:
             if key == "control":
                 parts = value.split("|", 6)
                 self.controls[int(parts[0])] = {
-                    "rect": [int(v) for v in parts[2].split(",")], "visible": parts[3] == "1",
+                    "class": parts[1], "rect": [int(v) for v in parts[2].split(",")], "visible": parts[3] == "1",
                     "enabled": parts[4] == "1", "checked": parts[5] == "1", "text": parts[6]}
             elif key == "item":
                 parts = value.split("|")
@@ -122,10 +126,12 @@ class Probe:
         return [int(v) for v in self.facts[key].split(",")]
 
 
-def probe(wine, out, drawn=False):
+def probe(wine, out, drawn=False, dialog=False, timeout_ms=20000):
+    """The main window, or with dialog the dialog it owns."""
     if os.path.exists(out):
         os.remove(out)
-    args = ["--out", wine.windows_path(out), "--timeout", "20000"] + (["--drawn"] if drawn else [])
+    args = ["--out", wine.windows_path(out), "--timeout", str(timeout_ms)] + (["--drawn"] if drawn else []) + \
+        (["--dialog"] if dialog else [])
     wine.on_desktop(os.path.join(wine.folder, "uiprobe.exe"), *args)
     deadline = time.time() + TIMEOUT
     while time.time() < deadline:
@@ -136,7 +142,7 @@ def probe(wine, out, drawn=False):
                 return report
             break
         time.sleep(0.1)
-    raise RuntimeError("no main window was reported")
+    raise RuntimeError("no dialog was reported" if dialog else "no main window was reported")
 
 
 def wait_for(what, condition, timeout=TIMEOUT):
@@ -154,6 +160,53 @@ def centre(rect):
 
 def click(x, y, repeat=1):
     xdotool("mousemove", str(x), str(y), "sleep", "0.2", "click", "--repeat", str(repeat), "--delay", "90", "1")
+
+
+def list_length(window, box=1010):
+    """Entries of the list box, as far as the probe reports them (ten)."""
+    return sum(1 for (control, _) in window.items if control == box)
+
+
+def add_through_open_dialog(wine, report_file, typed):
+    """Add opens the open-file dialog; each text is typed into its name field
+    and sent with Enter, as a user does. True when the dialog closed."""
+    window = probe(wine, report_file)
+    before = list_length(window)
+    click(*centre(window.controls[ADD_FILES]["rect"]))
+    try:
+        dialog = probe(wine, report_file, dialog=True)
+    except RuntimeError:
+        return check(False, "Add opens the open-file dialog")
+    check(True, "Add opens the open-file dialog: %s" % dialog.facts.get("title"))
+    # The name field is edt1 in the dialog's template; else its first edit field.
+    edits = [c for c in dialog.controls.values() if c["class"].lower() == "edit" and c["visible"]]
+    name = dialog.controls.get(FILE_NAME_FIELD) or (edits[0] if edits else None)
+    if not check(name is not None, "the dialog has a file name field"):
+        xdotool("key", "Escape")
+        return False
+    click(*centre(name["rect"]))
+    for text in typed:
+        # Whatever the field holds is replaced.
+        xdotool("key", "End", "shift+Home", "BackSpace")
+        xdotool("type", "--delay", "30", text)
+        time.sleep(0.2)
+        xdotool("key", "Return")
+        time.sleep(0.8)
+    return wait_for("the dialog closes and the list grows",
+                    lambda: list_length(probe(wine, report_file)) > before, timeout=15)
+
+
+def stored_list(wine, store, slot):
+    """The strings of a list slot of the store, as dorvexini dumps them."""
+    strings, inside = [], False
+    for line in wine.run(os.path.join(wine.folder, "dorvexini.exe"), "dump", wine.windows_path(store)).splitlines():
+        fields = line.split()
+        if fields and fields[0].isdigit():
+            inside = int(fields[0]) == slot
+        elif inside and fields and fields[0].startswith("[") and "] " in line:
+            text = line.split("] ", 1)[1]
+            strings.append(text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text)
+    return strings
 
 
 def stored_slots(wine, store):
@@ -197,6 +250,12 @@ def drive(folder, bin_folder, wine_run):
              "listPositions[0]=0", "listEntries[0]=l:" + "|".join(images), "calendarEnabled=0",
              "windowLeft=60", "windowTop=40")
     wallpaper = os.path.join(folder, "save_wp.bmp")
+    # Images of another folder, added through the open-file dialog.
+    more = os.path.join(folder, "more")
+    os.mkdir(more)
+    chosen = ["b1.bmp", "b 3.bmp", "b2.bmp"]
+    for k, name in enumerate(chosen):
+        write_bmp(os.path.join(more, name), IMAGES[k][0], IMAGES[k][1])
     report_file = os.path.join(folder, "probe.txt")
     exe = os.path.join(folder, "Dorvex.exe")
 
@@ -249,6 +308,25 @@ def drive(folder, bin_folder, wine_run):
     moved = window.rect()
     check(moved[0] == left + 80 and moved[1] == top + 60, "the window follows its caption: %s" % moved)
 
+    # The open-file dialog: a folder typed into its name field and Enter go
+    # there; two names, quoted as the dialog takes several (one has a blank),
+    # and Enter add them. The next dialog starts in that folder (lastFolder),
+    # so a bare name is found there.
+    more_windows = wine.windows_path(more)
+    if add_through_open_dialog(wine, report_file, [more_windows, '"%s" "%s"' % (chosen[0], chosen[1])]):
+        window = probe(wine, report_file)
+        check(list_length(window) == 5, "the two chosen files are added")
+        if add_through_open_dialog(wine, report_file, ['"%s"' % chosen[2]]):
+            check(list_length(probe(wine, report_file)) == 6, "the next dialog starts in the folder last used")
+    for _ in range(2):  # a dialog the checks left open goes
+        try:
+            probe(wine, report_file, dialog=True, timeout_ms=2000)
+        except RuntimeError:
+            break
+        xdotool("key", "Escape")
+        time.sleep(0.5)
+    window = probe(wine, report_file)
+
     # The close box ends the program and saves everything.
     click(*window.point("close"))
     closed = wait_for("Dorvex ends after its close box", lambda: app.poll() is not None)
@@ -259,6 +337,10 @@ def drive(folder, bin_folder, wine_run):
         check(saved.get(124) == moved[0] and saved.get(125) == moved[1], "the store keeps the window's place")
         client = [int(v) for v in window.facts["client"].split(",")]
         check([saved.get(126), saved.get(127)] == client, "the store keeps the client size")
+        added = [more_windows + "\\" + name for name in chosen]
+        entries = stored_list(wine, store, 109)
+        check(saved.get(101) == 6 and entries[:3] == images and sorted(entries[3:5]) == sorted(added[:2]) and
+              entries[5:] == added[2:], "the store keeps the added files: %s" % entries)
 
         # A new start opens where the window was closed, with its size.
         app = wine.on_desktop(exe)

@@ -3,12 +3,14 @@
 // on the same desktop as Dorvex (inside the same "explorer /desktop=..."
 // command), which does not pass exit codes on: the report goes to a file.
 //
-//   uiprobe --out FILE [--pid N] [--drawn] [--timeout MS]
+//   uiprobe --out FILE [--pid N] [--drawn] [--dialog] [--timeout MS]
 //
 // Waits for a visible window of class Dorvex_main_class (of process N when
 // given); with --drawn also until that process waits for input and nothing of
-// the window waits to be painted. Then writes one "key=value" line per fact:
-//   window=HANDLE  pid=N  rect=L,T,R,B  client=W,H  zoomed=0|1  iconic=0|1
+// the window waits to be painted; with --dialog then for a dialog the main
+// window owns (such as the open-file dialog), which is reported instead.
+// Then writes one "key=value" line per fact:
+//   window=HANDLE  pid=N  title=TEXT  rect=L,T,R,B  client=W,H  zoomed=0|1  iconic=0|1
 //   close=X,Y                                   a screen point on the close box
 //   control=ID|CLASS|L,T,R,B|VISIBLE|ENABLED|CHECKED|TEXT   every control (screen)
 //   item=LISTBOX|INDEX|L,T,R,B|SELECTED         the first items of visible list boxes
@@ -26,6 +28,7 @@ struct Options {
     const wchar_t* out = nullptr;
     DWORD pid = 0;
     bool drawn = false;
+    bool dialog = false;
     DWORD timeout = 20000;
 };
 
@@ -100,7 +103,7 @@ BOOL CALLBACK report_control(HWND control, LPARAM param) {
     return TRUE;
 }
 
-std::string describe_main_window(HWND window) {
+std::string describe_top_window(HWND window) {
     Report report;
     char handle[32];
     snprintf(handle, sizeof handle, "0x%llx", (unsigned long long)(ULONG_PTR)window);
@@ -108,6 +111,7 @@ std::string describe_main_window(HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     report.line("pid", std::to_string(pid));
+    report.line("title", utf8(window_text(window)));
     RECT r, client;
     GetWindowRect(window, &r);
     GetClientRect(window, &client);
@@ -142,7 +146,12 @@ std::string probe(const Options& o) {
             Sleep(20);
         }
     }
-    return describe_main_window(window);
+    if (o.dialog) {
+        ULONGLONG now = GetTickCount64();
+        window = now < deadline ? wait_for_window(dialog_query(L"", window), (DWORD)(deadline - now)) : nullptr;
+        if (!window) return "timeout=1\n";
+    }
+    return describe_top_window(window);
 }
 
 bool parse(int argc, wchar_t** argv, Options* o) {
@@ -157,6 +166,8 @@ bool parse(int argc, wchar_t** argv, Options* o) {
             o->timeout = (DWORD)_wtoi(argv[++i]);
         } else if (!wcscmp(a, L"--drawn")) {
             o->drawn = true;
+        } else if (!wcscmp(a, L"--dialog")) {
+            o->dialog = true;
         } else {
             return false;
         }
@@ -171,7 +182,7 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     Options o;
     if (!argv || !parse(argc, argv, &o)) {
-        fprintf(stderr, "usage: uiprobe --out FILE [--pid N] [--drawn] [--timeout MS]\n");
+        fprintf(stderr, "usage: uiprobe --out FILE [--pid N] [--drawn] [--dialog] [--timeout MS]\n");
         return 2;
     }
     std::string report = probe(o);
