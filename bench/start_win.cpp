@@ -7,7 +7,9 @@
 // drifting on a shared machine slows all alike. Each start is also timed to
 // the first message the window answers (what comes after the paint and
 // before the message loop delays that).
-// Run under Wine: wine-run bin/start_win.exe [rounds]
+// Run under Wine: wine-run bin/start_win.exe [rounds] [folder]; a folder
+// holding another build's Dorvex.exe adds it with both stores, alternated
+// with the others, to compare builds under the same load.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,8 +39,11 @@ static bool write_photo(const std::wstring& path) {
 
 // A portable program folder: Dorvex.exe, English.dll and a store whose lists
 // hold files of photo-like names in folders of their own.
-static bool make_app(const TempFolder& app, bool withLists) {
+static bool make_app(const TempFolder& app, bool withLists, const std::wstring& otherBuild) {
     if (!e2e::make_app_folder(app, L"Dorvex.exe", true)) return false;
+    if (!otherBuild.empty() &&
+        !CopyFileW((otherBuild + L"\\Dorvex.exe").c_str(), app.file(L"Dorvex.exe").c_str(), FALSE))
+        return false;
     const std::wstring& folder = app.path;
     assign(&settingsPath, app.file(L"Dorvex.ini").c_str());
     SettingsWriter writer = {};
@@ -108,8 +113,15 @@ static StartTimes time_start(const std::wstring& exe, const std::wstring& folder
 int main(int argc, char** argv) {
     int rounds = argc > 1 ? atoi(argv[1]) : 9;
     if (rounds < 1) rounds = 1;
-    TempFolder full, empty;
-    if (!make_app(full, true) || !make_app(empty, false)) {
+    std::wstring otherBuild;
+    if (argc > 2) {
+        wchar_t path[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, argv[2], -1, path, MAX_PATH);
+        otherBuild = path;
+    }
+    TempFolder full, empty, otherFull, otherEmpty;
+    if (!make_app(full, true, L"") || !make_app(empty, false, L"") ||
+        (!otherBuild.empty() && (!make_app(otherFull, true, otherBuild) || !make_app(otherEmpty, false, otherBuild)))) {
         fprintf(stderr, "cannot make the program folders\n");
         return 1;
     }
@@ -118,11 +130,16 @@ int main(int argc, char** argv) {
         std::wstring exe, folder;
         const wchar_t* windowClass;
         std::vector<double> drawn, answered;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"bare window (floor)", e2e::output_folder() + L"\\bare_window_win.exe", empty.path, L"Dorvex_bare_class"},
         {"Dorvex, 8 lists x 2000", full.file(L"Dorvex.exe"), full.path, L"Dorvex_main_class"},
         {"Dorvex, empty lists", empty.file(L"Dorvex.exe"), empty.path, L"Dorvex_main_class"},
     };
+    if (!otherBuild.empty()) {
+        cases.push_back({"other, 8 lists x 2000", otherFull.file(L"Dorvex.exe"), otherFull.path, L"Dorvex_main_class"});
+        cases.push_back({"other, empty lists", otherEmpty.file(L"Dorvex.exe"), otherEmpty.path, L"Dorvex_main_class"});
+    }
     for (Case& c : cases) time_start(c.exe, c.folder, c.windowClass);  // warm-up: file cache, fonts
     for (int r = 0; r < rounds; ++r)
         for (Case& c : cases) {

@@ -1,6 +1,8 @@
 #include "app/interactive.h"
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include "base/app_state.h"
 #include "base/file_presence.h"
 #include "base/image_lists.h"
@@ -8,6 +10,7 @@
 #include "base/settings_store.h"
 #include "ui/context_menu.h"
 #include "ui/folder_browser.h"
+#include "ui/help.h"
 #include "ui/list_boxes.h"
 #include "ui/main_window.h"
 #include "ui/tooltips.h"
@@ -70,6 +73,28 @@ static void finish_loading_lists() {
     loading = ListLoading{};
 }
 
+// The shell makes its image list of system icons at the first icon lookup
+// (70-240 ms under Wine) and each icon at its first use. The folder tree
+// looks up the desktop's and the plain folder's icons when the folder browser
+// is made, so a thread of its own asks for them first, while the hidden list
+// boxes and the tooltips are made (asked before the first paint, they slowed
+// the window's creation); the shell's lookups may come from any thread.
+static DWORD WINAPI prepare_shell_icons_thread(void*) {
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    SHFILEINFOW file = {};
+    PIDLIST_ABSOLUTE desktop = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &desktop))) {
+        SHGetFileInfoW((LPCWSTR)desktop, 0, &file, sizeof file, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        ILFree(desktop);
+    }
+    static const UINT FOLDER_STATES[] = {0, SHGFI_OPENICON};
+    for (UINT open : FOLDER_STATES)
+        SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &file, sizeof file,
+                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | open);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
 void start_interactive(SettingsReader* reader, int showCommand) {
     if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) shownList = 0;
     start_loading_lists(reader);
@@ -94,12 +119,18 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     UpdateWindow(window);
     if (!shownFirst && shown_list_loaded(INFINITE)) show_loaded_list(shownList);
     focus_shown_list();
+    HANDLE shellIcons = CreateThread(nullptr, 0, prepare_shell_icons_thread, nullptr, 0, nullptr);
     // What the first paint does not show follows it, before any input is
-    // handled: the hidden lists with their boxes, the tooltips and the folder
+    // handled: the hidden lists with their boxes, the tooltips, the folder
     // browser (hidden until the list panel's button shows it; its tools need
-    // the tooltip control).
+    // the tooltip control) and the help engine.
     create_hidden_list_boxes();
     create_tooltips();
     create_folder_browser();
+    start_help_engine();
+    if (shellIcons) {
+        WaitForSingleObject(shellIcons, INFINITE);
+        CloseHandle(shellIcons);
+    }
     finish_loading_lists();
 }

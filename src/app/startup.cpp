@@ -136,15 +136,13 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     osClass = current_os_class();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (!start_folder_tree()) return 0;
-    DWORD_PTR helpCookie = 0;
-    html_help(nullptr, nullptr, HELP_INITIALIZE, (DWORD_PTR)&helpCookie);
 
     int exitCode = 0;
     if (start_instance(showCommand)) {
         exitCode = run_message_loop();
         free_language_module();
     }
-    html_help(nullptr, nullptr, HELP_UNINITIALIZE, helpCookie);
+    stop_help_engine();
     stop_folder_tree();
 
     destroy_private_heap();

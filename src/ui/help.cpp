@@ -9,6 +9,8 @@ typedef HWND(WINAPI* HtmlHelpEntry)(HWND, LPCWSTR, UINT, DWORD_PTR);
 static HMODULE helpModule;
 static HtmlHelpEntry helpEntry;
 static bool helpUnavailable;
+static bool helpStarted;
+static DWORD_PTR helpCookie;
 
 enum { HTML_HELP_W_ORDINAL = 15, MODULE_PATH_BYTES = 260 };
 
@@ -58,6 +60,18 @@ static bool bind_html_help() {
 HWND html_help(HWND caller, const wchar_t* file, UINT command, DWORD_PTR data) {
     if (!helpEntry && (helpUnavailable || !bind_html_help())) return nullptr;
     return helpEntry(caller, file, command, data);
+}
+
+void start_help_engine() {
+    if (helpStarted) return;
+    helpStarted = true;
+    html_help(nullptr, nullptr, HELP_INITIALIZE, (DWORD_PTR)&helpCookie);
+}
+
+void stop_help_engine() {
+    if (!helpStarted) return;
+    helpStarted = false;
+    html_help(nullptr, nullptr, HELP_UNINITIALIZE, helpCookie);
 }
 
 void show_help() {

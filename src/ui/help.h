@@ -11,3 +11,11 @@ enum : UINT { HELP_DISPLAY_TOPIC = 0, HELP_INITIALIZE = 28, HELP_UNINITIALIZE = 
 // Its result; 0 when HTML Help is not available (then it is not looked for
 // again).
 HWND html_help(HWND caller, const wchar_t* file, UINT command, DWORD_PTR data);
+
+// The help engine's initialise and uninitialise commands with the cookie kept
+// between them. The interactive start initialises it after the main window's
+// first paint (loading the control takes longer than drawing a dozen controls,
+// and nothing before the message loop shows help); ending it without a start
+// does nothing.
+void start_help_engine();
+void stop_help_engine();

@@ -68,10 +68,15 @@ TEST(HelpModule, APlantedHhctrlBesideThePortableProgramIsNotLoaded) {
     NativeHelpControlFirst native;
     {
         RegisteredHelpControlBroken broken;
-        // Start-up binds the help control before anything else; "/d" then ends at once.
-        RunResult r = run(folder.file(L"Dorvex.exe"), L"/d /z", 30000, folder.path);
-        EXPECT_TRUE(r.finished);
-        EXPECT_EQ(r.exitCode, 0u);
+        // The interactive start binds the help control after the window's
+        // first paint, before its message loop: closing the window then ends it.
+        Child app;
+        ASSERT_TRUE(start(&app, folder.file(L"Dorvex.exe"), L"", folder.path));
+        RunResult closed = run_winwatch(
+            L"wait --class Dorvex_main_class --pid " + std::to_wstring(app.pid) + L" --close --timeout 20000", 30000);
+        DWORD exitCode = 1;
+        EXPECT_TRUE(wait(&app, 30000, &exitCode)) << closed.output;
+        EXPECT_EQ(exitCode, 0u);
     }
     EXPECT_FALSE(file_exists(marker)) << "the planted hhctrl.ocx was loaded";
 
