@@ -97,11 +97,14 @@ static DWORD WINAPI prepare_shell_icons_thread(void*) {
 
 void start_interactive(SettingsReader* reader, int showCommand) {
     if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) shownList = 0;
-    start_loading_lists(reader);
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS;
     InitCommonControlsEx(&controls);
+    // After the common controls: loading their library beside the new thread
+    // slowed the window's creation (the library's load and a thread's start
+    // take the same lock).
+    start_loading_lists(reader);
     create_menus();
     if (minImageSizeIndex < 0 || minImageSizeIndex >= MIN_SIZE_PRESETS) minImageSizeIndex = 0;
     activeMinWidth = minImageSizes[minImageSizeIndex].width;
