@@ -313,6 +313,7 @@ struct WholeRows {
     size_t produced;
     const uint8_t* zeros;  // a zero row, the prior row of each pass's first row
     size_t at;             // where the next row starts
+    PageRelease* release;  // told that the rows before the prior row are done with
 
     void start_pass(PngDecoderContext* ctx) { ctx->priorRow = (uint8_t*)zeros; }
     // Asked for only while the stream reaches this row (or for the first row
@@ -325,7 +326,10 @@ struct WholeRows {
         at += ctx->rowLength;
         return at >= produced ? ROW_LAST : ROW_MORE;
     }
-    void finish_row(PngDecoderContext* ctx) { ctx->priorRow = ctx->currentRow; }
+    void finish_row(PngDecoderContext* ctx) {
+        ctx->priorRow = ctx->currentRow;
+        publish_page_release(release, (size_t)(ctx->priorRow - data));
+    }
 };
 
 // Walks the passes (one without interlacing) and their rows, reconstructing and
@@ -509,8 +513,13 @@ bool inflate_image_data(PngDecoderContext* ctx, const Chunk& first, const uint8_
     }
     ctx->inflatedWhole = decoded;
     if (ok && decoded) {
-        WholeRows source = {filtered, produced, filtered + filteredBytes, 0};
+        // The filtered rows' pages are given back behind the rows as they are
+        // reconstructed, which spares most of their release at the end.
+        PageRelease release;
+        start_page_release(&release, filtered, (size_t)filteredBytes);
+        WholeRows source = {filtered, produced, filtered + filteredBytes, 0, &release};
         ok = reconstruct_rows(ctx, passes, passCount, &source);
+        finish_page_release(&release);
     } else if (ok) {
         ok = inflate_rows(ctx, passes, passCount, fullRow);
     }

@@ -7,6 +7,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <atomic>
 
 struct PageRange {
     uint8_t* start;
@@ -46,3 +47,30 @@ void start_page_touch(PageTouch* touch, const PageRange* ranges, int rangeCount,
 // Touches the caller's share, if any, and waits until every helper has
 // finished; then the ranges are the caller's again.
 void finish_page_touch(PageTouch* touch);
+
+// A helper that gives back the pages of a buffer behind a reader walking it
+// from its start, so that releasing the buffer afterwards has little left to
+// do: once the reader has published that it needs nothing before an offset,
+// the whole pages before it are decommitted. The buffer must come from
+// pixels_alloc, and the reader must not touch the bytes before a published
+// offset again.
+struct PageRelease {
+    uint8_t* start;
+    size_t length;
+    std::atomic<size_t> needed;  // the reader needs nothing before start + needed
+    std::atomic<bool> finished;
+    uintptr_t helper;
+    bool started;
+};
+
+// Buffers smaller than this are left whole: the helper would save little.
+const size_t pageReleaseMinimumBytes = 4u << 20;
+
+void start_page_release(PageRelease* release, uint8_t* start, size_t length);
+
+inline void publish_page_release(PageRelease* release, size_t needed) {
+    release->needed.store(needed, std::memory_order_release);
+}
+
+// Stops the helper and waits for it; the buffer's remaining pages are left as they are.
+void finish_page_release(PageRelease* release);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <vector>
+#include "base/heap.h"
 #include "image/png_page_touch.h"
 
 namespace {
@@ -24,6 +27,26 @@ TEST(PngPageTouch, TouchesOnlyInsideTheRangesAndChangesNothing) {
             ASSERT_TRUE(buffer == before) << "caller share " << callerShares << ", ranges " << rangeCount;
         }
     }
+}
+
+// Pages behind the reader go, but never a byte the reader still needs: after
+// each published offset (a short pause lets the helper act on it) every byte
+// from there on keeps its value.
+TEST(PngPageRelease, KeepsEverythingFromThePublishedOffsetOn) {
+    const size_t size = 12u << 20, step = (1u << 20) + 100;
+    uint8_t* buffer = (uint8_t*)pixels_alloc(size);
+    ASSERT_NE(buffer, nullptr);
+    for (size_t i = 0; i < size; ++i) buffer[i] = (uint8_t)(i % 251 + 1);
+    PageRelease release;
+    start_page_release(&release, buffer + 7, size - 7);
+    for (size_t needed = step; needed < size - 7; needed += step) {
+        publish_page_release(&release, needed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (size_t i = 7 + needed; i < size; ++i)
+            ASSERT_EQ(buffer[i], (uint8_t)(i % 251 + 1)) << "offset " << i << " after publishing " << needed;
+    }
+    finish_page_release(&release);
+    pixels_free(buffer);
 }
 
 }  // namespace
