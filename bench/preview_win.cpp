@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     printf("preview of the selected entry %8.2f ms\n  its decode (%d x %d)         %8.2f ms\nfull decode               "
            "    %8.2f ms\n"
            "ratio preview / full (median of the rounds' ratios): %.3f\n",
-           p, previewImageInfo.bmiHeader.biWidth, previewImageInfo.bmiHeader.biHeight, d, f, median(ratios));
+           p, (int)previewImageInfo.bmiHeader.biWidth, (int)previewImageInfo.bmiHeader.biHeight, d, f, median(ratios));
     DestroyWindow(mainWindow);
     return 0;
 }
