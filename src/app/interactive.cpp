@@ -16,6 +16,7 @@
 #include "ui/tooltips.h"
 #include "ui/window_classes.h"
 #include "ui/window_rules.h"
+#include "wallpaper/selection.h"
 
 static_assert(SHOW_NORMAL == SW_SHOWNORMAL && SHOW_MAXIMIZED == SW_SHOWMAXIMIZED &&
                   SHOW_MIN_NO_ACTIVE == SW_SHOWMINNOACTIVE,
@@ -96,7 +97,7 @@ static DWORD WINAPI prepare_shell_icons_thread(void*) {
 }
 
 void start_interactive(SettingsReader* reader, int showCommand) {
-    if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) shownList = 0;
+    shownList = valid_list_number(shownList);
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS;

@@ -8,6 +8,7 @@
 #include "ui/preview.h"
 #include "ui/ui_measures.h"
 #include "ui/window_rules.h"
+#include "wallpaper/selection.h"
 #include "wallpaper/entry_width.h"
 #include "wallpaper/selection.h"
 
@@ -71,7 +72,7 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
         tab.pszText = (wchar_t*)text_of(&imageLists[i].caption);
         SendMessageW(tabControl, TCM_INSERTITEMW, i, (LPARAM)&tab);
     }
-    shownList = shownList >= 0 && shownList < IMAGE_LIST_COUNT ? shownList : 0;
+    shownList = valid_list_number(shownList);
     SendMessageW(tabControl, TCM_SETCURSEL, shownList, 0);
     create_list_box(parent, shownList, layout.listBox);
     if (listBoxes[shownList]) ShowWindow(listBoxes[shownList], SW_SHOW);
