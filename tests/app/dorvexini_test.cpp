@@ -1,52 +1,21 @@
 // The dorvexini tool: stores it makes are what the store writer makes, and
 // its dump names every slot and flags what the reader would not accept.
 #include "app/store_support.h"
+#include "support/e2e_support.h"
 
 using namespace store_test;
 
 namespace {
 
+// The tool's output and exit code; the exit code stays 0xFFFFFFFF when it did not run.
 struct ToolRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::string output;
 };
 
-std::wstring tool_path() {
-    wchar_t buffer[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    std::wstring path(buffer, n);
-    return path.substr(0, path.rfind(L'\\') + 1) + L"dorvexini.exe";
-}
-
 ToolRun run_tool(const std::wstring& arguments) {
-    ToolRun run;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd, writeEnd;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring tool = tool_path();
-    std::wstring commandLine = L"\"" + tool + L"\" " + arguments;
-    PROCESS_INFORMATION process = {};
-    bool started =
-        CreateProcessW(tool.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (started) {
-        char buffer[4096];
-        DWORD got;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) run.output.append(buffer, got);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    return run;
+    e2e::RunResult run = e2e::run_dorvexini(arguments);
+    return ToolRun{run.finished ? run.exitCode : 0xFFFFFFFF, run.output};
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

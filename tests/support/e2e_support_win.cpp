@@ -4,6 +4,8 @@
 
 namespace e2e {
 
+enum { START_ATTEMPTS = 3 };
+
 std::wstring output_folder() {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
@@ -70,10 +72,21 @@ bool start(Child* child, const std::wstring& program, const std::wstring& argume
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
     PROCESS_INFORMATION info = {};
-    BOOL started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, captureOutput, 0, nullptr,
-                                  folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    // Wine's process creation has failed once at once under load, with the
+    // next one working: a few tries, and the reason kept for the failure message.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < START_ATTEMPTS && !started; ++attempt) {
+        if (attempt) Sleep(200);
+        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, captureOutput, 0, nullptr,
+                                 folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    }
+    DWORD error = GetLastError();
     if (writeEnd) CloseHandle(writeEnd);
-    if (!started) return false;
+    if (!started) {
+        child->captured = "CreateProcessW failed " + std::to_string(START_ATTEMPTS) + " times, last error " +
+                          std::to_string(error) + "\n";
+        return false;
+    }
     CloseHandle(info.hThread);
     child->process = info.hProcess;
     child->pid = info.dwProcessId;
@@ -116,7 +129,10 @@ bool wait(Child* child, DWORD timeoutMs, DWORD* exitCode) {
 RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs, const std::wstring& folder) {
     RunResult result;
     Child child;
-    if (!start(&child, program, arguments, folder, true)) return result;
+    if (!start(&child, program, arguments, folder, true)) {
+        result.output = child.captured;
+        return result;
+    }
     result.finished = wait(&child, timeoutMs, &result.exitCode);
     result.output = child.captured;
     return result;
