@@ -12,11 +12,15 @@ void set_text_and_font(HWND control, UINT textId) {
     SetWindowTextW(control, text);
 }
 
+// The text goes in with the window: setting it afterwards is one more round of
+// messages for each of the many controls made before the first paint.
 HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, DWORD exStyle, int x, int y, int width,
                     int height, UINT textId) {
-    HWND control = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+    wchar_t text[TEXT_BUFFER] = L"";
+    if (textId != 0) load_text_buffer(textId, text);
+    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                    (HMENU)(INT_PTR)id, moduleInstance, nullptr);
-    if (control) set_text_and_font(control, textId);
+    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
     return control;
 }
 
