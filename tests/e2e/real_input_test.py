@@ -167,16 +167,26 @@ def list_length(window, box=1010):
     return sum(1 for (control, _) in window.items if control == box)
 
 
+def takes_input(window):
+    return window.facts.get("input") == "enabled=1 foreground=1 movesize=0 menu=0 capture=0"
+
+
 def add_through_open_dialog(wine, report_file, typed):
     """Add opens the open-file dialog; each text is typed into its name field
     and sent with Enter, as a user does. True when the dialog closed."""
     window = probe(wine, report_file)
+    # The click waits for a window that takes it: in front, not being moved
+    # or in a menu, nothing holding the mouse.
+    if not takes_input(window):
+        wait_for("the main window takes input: %s" % window.facts.get("input"),
+                 lambda: takes_input(probe(wine, report_file)), timeout=10)
     before = list_length(window)
     click(*centre(window.controls[ADD_FILES]["rect"]))
     try:
         dialog = probe(wine, report_file, dialog=True)
     except RuntimeError:
-        return check(False, "Add opens the open-file dialog")
+        return check(False, "Add opens the open-file dialog (before the click: %s; now: %s)" %
+                     (window.facts.get("input"), probe(wine, report_file).facts.get("input")))
     check(True, "Add opens the open-file dialog: %s" % dialog.facts.get("title"))
     # The name field is edt1 in the dialog's template; else its first edit field.
     edits = [c for c in dialog.controls.values() if c["class"].lower() == "edit" and c["visible"]]

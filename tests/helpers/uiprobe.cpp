@@ -109,8 +109,17 @@ std::string describe_top_window(HWND window) {
     snprintf(handle, sizeof handle, "0x%llx", (unsigned long long)(ULONG_PTR)window);
     report.line("window", handle);
     DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
+    DWORD thread = GetWindowThreadProcessId(window, &pid);
     report.line("pid", std::to_string(pid));
+    // What input would meet: for a failure message when a click seems lost.
+    GUITHREADINFO input = {};
+    input.cbSize = sizeof input;
+    if (GetGUIThreadInfo(thread, &input))
+        report.line("input", std::string("enabled=") + (IsWindowEnabled(window) ? "1" : "0") +
+                                 " foreground=" + (GetForegroundWindow() == window ? "1" : "0") +
+                                 " movesize=" + ((input.flags & GUI_INMOVESIZE) ? "1" : "0") +
+                                 " menu=" + ((input.flags & GUI_INMENUMODE) ? "1" : "0") +
+                                 " capture=" + (input.hwndCapture ? "1" : "0"));
     report.line("title", utf8(window_text(window)));
     RECT r, client;
     GetWindowRect(window, &r);
