@@ -7,15 +7,12 @@ using namespace store_test;
 
 namespace {
 
-// The tool's output and exit code; the exit code stays 0xFFFFFFFF when it did not run.
-struct ToolRun {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string output;
-};
-
-ToolRun run_tool(const std::wstring& arguments) {
+// The exit code is 0xFFFFFFFF when the tool did not run to its end, so that
+// no expected code can pass by default.
+e2e::RunResult run_tool(const std::wstring& arguments) {
     e2e::RunResult run = e2e::run_dorvexini(arguments);
-    return ToolRun{run.finished ? run.exitCode : 0xFFFFFFFF, run.output};
+    if (!run.finished) run.exitCode = 0xFFFFFFFF;
+    return run;
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -28,7 +25,7 @@ protected:
 };
 
 TEST_F(DorvexIni, MakeWritesTheStoreTheWriterWould) {
-    ToolRun made =
+    e2e::RunResult made =
         run_tool(L"make " + quoted_path() +
                  L" startDelay=-5 calTitleColour=0x00FF00 uiFontFace=s:Tahoma \"favouriteFolders=l:C:\\a|D:\\b\""
                  L" 3=x:0102FF listNames[2]=s: 40=e:1,2024");
@@ -40,7 +37,7 @@ TEST_F(DorvexIni, MakeWritesTheStoreTheWriterWould) {
         .blob(slot::unused3, {1, 2, 0xFF});
     EXPECT_EQ(stored().file, expected.bytes());
 
-    ToolRun changed = run_tool(L"set " + quoted_path() + L" 5=7 uiFontFace=empty");
+    e2e::RunResult changed = run_tool(L"set " + quoted_path() + L" 5=7 uiFontFace=empty");
     ASSERT_EQ(changed.exitCode, 0u) << changed.output;
     ParsedStore s = stored();
     EXPECT_TRUE(is_clean_store(s.file));
@@ -67,7 +64,7 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
               .entry(slot::pluginFolder, 5000, 10)        // past the end
               .blob(slot::languageModule, {'A', 0, 'B'})  // odd length
               .bytes());
-    ToolRun dump = run_tool(L"dump " + quoted_path());
+    e2e::RunResult dump = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(dump.exitCode, 2u);
     const std::string& out = dump.output;
     EXPECT_TRUE(contains(out, "slot count 132")) << out;
@@ -86,12 +83,12 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     store(StoreBuilder().integer(slot::startDelay, 1).string(slot::uiFontFace, L"Face").bytes());
     EXPECT_EQ(run_tool(L"dump " + quoted_path()).exitCode, 0u);
     store(StoreBuilder(200).integer(150, 1).bytes());
-    ToolRun big = run_tool(L"dump " + quoted_path());
+    e2e::RunResult big = run_tool(L"dump " + quoted_path());
     EXPECT_EQ(big.exitCode, 2u);
     EXPECT_TRUE(contains(big.output, "beyond slot 131")) << big.output;
     // Empty entries past 131 and an empty list without a count are nothing to flag.
     store(StoreBuilder(133).blob(slot::listEntries, {}).bytes());
-    ToolRun quiet = run_tool(L"dump " + quoted_path());
+    e2e::RunResult quiet = run_tool(L"dump " + quoted_path());
     EXPECT_TRUE(contains(quiet.output, "uses the first 132 entries")) << quiet.output;
     EXPECT_FALSE(contains(quiet.output, "beyond slot 131")) << quiet.output;
     EXPECT_FALSE(contains(quiet.output, "listCounts x 520")) << quiet.output;
@@ -122,7 +119,7 @@ TEST_F(DorvexIni, FailingCommandsLeaveTheFileAsItWas) {
             ASSERT_TRUE(CreateDirectoryW(blocker.c_str(), nullptr));
         }
         std::wstring assignments = c.blocked ? L" startDelay=1" : L" startDelay=1 calFontSize=12abc";
-        ToolRun run = run_tool(c.command + L" " + quoted_path() + assignments);
+        e2e::RunResult run = run_tool(c.command + L" " + quoted_path() + assignments);
         if (c.blocked) RemoveDirectoryW(blocker.c_str());
         EXPECT_EQ(run.exitCode, 1u) << c.what;
         if (c.existing) {
@@ -158,7 +155,7 @@ TEST_F(DorvexIni, DumpFlagsADefaultWhereTheReaderGivesOne) {
         bool readerDefault = face.length == 0;
         free_wide_string(&face);
         close_settings_reader(reader);
-        ToolRun dump = run_tool(L"dump " + quoted_path());
+        e2e::RunResult dump = run_tool(L"dump " + quoted_path());
         EXPECT_EQ(contains(dump.output, "(the default applies)"), readerDefault) << c.what << "\n" << dump.output;
     }
 }

@@ -129,12 +129,8 @@ bool wait(Child* child, DWORD timeoutMs, DWORD* exitCode) {
 RunResult run(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs, const std::wstring& folder) {
     RunResult result;
     Child child;
-    if (!start(&child, program, arguments, folder, true)) {
-        result.output = child.captured;
-        return result;
-    }
-    result.finished = wait(&child, timeoutMs, &result.exitCode);
-    result.output = child.captured;
+    if (start(&child, program, arguments, folder, true)) result.finished = wait(&child, timeoutMs, &result.exitCode);
+    result.output = child.captured;  // on a failed start, why
     return result;
 }
 
