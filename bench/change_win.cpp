@@ -27,6 +27,7 @@
 #include "support/temp_folder.h"
 #include "wallpaper/selection.h"
 #include "scheduled_change_win.h"
+#include "settle_win.h"
 #include "timing_win.h"
 
 // A photo-like 24-bit image: smooth gradients with fine noise, so that neither
@@ -76,28 +77,6 @@ static double time_change() {
     double start = now_ms();
     make_scheduled_change(reader);
     return now_ms() - start;
-}
-
-// Every timed run starts as a real change does, long after the last one:
-// nothing an earlier run wrote or freed is still waiting to go to disk. (The
-// kernel writes dirty pages out within half a minute and commits the file
-// system's journal every few seconds; here the runs follow each other within
-// milliseconds, and the next flush would pay for the previous run's 24 MB.)
-// Flushing the files written commits their data; rewriting the last file in
-// place and flushing it again commits whatever else the journal still holds,
-// such as the blocks of a replaced wallpaper file.
-static void settle(const std::vector<std::wstring>& files) {
-    for (const std::wstring& path : files) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_ALWAYS, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) continue;
-        if (&path == &files.back()) {
-            DWORD written = 0;
-            WriteFile(file, "settled", 7, &written, nullptr);
-        }
-        FlushFileBuffers(file);
-        CloseHandle(file);
-    }
 }
 
 static void set_wallpaper(const std::wstring& path) {
@@ -167,7 +146,8 @@ struct Stages {
 static Stages time_stages(const std::wstring& wallpaper) {
     Stages s = {};
     double t0 = now_ms();
-    load_image(&monitorImagePaths[0]);
+    prepare_composed_bitmap();
+    load_monitor_image(0, false);
     double t1 = now_ms();
     uint8_t* pixels = nullptr;
     compose_wallpaper(false, &pixels);
@@ -181,7 +161,7 @@ static Stages time_stages(const std::wstring& wallpaper) {
     double t4 = now_ms();
     set_wallpaper(wallpaper);
     double t5 = now_ms();
-    release_composed_bitmap();
+    release_composed_bitmap_in_background();
     s.decode = t1 - t0;  // monitor 0's image; the composition decodes the others
     s.compose = t2 - t1;
     s.record = t3 - t2;

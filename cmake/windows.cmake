@@ -95,6 +95,13 @@ dorvex_test_program(base_tests dorvex base)
 dorvex_test_program(app_tests dorvex app)
 dorvex_test_program(image_tests dorvex image)
 dorvex_test_program(render_tests dorvex render)
+# Photographs for the scaled JPEG decode's quality: libjpeg-turbo's test images
+# from its Debian source package (scripts/setup unpacks it), as Wine sees them.
+file(GLOB jpeg_test_images LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/build/deps/src/libjpeg-turbo-*/testimages)
+if(TARGET render_tests AND jpeg_test_images)
+    list(GET jpeg_test_images 0 jpeg_test_images)
+    target_compile_definitions(render_tests PRIVATE DORVEX_JPEG_TEST_IMAGES="Z:${jpeg_test_images}")
+endif()
 dorvex_test_program(wallpaper_tests dorvex wallpaper)
 # The plug-in host's tests load the test plug-ins from bin/test_plugins.
 add_subdirectory(tests/plugins)

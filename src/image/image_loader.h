@@ -6,6 +6,7 @@
 #include "base/wide_string.h"
 #include "image/image_record.h"
 #include "image/image_signature.h"
+#include "image/jpeg_decoder.h"
 #include "image/palette_expand.h"
 
 // A BITMAPINFO with room for the whole 256-entry palette; cast to BITMAPINFO*.
@@ -16,6 +17,9 @@ struct BitmapInfo256 {
 
 extern BitmapInfo256 currentImageInfo;
 extern uint8_t* currentImagePixels;  // released by whoever replaces it
+// The current picture's own size, which every placement rule uses; the
+// pixels (currentImageInfo) may be a reduced decode of it.
+extern int32_t currentPictureWidth, currentPictureHeight;
 // The options panel's preview: previewImageInfo describes the pixels, which
 // may be a reduced decode; previewImageWidth x previewImageHeight is the
 // picture's own size.
@@ -25,14 +29,15 @@ extern WideString previewImagePath;
 extern int32_t previewImageWidth, previewImageHeight;
 
 // Decodes the file and publishes it as the current image; false leaves the
-// current image as it was.
-bool load_image(const WideString* path);
+// current image as it was. With a cover rule a JPEG is decoded at the
+// smallest scale that still covers what the rule asks for the picture's size.
+bool load_image(const WideString* path, const JpegCoverRule* coverRule = nullptr);
 
 // Decodes the file into the preview image (whose pixels the caller has
 // released) and leaves the current image alone. A JPEG is decoded at the
 // smallest scale that still covers coverWidth x coverHeight, so that a large
-// photo previews in a fraction of its full decode; every other format, and
-// every wallpaper, is decoded at full size. False leaves no preview pixels.
+// photo previews in a fraction of its full decode; every other format is
+// decoded at full size. False leaves no preview pixels.
 bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight);
 
 // The format by the file's first 8 bytes; FMT_UNREADABLE when the file cannot
@@ -59,7 +64,7 @@ void close_image_file(MappedImageFile* mapped, DecoderContext* ctx);
 ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path);
 
 // Copies a finished record into the current image (header, the palette of an
-// 8-bit image, the pixel pointer).
+// 8-bit image, the pixel pointer); its size becomes the picture's.
 void publish_image_record(const ImageRecord* record);
 
 // Widens an 8-bit current image to 24 bits. The old pixel buffer is released

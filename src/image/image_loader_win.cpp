@@ -9,6 +9,7 @@
 
 BitmapInfo256 currentImageInfo;
 uint8_t* currentImagePixels;
+int32_t currentPictureWidth, currentPictureHeight;
 BitmapInfo256 previewImageInfo;
 uint8_t* previewImagePixels;
 WideString previewImagePath;
@@ -82,10 +83,10 @@ ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
 }
 
 // The built-in decoder of the file's format, the plug-ins when it has none or
-// fails. A JPEG with a cover box is decoded reduced; *width x *height gets
-// the picture's own size.
-static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uint32_t coverHeight, int32_t* width,
-                                   int32_t* height) {
+// fails. A JPEG with a cover box or rule is decoded reduced; *width x *height
+// gets the picture's own size.
+static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uint32_t coverHeight,
+                                   const JpegCoverRule* coverRule, int32_t* width, int32_t* height) {
     ImageFormat format = detect_image_type(file);
     ImageRecord* record;
     uint32_t ownWidth = 0, ownHeight = 0;
@@ -93,6 +94,7 @@ static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uin
         JpegDecoderContext ctx = {};
         ctx.coverWidth = coverWidth;
         ctx.coverHeight = coverHeight;
+        ctx.coverRule = coverRule;
         record = run_decoder(&ctx, file, decode_jpeg_body);
         ownWidth = ctx.imageWidth;
         ownHeight = ctx.imageHeight;
@@ -119,25 +121,31 @@ static void take_record(const ImageRecord* record, BitmapInfo256* info, uint8_t*
     *pixels = record->pixels;
 }
 
-bool load_image(const WideString* path) {
+bool load_image(const WideString* path, const JpegCoverRule* coverRule) {
     int32_t width, height;
-    ImageRecord* record = decode_picture(text_of(path), 0, 0, &width, &height);
+    ImageRecord* record = decode_picture(text_of(path), 0, 0, coverRule, &width, &height);
     if (!record) return false;
     publish_image_record(record);
+    currentPictureWidth = width;
+    currentPictureHeight = height;
     heap_free(record);
     return true;
 }
 
 bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight) {
     ImageRecord* record =
-        decode_picture(text_of(path), coverWidth, coverHeight, &previewImageWidth, &previewImageHeight);
+        decode_picture(text_of(path), coverWidth, coverHeight, nullptr, &previewImageWidth, &previewImageHeight);
     if (!record) return false;
     take_record(record, &previewImageInfo, &previewImagePixels);
     heap_free(record);
     return true;
 }
 
-void publish_image_record(const ImageRecord* record) { take_record(record, &currentImageInfo, &currentImagePixels); }
+void publish_image_record(const ImageRecord* record) {
+    take_record(record, &currentImageInfo, &currentImagePixels);
+    currentPictureWidth = record->header.biWidth;
+    currentPictureHeight = record->header.biHeight;
+}
 
 void release_current_image() {
     pixels_free(currentImagePixels);

@@ -126,10 +126,15 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
     ctx->imageWidth = info->image_width;
     ctx->imageHeight = info->image_height;
-    info->scale_num = 1;
-    info->scale_denom =
-        jpeg_scale_denominator(info->image_width, info->image_height, ctx->coverWidth, ctx->coverHeight);
-    if (info->scale_denom == 8 && decode_block_means(ctx, info)) {
+    // The rule speaks of the picture as shown, the scale of it as stored: a
+    // quarter turn after the decode (EXIF orientations 5-8) swaps the size
+    // given to the rule and the cover it returns, here.
+    if (ctx->coverRule)
+        ctx->coverRule->cover(ctx->coverRule->context, info->image_width, info->image_height, &ctx->coverWidth,
+                              &ctx->coverHeight);
+    info->scale_num = jpeg_scale_eighths(info->image_width, info->image_height, ctx->coverWidth, ctx->coverHeight);
+    info->scale_denom = 8;
+    if (info->scale_num == 1 && decode_block_means(ctx, info)) {
         finish_record(info, record);
         return true;
     }
@@ -158,13 +163,13 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
 
 }  // namespace
 
-uint32_t jpeg_scale_denominator(uint32_t width, uint32_t height, uint32_t coverWidth, uint32_t coverHeight) {
-    if (coverWidth == 0 && coverHeight == 0) return 1;
-    uint32_t needWidth = width < coverWidth ? width : coverWidth;
-    uint32_t needHeight = height < coverHeight ? height : coverHeight;
-    for (uint32_t d = 8; d > 1; d /= 2)
-        if ((width + d - 1) / d >= needWidth && (height + d - 1) / d >= needHeight) return d;
-    return 1;
+uint32_t jpeg_scale_eighths(uint32_t width, uint32_t height, uint32_t coverWidth, uint32_t coverHeight) {
+    if (coverWidth == 0 && coverHeight == 0) return 8;
+    uint64_t needWidth = width < coverWidth ? width : coverWidth;
+    uint64_t needHeight = height < coverHeight ? height : coverHeight;
+    for (uint32_t m = 1; m <= 4; ++m)
+        if (((uint64_t)width * m + 7) / 8 >= needWidth && ((uint64_t)height * m + 7) / 8 >= needHeight) return m;
+    return 8;
 }
 
 ImageRecord* decode_jpeg_body(JpegDecoderContext* ctx) {

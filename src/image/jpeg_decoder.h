@@ -4,17 +4,27 @@
 #pragma once
 #include "image/image_record.h"
 
+// Asked once the header is read, with the picture's size as it is shown:
+// sets the size the decoded picture must still cover (0 x 0: full size).
+struct JpegCoverRule {
+    void (*cover)(void* context, uint32_t width, uint32_t height, uint32_t* coverWidth, uint32_t* coverHeight);
+    void* context;
+};
+
 struct JpegDecoderContext : DecoderContext {
     // In: the size the decoded picture must still cover (where the picture
-    // is that large); 0 x 0 decodes at full size.
+    // is that large); 0 x 0 decodes at full size. A rule, where given,
+    // replaces both once the picture's size is known.
     uint32_t coverWidth, coverHeight;
+    const JpegCoverRule* coverRule;
     // Out, once the header is read: the picture's own size.
     uint32_t imageWidth, imageHeight;
 };
 
-// The largest of 8, 4 and 2 by which width x height can be divided (rounding
-// up, as the library does) and still cover min(width, coverWidth) x
-// min(height, coverHeight); 1 when none can, or when the cover is 0 x 0.
-uint32_t jpeg_scale_denominator(uint32_t width, uint32_t height, uint32_t coverWidth, uint32_t coverHeight);
+// The scale to decode at, in eighths: the smallest of 1/8, 1/4, 3/8 and 1/2
+// (the library's 5/8 to 7/8 take longer than a full decode) at which width x height (rounded up, as the library
+// does) still covers min(width, coverWidth) x min(height, coverHeight); 8
+// when the cover is 0 x 0.
+uint32_t jpeg_scale_eighths(uint32_t width, uint32_t height, uint32_t coverWidth, uint32_t coverHeight);
 
 ImageRecord* decode_jpeg_body(JpegDecoderContext* ctx);

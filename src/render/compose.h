@@ -9,6 +9,15 @@
 // releases it.
 extern HBITMAP composedBitmap;
 void release_composed_bitmap();
+// The same on a helper thread, for a caller that is done with the bitmap.
+void release_composed_bitmap_in_background();
+
+// Makes the desktop bitmap (and, with more than one monitor on a desktop
+// that starts left of or above the primary monitor, the rotation's) as soon
+// as the desktop's size is known, and has helpers take its page faults while
+// the first picture decodes. The composition and the rotation use them;
+// release_composed_bitmap releases what they did not use.
+void prepare_composed_bitmap();
 
 // What kept a composition from drawing every monitor. With a count of 0
 // nothing was composed; otherwise monitor `count` is the one that failed.
@@ -19,6 +28,12 @@ enum ComposeFailure {
     COMPOSE_ENLARGEMENT_FAILED,  // an image could not be enlarged (size or memory)
     COMPOSE_IMAGE_UNUSABLE,      // a later monitor's image could not be loaded or widened
 };
+
+// Loads monitor i's image as the current image (with sameImage the one image
+// of every monitor). A JPEG that its placement reduces to at most half is
+// decoded at the smallest DCT scale that keeps at least the placed size, so
+// the wallpaper's pixels differ slightly from a full decode's.
+bool load_monitor_image(int monitor, bool sameImage);
 
 // Precondition: the image of monitor 0 is the current image. Returns 0 when
 // nothing was composed, otherwise the number of images used: 1 when tiling or

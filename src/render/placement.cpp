@@ -50,6 +50,17 @@ Placement centred_placement(int left, int top, int W, int H, int w, int h) {
     return p;
 }
 
+static int decoded_edge(int edge, int decoded, int own) {
+    return (int)(((int64_t)edge * decoded * 2 + own) / ((int64_t)own * 2));
+}
+
+Area decoded_area(const Area& a, int decodedWidth, int decodedHeight, int w, int h) {
+    if (decodedWidth == w && decodedHeight == h) return a;
+    int x0 = decoded_edge(a.x, decodedWidth, w), x1 = decoded_edge(a.x + a.width, decodedWidth, w);
+    int y0 = decoded_edge(a.y, decodedHeight, h), y1 = decoded_edge(a.y + a.height, decodedHeight, h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void enlargement_target(int W, int H, int w, int h, bool keepAspect, bool fit, int* tw, int* th) {
     if (!keepAspect) {
         *tw = W;

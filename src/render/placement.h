@@ -21,6 +21,9 @@ Placement compute_placement(int left, int top, int W, int H, int w, int h, bool 
 // The image at its own size, centred: cropped along each axis where it is
 // larger than the rectangle.
 Placement centred_placement(int left, int top, int W, int H, int w, int h);
+// The area of a w x h picture in a decode of it at decodedWidth x
+// decodedHeight (a DCT-scaled decode), each edge to the nearest pixel.
+Area decoded_area(const Area& area, int decodedWidth, int decodedHeight, int w, int h);
 // Size an image smaller than the rectangle is enlarged to (each at least 1).
 void enlargement_target(int W, int H, int w, int h, bool keepAspect, bool fit, int* tw, int* th);
 // The next size on the way from (w, h) to the target: at most twice as large per axis.

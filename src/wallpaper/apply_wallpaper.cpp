@@ -50,10 +50,15 @@ static void wallpaper_file_path(WideString* path) {
 }
 
 int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record) {
-    if (!load_image(&monitorImagePaths[0])) return 0;
+    prepare_composed_bitmap();
+    if (!load_monitor_image(0, sameImageAllMonitors)) {
+        release_composed_bitmap();
+        return 0;
+    }
     uint8_t* pixels = nullptr;
     int32_t result = compose_wallpaper(sameImageAllMonitors, &pixels);
     if (result == 0) {
+        release_composed_bitmap();
         show_error_message(30003);
         return 0;
     }
@@ -75,6 +80,6 @@ int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record) {
         }
         free_wide_string(&path);
     }
-    release_composed_bitmap();
+    release_composed_bitmap_in_background();
     return result;
 }

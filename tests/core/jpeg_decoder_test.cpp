@@ -205,22 +205,34 @@ TEST(JpegDecoder, LibraryErrorsFailTheDecode) {
 
 TEST(JpegDecoder, ReducedScaleStillCoversTheAskedSize) {
     struct Case {
-        uint32_t width, height, coverWidth, coverHeight, denominator;
+        uint32_t width, height, coverWidth, coverHeight, eighths;
     } cases[] = {
-        {6000, 4000, 140, 105, 8},                           // 750 x 500
-        {4000, 3000, 400, 400, 4},                           // 1/8 gives 375 rows, fewer than 400
-        {1000, 700, 140, 105, 4},                            // 1/8 gives 125 columns, fewer than 140
-        {1119, 841, 140, 105, 8},                            // 140 x 106 after rounding up
-        {1112, 841, 140, 105, 4},                            // 139 columns at 1/8
-        {300, 220, 140, 105, 2},   {300, 200, 140, 105, 1},  // 100 rows at 1/2
-        {100, 80, 140, 105, 1},                              // smaller than the cover: only 1:1 shows all of it
-        {2000, 60, 140, 105, 1},                             // a strip lower than the cover keeps its rows
-        {6000, 4000, 0, 0, 1},                               // full size asked
+        {6000, 4000, 140, 105, 1},                           // 750 x 500
+        {4000, 3000, 400, 400, 2},                           // 1/8 gives 375 rows, fewer than 400
+        {1000, 700, 140, 105, 2},                            // 1/8 gives 125 columns, fewer than 140
+        {1119, 841, 140, 105, 1},                            // 140 x 106 after rounding up
+        {1112, 841, 140, 105, 2},                            // 139 columns at 1/8
+        {300, 220, 140, 105, 4},   {300, 200, 140, 105, 8},  // 100 rows at 1/2
+        {400, 300, 140, 105, 3},                             // 150 x 113 at 3/8
+        {6000, 4000, 1920, 1080, 3},                         // 2250 x 1500
+        {6000, 4000, 1920, 1501, 4},                         // 1500 rows at 3/8
+        {4000, 3000, 2560, 1440, 8},                         // 2000 columns at 1/2: only the full size covers
+        {100, 80, 140, 105, 8},                              // smaller than the cover: only 1:1 shows all of it
+        {2000, 60, 140, 105, 8},                             // a strip lower than the cover keeps its rows
+        {6000, 4000, 0, 0, 8},                               // full size asked
+        {0xFFFFFFFF, 0xFFFFFFFF, 0x20000000, 1, 1},          // no overflow in the products
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        EXPECT_EQ(jpeg_scale_denominator(c.width, c.height, c.coverWidth, c.coverHeight), c.denominator);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " to " << c.coverWidth);
+        EXPECT_EQ(jpeg_scale_eighths(c.width, c.height, c.coverWidth, c.coverHeight), c.eighths);
     }
+}
+
+// The cover rule sees the picture's size once the header is read.
+static void cover_half(void* context, uint32_t width, uint32_t height, uint32_t* coverWidth, uint32_t* coverHeight) {
+    *(int*)context += 1;
+    *coverWidth = width / 2;
+    *coverHeight = height / 2;
 }
 
 // A cover asks for the reduced decode: the record holds the library's own
@@ -229,27 +241,34 @@ TEST(JpegDecoder, ReducedDecodeEqualsTheLibrarysScaledOutput) {
     struct Case {
         int width, height, components;
         uint32_t coverWidth, coverHeight;
-        unsigned denominator;
+        unsigned eighths;
+        bool byRule;
     } cases[] = {
-        {301, 203, 3, 70, 50, 4},  // 76 x 51
-        {330, 170, 1, 40, 20, 8},  // gray, 42 x 22
-        {120, 90, 3, 100, 50, 1},  // the width allows no reduction
-        {250, 180, 3, 0, 0, 1},    // no cover: full size
+        {301, 203, 3, 70, 50, 2, false},   // 76 x 51
+        {330, 170, 1, 40, 20, 1, false},   // gray, 42 x 22
+        {400, 300, 3, 140, 105, 3, false}, // 150 x 113
+        {120, 90, 3, 100, 50, 8, false},   // the width allows no reduction
+        {250, 180, 3, 0, 0, 8, false},     // no cover: full size
+        {250, 180, 3, 0, 0, 4, true},      // the rule asks for half the picture's size
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " to " << c.coverWidth);
         J_COLOR_SPACE space = c.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
         std::vector<uint8_t> file = write_jpeg(photo_like_samples(c.width, c.height, c.components, 3), c.width,
                                                c.height, space, c.components, {});
+        int asked = 0;
+        JpegCoverRule rule = {cover_half, &asked};
         JpegDecoderContext ctx = {};
         ctx.coverWidth = c.coverWidth;
         ctx.coverHeight = c.coverHeight;
+        if (c.byRule) ctx.coverRule = &rule;
         ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
         ASSERT_NE(record, nullptr);
+        EXPECT_EQ(asked, c.byRule ? 1 : 0);
         EXPECT_EQ(ctx.imageWidth, (uint32_t)c.width);
         EXPECT_EQ(ctx.imageHeight, (uint32_t)c.height);
         expect_rows_equal(record,
-                          read_jpeg_reference(file, c.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, c.denominator));
+                          read_jpeg_reference(file, c.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, c.eighths));
         free_decoded(record);
     }
 }
@@ -324,7 +343,7 @@ TEST(JpegDecoder, EighthScaleFromTheBlockMeansEqualsTheLibrarys) {
         ImageRecord* record = block_means(file, &taken);
         ASSERT_TRUE(taken);
         EXPECT_EQ(record->header.biBitCount, c.gray ? 8 : 24);
-        expect_rows_equal(record, read_jpeg_reference(file, c.gray ? JCS_GRAYSCALE : JCS_EXT_BGR, 8));
+        expect_rows_equal(record, read_jpeg_reference(file, c.gray ? JCS_GRAYSCALE : JCS_EXT_BGR, 1));
         free_decoded(record);
     }
 }
@@ -369,7 +388,7 @@ TEST(JpegDecoder, BlockMeansLeaveTheUnusualToTheLibrary) {
         ctx.coverWidth = ctx.coverHeight = 1;
         ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, c.file);
         ASSERT_NE(record, nullptr);
-        expect_rows_equal(record, read_jpeg_reference(c.file, c.out, 8));
+        expect_rows_equal(record, read_jpeg_reference(c.file, c.out, 1));
         free_decoded(record);
     }
 }

@@ -406,7 +406,9 @@ TEST_F(Composition, RotationMovesThePrimaryMonitorToTheCorner) {
     ASSERT_TRUE(rotate_to_desktop_origin(&bits));
     EXPECT_NE(composedBitmap, old);
     EXPECT_NE(bits, oldBits);
-    EXPECT_EQ(GetObjectType(old), 0u);  // the old bitmap is deleted
+    // The old bitmap is deleted, on a helper thread.
+    for (int wait = 0; wait < 200 && GetObjectType(old) != 0; ++wait) Sleep(5);
+    EXPECT_EQ(GetObjectType(old), 0u);
     int wrong = 0;
     for (int y = 0; y < 1080; ++y)
         for (int x = 0; x < 3200; ++x)

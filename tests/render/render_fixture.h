@@ -73,6 +73,8 @@ inline void set_current_image(int w, int h, const std::function<COLORREF(int, in
     header.biHeight = h;
     header.biPlanes = 1;
     header.biBitCount = 24;
+    currentPictureWidth = w;
+    currentPictureHeight = h;
     size_t stride = dib_stride((uint32_t)w, 24);
     currentImagePixels = (uint8_t*)pixels_alloc(stride * h + 4);
     for (int y = 0; y < h; ++y)

@@ -37,15 +37,15 @@ std::vector<uint8_t> write_jpeg(const std::vector<uint8_t>& samples, int width, 
 }
 
 void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
-                          unsigned scaleDenominator) {
+                          unsigned scaleEighths) {
     jpeg_decompress_struct* info = &decoder->info;
     info->err = jpeg_std_error(&decoder->error);
     jpeg_create_decompress(info);
     jpeg_mem_src(info, file.data(), (unsigned long)file.size());
     jpeg_read_header(info, TRUE);
     info->out_color_space = outputSpace;
-    info->scale_num = 1;
-    info->scale_denom = scaleDenominator;
+    info->scale_num = scaleEighths;
+    info->scale_denom = 8;
     jpeg_start_decompress(info);
 }
 
@@ -60,9 +60,9 @@ void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t 
 }
 
 JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
-                                  unsigned scaleDenominator) {
+                                  unsigned scaleEighths) {
     JpegReferenceDecoder decoder;
-    start_jpeg_reference(&decoder, file, outputSpace, scaleDenominator);
+    start_jpeg_reference(&decoder, file, outputSpace, scaleEighths);
     JpegReference reference;
     reference.width = (int)decoder.info.output_width;
     reference.height = (int)decoder.info.output_height;

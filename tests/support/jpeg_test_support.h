@@ -27,9 +27,9 @@ struct JpegReference {
 };
 
 // libjpeg-turbo's decoding of a valid file into outputSpace, at the scale
-// 1 / scaleDenominator.
+// scaleEighths / 8.
 JpegReference read_jpeg_reference(const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
-                                  unsigned scaleDenominator = 1);
+                                  unsigned scaleEighths = 8);
 
 // The same decoding in two steps, for a caller that supplies its own rows
 // (the benchmark): start_jpeg_reference reads the header and starts the
@@ -41,7 +41,7 @@ struct JpegReferenceDecoder {
     jpeg_error_mgr error;
 };
 void start_jpeg_reference(JpegReferenceDecoder* decoder, const std::vector<uint8_t>& file, J_COLOR_SPACE outputSpace,
-                          unsigned scaleDenominator = 1);
+                          unsigned scaleEighths = 8);
 void finish_jpeg_reference(JpegReferenceDecoder* decoder, uint8_t* rows, size_t stride);
 
 // Smooth gradients with noise: the kind of content cameras produce.
