@@ -140,13 +140,14 @@ static Floor time_floor(const std::vector<std::wstring>& images, const std::wstr
 // The stages of one change in its order, timed one by one through the same
 // library calls the change makes: where the time beyond the floor goes.
 struct Stages {
-    double decode, compose, record, write, desktop;
+    double prepare, decode, compose, record, write, desktop;
 };
 
 static Stages time_stages(const std::wstring& wallpaper) {
     Stages s = {};
     double t0 = now_ms();
     prepare_composed_bitmap();
+    double tp = now_ms();
     load_monitor_image(0, false);
     double t1 = now_ms();
     uint8_t* pixels = nullptr;
@@ -162,7 +163,8 @@ static Stages time_stages(const std::wstring& wallpaper) {
     set_wallpaper(wallpaper);
     double t5 = now_ms();
     release_composed_bitmap_in_background();
-    s.decode = t1 - t0;  // monitor 0's image; the composition decodes the others
+    s.prepare = tp - t0;
+    s.decode = t1 - tp;  // monitor 0's image; the composition decodes the others
     s.compose = t2 - t1;
     s.record = t3 - t2;
     s.write = t4 - t3;
@@ -211,15 +213,16 @@ int main(int argc, char** argv) {
         printf("    floor ms: decode %.1f, reduce %.1f, write %.1f, desktop %.1f\n", median(floorParts[0]),
                median(floorParts[1]), median(floorParts[2]), median(floorParts[3]));
         // The monitor paths still hold the last change's images.
-        std::vector<double> stage[5];
+        std::vector<double> stage[6];
         for (int r = 0; r < repetitions; ++r) {
             settle(written);
             Stages st = time_stages(wallpaper);
-            double parts[5] = {st.decode, st.compose, st.record, st.write, st.desktop};
-            for (int i = 0; i < 5; ++i) stage[i].push_back(parts[i]);
+            double parts[6] = {st.prepare, st.decode, st.compose, st.record, st.write, st.desktop};
+            for (int i = 0; i < 6; ++i) stage[i].push_back(parts[i]);
         }
-        printf("    change stages ms: decode %.1f, compose %.1f, record %.1f, write %.1f, desktop %.1f\n",
-               median(stage[0]), median(stage[1]), median(stage[2]), median(stage[3]), median(stage[4]));
+        printf("    change stages ms: bitmap %.1f, decode %.1f, compose %.1f, record %.1f, write %.1f, desktop %.1f\n",
+               median(stage[0]), median(stage[1]), median(stage[2]), median(stage[3]), median(stage[4]),
+               median(stage[5]));
     }
     return 0;
 }

@@ -3,8 +3,8 @@
 // file, the desktop) beside the same change through the present path (the
 // same steps with the picture decoded at full size), alternately in every
 // round; medians of the times, of the rounds' ratios, and of the peak memory
-// of each (the process's private bytes, sampled every millisecond during the
-// change, above what it held before). Run under Wine:
+// of each (the process's working set, sampled every millisecond during the
+// change, above what it held before: Wine reports no private bytes). Run under Wine:
 //   wine-run bin/photo_change_win.exe [rounds]
 #include <windows.h>
 #include <objbase.h>
@@ -38,24 +38,24 @@ struct Case {
     bool keepAspect, fit;
 };
 
-// The private bytes' highest value while a change runs.
+// The working set's highest value while a change runs.
 struct PeakSampler {
     std::atomic<bool> running{false};
     size_t peak = 0;
     HANDLE thread = nullptr;
 };
 
-size_t private_bytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
+size_t working_set() {
+    PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof counters);
-    return counters.PrivateUsage;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
 }
 
 DWORD WINAPI sample_main(void* context) {
     PeakSampler* sampler = (PeakSampler*)context;
     while (sampler->running.load()) {
-        size_t now = private_bytes();
+        size_t now = working_set();
         if (now > sampler->peak) sampler->peak = now;
         Sleep(1);
     }
@@ -63,7 +63,7 @@ DWORD WINAPI sample_main(void* context) {
 }
 
 void start_sampler(PeakSampler* sampler) {
-    sampler->peak = private_bytes();
+    sampler->peak = working_set();
     sampler->running = true;
     sampler->thread = CreateThread(nullptr, 0, sample_main, sampler, 0, nullptr);
 }
@@ -92,7 +92,7 @@ void change_with_full_decode(const std::wstring& wallpaper) {
 // One change, timed, with its peak memory in MB.
 double timed_change(bool scaled, const std::wstring& wallpaper, double* peakMB) {
     PeakSampler sampler;
-    size_t before = private_bytes();
+    size_t before = working_set();
     start_sampler(&sampler);
     double start = now_ms();
     if (scaled)
@@ -101,6 +101,18 @@ double timed_change(bool scaled, const std::wstring& wallpaper, double* peakMB) 
         change_with_full_decode(wallpaper);
     double elapsed = now_ms() - start;
     *peakMB = (double)finish_sampler(&sampler, before) / (1 << 20);
+    return elapsed;
+}
+
+// The decode alone, at the change's scale or at full size.
+double timed_decode(bool scaled) {
+    double start = now_ms();
+    if (scaled)
+        load_monitor_image(0, false);
+    else
+        load_image(&monitorImagePaths[0]);
+    double elapsed = now_ms() - start;
+    release_current_image();
     return elapsed;
 }
 
@@ -128,7 +140,8 @@ int main(int argc, char** argv) {
         {"4000x3000 on 2560x1440, fill", 4000, 3000, 2560, 1440, true, false},
     };
     printf("one change of a photo-like JPEG (quality 90, 4:2:0), calendar on; medians of %d rounds\n", rounds);
-    printf("%-32s %9s %9s %7s %9s %9s\n", "case", "new ms", "full ms", "ratio", "new MB", "full MB");
+    printf("%-32s %9s %9s %7s %9s %9s %11s %11s\n", "case", "new ms", "full ms", "ratio", "new MB", "full MB",
+           "its decode", "full decode");
     std::wstring photo;
     int photoWidth = 0;
     for (const Case& c : cases) {
@@ -148,7 +161,7 @@ int main(int argc, char** argv) {
         double unused;
         timed_change(true, wallpaper, &unused);  // warm-up: the file cache, fonts, the desktop
         timed_change(false, wallpaper, &unused);
-        std::vector<double> scaled, full, ratios, scaledMB, fullMB;
+        std::vector<double> scaled, full, ratios, scaledMB, fullMB, scaledDecode, fullDecode;
         for (int r = 0; r < rounds; ++r) {
             double mbScaled, mbFull;
             settle(written);
@@ -158,9 +171,11 @@ int main(int argc, char** argv) {
             ratios.push_back(scaled.back() / full.back());
             scaledMB.push_back(mbScaled);
             fullMB.push_back(mbFull);
+            scaledDecode.push_back(timed_decode(true));
+            fullDecode.push_back(timed_decode(false));
         }
-        printf("%-32s %9.1f %9.1f %7.2f %9.1f %9.1f\n", c.name, median(scaled), median(full), median(ratios),
-               median(scaledMB), median(fullMB));
+        printf("%-32s %9.1f %9.1f %7.2f %9.1f %9.1f %11.1f %11.1f\n", c.name, median(scaled), median(full),
+               median(ratios), median(scaledMB), median(fullMB), median(scaledDecode), median(fullDecode));
     }
     return 0;
 }

@@ -11,9 +11,10 @@
 
 HBITMAP composedBitmap;
 
-// A desktop bitmap made before the first picture is decoded, its pages
-// touched by helpers meanwhile: the composition and the rotation then write
-// into memory that takes no page faults.
+// A desktop bitmap made while the first picture is decoded, its pages
+// touched meanwhile: the composition and the rotation then write into memory
+// that takes no page faults. One thread makes the bitmaps and touches them
+// with helpers of its own, so that the change's own thread only starts it.
 struct PreparedBitmap {
     HBITMAP bitmap;
     uint8_t* bits;
@@ -21,16 +22,17 @@ struct PreparedBitmap {
 };
 enum { PREPARED_COMPOSITION, PREPARED_ROTATION, PREPARED_COUNT };
 static PreparedBitmap prepared[PREPARED_COUNT];
-static PageTouch preparedTouch;
-static bool preparedTouching;
+static HANDLE preparer;
 
-static void finish_prepared_touch() {
-    if (preparedTouching) finish_page_touch(&preparedTouch);
-    preparedTouching = false;
+static void finish_preparing() {
+    if (!preparer) return;
+    WaitForSingleObject(preparer, INFINITE);  // bounded: two bitmaps made and touched
+    CloseHandle(preparer);
+    preparer = nullptr;
 }
 
 static void release_prepared_bitmaps() {
-    finish_prepared_touch();
+    finish_preparing();
     for (PreparedBitmap& b : prepared) {
         if (b.bitmap) DeleteObject(b.bitmap);
         b = PreparedBitmap{};
@@ -113,9 +115,9 @@ static HBITMAP create_desktop_bitmap(uint8_t** bits) {
 
 static bool desktop_needs_rotation() { return desktop_origin_x < 0 || desktop_origin_y < 0; }
 
-void prepare_composed_bitmap() {
-    release_prepared_bitmaps();
-    bool rotation = monitor_count > 1 && desktop_needs_rotation();
+// Makes the bitmaps the change needs; with touch, also takes their page
+// faults, sharing them with helpers.
+static void make_prepared_bitmaps(bool rotation, bool touch) {
     PageRange ranges[PREPARED_COUNT] = {};
     size_t bytes = (size_t)dib_stride((uint32_t)desktop_width, 24) * (uint32_t)desktop_height;
     for (int k = 0; k < (rotation ? 2 : 1); ++k) {
@@ -126,14 +128,29 @@ void prepare_composed_bitmap() {
         b.height = desktop_height;
         ranges[k] = {b.bits, bytes};
     }
-    start_page_touch(&preparedTouch, ranges, PREPARED_COUNT, false);
-    preparedTouching = true;
+    if (!touch) return;
+    PageTouch pages;
+    start_page_touch(&pages, ranges, PREPARED_COUNT, true);
+    finish_page_touch(&pages);
+}
+
+static DWORD WINAPI prepare_main(void* rotation) {
+    make_prepared_bitmaps(rotation != nullptr, true);
+    return 0;
+}
+
+void prepare_composed_bitmap() {
+    release_prepared_bitmaps();
+    bool rotation = monitor_count > 1 && desktop_needs_rotation();
+    preparer = CreateThread(nullptr, 64 * 1024, prepare_main, rotation ? &preparer : nullptr,
+                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!preparer) make_prepared_bitmaps(rotation, false);
 }
 
 // The prepared bitmap, once its pages are touched, where it still fits the
 // desktop; otherwise a new one.
 static HBITMAP take_desktop_bitmap(int which, uint8_t** bits) {
-    finish_prepared_touch();
+    finish_preparing();
     PreparedBitmap& b = prepared[which];
     HBITMAP bitmap = b.bitmap;
     *bits = b.bits;
