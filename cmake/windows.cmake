@@ -164,8 +164,12 @@ foreach(src ${WIN_BENCH_SOURCES})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(${name} PRIVATE dorvex_test_support)
 endforeach()
-# The start benchmark's floor is a window program like Dorvex.exe itself.
-set_target_properties(bare_window_win PROPERTIES WIN32_EXECUTABLE TRUE)
+# The start benchmark's floors are window programs like Dorvex.exe itself; the
+# one that rebuilds Dorvex's window tree has its manifest too.
+set_target_properties(bare_window_win start_floor_win PROPERTIES WIN32_EXECUTABLE TRUE)
+target_sources(start_floor_win PRIVATE bench/start_floor_win.rc)
+target_link_options(start_floor_win PRIVATE -municode)
+add_dependencies(start_win bare_window_win start_floor_win)
 # The headless start benchmark compares Dorvex.exe with window programs that
 # only start and exit, or only make the change.
 set_target_properties(bare_exit_win change_only_win PROPERTIES WIN32_EXECUTABLE TRUE)
