@@ -170,6 +170,7 @@ static StartTimes time_start(const std::wstring& exe, const std::wstring& folder
         TreeWriter tree = {treeFile, process.hProcess, 0};
         write_window(&tree, window, -1);
         fclose(treeFile);
+        printf("Dorvex's window tree: %d windows\n", tree.count);
     }
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process.hProcess, TIMEOUT) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
