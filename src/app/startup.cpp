@@ -17,6 +17,7 @@
 #include "ui/folder_tree/folder_tree_worker.h"
 #include <objbase.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 // The only texts the executable carries itself: without a language module
 // there is nothing else to show them with.
@@ -99,6 +100,8 @@ bool start_instance(int showCommand) {
 
     enumerate_monitors();
     load_settings(reader);
+    // Nothing before the interactive program's first paint uses COM.
+    if (*PathGetArgsW(GetCommandLineW())) start_com();
     if (run_command_line(reader)) {  // headless: the reader is closed there
         free_language_module();
         return false;
@@ -130,13 +133,19 @@ static void restrict_library_search() {
     if (set) set(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
+// Under Wine the apartment's start takes some 25 ms, a tenth of the
+// interactive start.
+static bool comStarted;
+
+void start_com() {
+    if (!comStarted) comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
 int dorvex_main(HINSTANCE instance, int showCommand) {
     restrict_library_search();
     if (!create_private_heap()) return 0;
     moduleInstance = instance;
     osClass = current_os_class();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (!start_folder_tree()) return 0;
 
     int exitCode = 0;
     if (start_instance(showCommand)) {
@@ -147,7 +156,7 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     stop_folder_tree();
 
     destroy_private_heap();
-    CoUninitialize();
+    if (comStarted) CoUninitialize();
     if (uiFont) DeleteObject(uiFont);
     return exitCode;
 }
