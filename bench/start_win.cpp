@@ -231,9 +231,14 @@ int main(int argc, char** argv) {
             c.answered.push_back(t.answered);
         }
     printf("interactive start to the first complete paint, and to the first answer, median of %d\n", rounds);
+    // Beside the ratio of the medians, the median of the rounds' own ratios:
+    // each round's starts share the load of their moment.
     double floor = median(cases[0].drawn);
-    for (Case& c : cases)
-        printf("%-26s %8.1f ms  %5.2f x floor   answers at %8.1f ms\n", c.name, median(c.drawn),
-               median(c.drawn) / floor, median(c.answered));
+    for (Case& c : cases) {
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r) ratios.push_back(c.drawn[r] / cases[0].drawn[r]);
+        printf("%-26s %8.1f ms  %5.2f x floor (rounds: %5.2f)   answers at %8.1f ms\n", c.name, median(c.drawn),
+               median(c.drawn) / floor, median(ratios), median(c.answered));
+    }
     return 0;
 }
