@@ -6,10 +6,14 @@
 
 struct JpegDecoderContext : DecoderContext {
     // In: the size the decoded picture must still cover (where the picture
-    // is that large); 0 x 0 decodes at full size.
+    // is that large), as it is shown: with an orientation of 5-8 the decoder
+    // turns it to the stored picture's axes. 0 x 0 decodes at full size.
     uint32_t coverWidth, coverHeight;
-    // Out, once the header is read: the picture's own size.
+    // Out, once the header is read: the picture's own size as stored, and the
+    // orientation its Exif block names (1-8, exif.h). The record holds the
+    // stored rows; orient_image_record turns them.
     uint32_t imageWidth, imageHeight;
+    uint32_t orientation;
 };
 
 // The largest of 8, 4 and 2 by which width x height can be divided (rounding
