@@ -7,13 +7,13 @@
 // The orientation values 1-8; 1 is "as stored".
 enum ExifOrientation : uint32_t {
     ORIENTATION_AS_STORED = 1,
-    ORIENTATION_MIRRORED = 2,          // left and right swapped
+    ORIENTATION_MIRRORED = 2,  // left and right swapped
     ORIENTATION_TURNED_180 = 3,
-    ORIENTATION_FLIPPED = 4,           // top and bottom swapped
-    ORIENTATION_TRANSPOSED = 5,        // mirrored about the top-left to bottom-right diagonal
-    ORIENTATION_TURN_RIGHT = 6,        // shown turned 90 degrees clockwise
-    ORIENTATION_TRANSVERSED = 7,       // mirrored about the other diagonal
-    ORIENTATION_TURN_LEFT = 8,         // shown turned 90 degrees anticlockwise
+    ORIENTATION_FLIPPED = 4,      // top and bottom swapped
+    ORIENTATION_TRANSPOSED = 5,   // mirrored about the top-left to bottom-right diagonal
+    ORIENTATION_TURN_RIGHT = 6,   // shown turned 90 degrees clockwise
+    ORIENTATION_TRANSVERSED = 7,  // mirrored about the other diagonal
+    ORIENTATION_TURN_LEFT = 8,    // shown turned 90 degrees anticlockwise
 };
 
 // The APP1 segment's payload (the bytes after its length field) starts with

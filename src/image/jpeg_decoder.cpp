@@ -140,9 +140,9 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     ctx->orientation = saved_exif_orientation(info);
     bool turned = orientation_swaps_axes(ctx->orientation);
     info->scale_num = 1;
-    info->scale_denom = jpeg_scale_denominator(info->image_width, info->image_height,
-                                               turned ? ctx->coverHeight : ctx->coverWidth,
-                                               turned ? ctx->coverWidth : ctx->coverHeight);
+    info->scale_denom =
+        jpeg_scale_denominator(info->image_width, info->image_height, turned ? ctx->coverHeight : ctx->coverWidth,
+                               turned ? ctx->coverWidth : ctx->coverHeight);
     if (info->scale_denom == 8 && decode_block_means(ctx, info)) {
         finish_record(info, record);
         return true;

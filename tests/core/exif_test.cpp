@@ -5,7 +5,9 @@
 
 namespace {
 
-uint32_t orientation_of(const std::vector<uint8_t>& payload) { return exif_orientation(payload.data(), payload.size()); }
+uint32_t orientation_of(const std::vector<uint8_t>& payload) {
+    return exif_orientation(payload.data(), payload.size());
+}
 
 }  // namespace
 

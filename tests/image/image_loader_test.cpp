@@ -189,16 +189,18 @@ TEST(ImageLoader, ExifOrientationTurnsEveryView) {
         for (int x = 0; x < width; x++)
             memcpy(&samples[((size_t)y * width + x) * 3], colours[(x >= width / 2) + 2 * (y >= height / 2)], 3);
     TempFolder dir;
-    std::wstring path =
-        dir.write(L"sideways.jpg", with_app1(write_jpeg(samples, width, height, JCS_RGB, 3, {}), exif_with_orientation(6)));
+    std::wstring path = dir.write(
+        L"sideways.jpg", with_app1(write_jpeg(samples, width, height, JCS_RGB, 3, {}), exif_with_orientation(6)));
     // Shown turned right: the stored bottom left (blue) at the top left, the
     // stored top left (red) at the top right.
     auto expect_turned = [&](const BITMAPINFOHEADER& h, const uint8_t* pixels, const char* view) {
         ASSERT_EQ(h.biWidth * 2, h.biHeight) << view;
         uint32_t stride = dib_stride((uint32_t)h.biWidth, 24);
         auto shown = [&](int x, int y) { return pixels + (size_t)(h.biHeight - 1 - y) * stride + 3 * x; };
-        const int quarter[4][2] = {{h.biWidth / 4, h.biHeight / 4}, {3 * h.biWidth / 4, h.biHeight / 4},
-                                   {h.biWidth / 4, 3 * h.biHeight / 4}, {3 * h.biWidth / 4, 3 * h.biHeight / 4}};
+        const int quarter[4][2] = {{h.biWidth / 4, h.biHeight / 4},
+                                   {3 * h.biWidth / 4, h.biHeight / 4},
+                                   {h.biWidth / 4, 3 * h.biHeight / 4},
+                                   {3 * h.biWidth / 4, 3 * h.biHeight / 4}};
         const int stored[4] = {2, 0, 3, 1};
         for (int q = 0; q < 4; q++) {
             const uint8_t* p = shown(quarter[q][0], quarter[q][1]);
