@@ -63,7 +63,7 @@ protected:
 
 TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
     std::vector<std::wstring> expected = {L"Dorvex.exe", L"ReadMe.txt", L"licences\\", L"plugins\\",
-                                          L"plugins\\webp.spi"};
+                                          L"plugins\\heif.spi", L"plugins\\webp.spi"};
     std::vector<std::wstring> modules = built_language_modules();
     EXPECT_NE(std::find(modules.begin(), modules.end(), L"English.dll"), modules.end());
     expected.insert(expected.end(), modules.begin(), modules.end());
@@ -91,6 +91,10 @@ TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
                    {"the IJG's libjpeg", "Thomas G. Lane"},
                    {"libwebp", "Copyright (c) 2010, Google Inc."},
                    {"libdeflate", "Eric Biggers"},
+                   {"libheif", "2017 struktur AG, Joachim Bauch"},
+                   {"libde265", "openHEVC contributors"},
+                   {"libheif's and libde265's LGPL", "GNU LESSER GENERAL PUBLIC LICENSE"},
+                   {"dav1d", "VideoLAN and dav1d authors"},
                    {"the MinGW-w64 runtime", "the mingw-w64 project"}};
     for (const auto& notice : notices) {
         bool present = false;
@@ -102,6 +106,8 @@ TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
     // The IJG's licence asks binary distributions to say this in their documentation.
     std::string readMe = text_of_file(file(L"ReadMe.txt"));
     EXPECT_NE(readMe.find("based in part on the work of the Independent JPEG Group"), std::string::npos);
+    // The LGPL lets users put a libheif of their own in: heif.spi is that part.
+    EXPECT_NE(readMe.find("replace heif.spi"), std::string::npos);
     EXPECT_NE(readMe.find("Dorvex " DORVEX_VERSION_STRING), std::string::npos);
     size_t lineEnds = std::count(readMe.begin(), readMe.end(), '\n');
     EXPECT_GT(lineEnds, 10u);
