@@ -7,6 +7,7 @@ heif-enc (HEIC) and avifenc (AVIF), each with libheif's own decode beside it
 
 --big makes only big.heic, a 4032 x 3024 photo-like picture, for the benchmark.
 """
+from PIL import Image
 import os
 import struct
 import subprocess
@@ -88,19 +89,18 @@ def make(reference, folder, name, encoder, width, height, with_alpha, sixteen):
     os.remove(source)
 
 
-def make_big(reference, folder):
-    """A 12-megapixel picture like a phone photo: gradients with fine noise."""
-    width, height = 4032, 3024
-    source = os.path.join(folder, "big.png")
-    state = [12345]
-
-    def pixel(x, y):
-        state[0] = (state[0] * 1103515245 + 12345) & 0x7FFFFFFF
-        noise = (state[0] >> 16) & 15
-        return ((x // 16 + noise) % 256, (y // 12 + noise) % 256, ((x + y) // 28 + noise) % 256)
-
-    png(source, width, height, 3, 8, pixel)
-    run(["heif-enc", "-q", "85", "-o", os.path.join(folder, "big.heic"), source])
+def make_photo(reference, folder, name, encoder, width, height):
+    """A picture like a photo, of any size: gradients with fine noise (Pillow
+    makes it, quicker than the pixel loop for big pictures)."""
+    source = os.path.join(folder, name + ".png")
+    noise = Image.effect_noise((width, height), 24).convert("L")
+    across = Image.linear_gradient("L").rotate(90).resize((width, height))
+    down = Image.linear_gradient("L").resize((width, height))
+    Image.merge("RGB", (across, Image.blend(down, noise, 0.3), Image.blend(across, noise, 0.5))).save(source)
+    target = os.path.join(folder, name)
+    run(encoder + ["-o", target, source] if encoder[0] == "heif-enc" else encoder + [source, target])
+    if reference:
+        run([reference, target, target + ".rgb"])
     os.remove(source)
 
 
@@ -110,10 +110,13 @@ def main():
     reference, folder = sys.argv[1], sys.argv[2]
     os.makedirs(folder, exist_ok=True)
     if sys.argv[3:] == ["--big"]:
-        make_big(reference, folder)
+        make_photo(None, folder, "big.heic", ["heif-enc", "-q", "85"], 4032, 3024)
         return
     for picture in PICTURES:
         make(reference, folder, *picture)
+    # Wallpapers of the package test's screen.
+    make_photo(reference, folder, "screen.heic", ["heif-enc", "-q", "80"], 1920, 1080)
+    make_photo(reference, folder, "screen.avif", ["avifenc", "-s", "8"], 1920, 1080)
 
 
 main()

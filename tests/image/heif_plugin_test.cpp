@@ -10,6 +10,7 @@
 #include "image/open_filter.h"
 #include "image/susie_host.h"
 #include "support/files.h"
+#include "support/heif_decode.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,36 +22,12 @@ std::wstring output_folder() {
     return folder.substr(0, folder.rfind(L'\\'));
 }
 
-std::wstring picture_path(const std::wstring& name) {
-    return output_folder() + L"\\..\\heif_pictures\\" + name;
-}
-
-// libheif's decode: top-down rows of red, green, blue (and alpha).
-struct Decode {
-    uint32_t width = 0, height = 0, channels = 0, bits = 0;
-    std::vector<uint8_t> pixels;
-    const uint8_t* at(uint32_t x, uint32_t y) const { return &pixels[((size_t)y * width + x) * channels]; }
-};
-
-Decode reference(const std::wstring& name) {
-    std::vector<uint8_t> bytes = read_file(picture_path(name + L".rgb"));
-    Decode d;
-    if (bytes.size() < 16) return d;
-    memcpy(&d.width, &bytes[0], 4);
-    memcpy(&d.height, &bytes[4], 4);
-    memcpy(&d.channels, &bytes[8], 4);
-    memcpy(&d.bits, &bytes[12], 4);
-    if (bytes.size() != 16 + (size_t)d.width * d.height * d.channels) return Decode{};
-    d.pixels.assign(bytes.begin() + 16, bytes.end());
-    return d;
-}
-
 uint8_t over_white(uint8_t colour, uint8_t alpha) {
     return (uint8_t)((colour * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
 // The bottom-up 24-bit rows the plug-in must give for libheif's decode.
-std::vector<uint8_t> expected_rows(const Decode& d) {
+std::vector<uint8_t> expected_rows(const HeifDecode& d) {
     uint32_t stride = dib_stride(d.width, 24);
     std::vector<uint8_t> rows(stride * d.height, 0);
     for (uint32_t y = 0; y < d.height; ++y)
@@ -87,11 +64,11 @@ TEST_F(HeifPlugin, DecodesAsLibheifDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Decode d = reference(c.name);
+        HeifDecode d = read_heif_decode(c.name);
         ASSERT_GT(d.width, 0u) << "no decode beside the picture: run the heif_pictures test first";
         EXPECT_EQ(d.bits, c.bits);
         EXPECT_EQ(d.channels, c.alpha ? 4u : 3u);
-        std::wstring file = picture_path(c.name);
+        std::wstring file = heif_picture_path(c.name);
         int32_t width = 0, height = 0;
         ASSERT_TRUE(get_picture_size_via_plugin(&host, file.c_str(), &width, &height));
         EXPECT_EQ(width, (int32_t)d.width);
@@ -113,8 +90,8 @@ TEST_F(HeifPlugin, DecodesAsLibheifDoes) {
 // libheif's decode of each is the plain decode turned, mirrored or cut, so
 // the plug-in (which matches libheif above) shows them as meant.
 TEST_F(HeifPlugin, TransformationsAreApplied) {
-    Decode plain = reference(L"lossless.avif"), turned = reference(L"turned.avif"),
-           mirrored = reference(L"mirrored.avif"), cropped = reference(L"cropped.avif");
+    HeifDecode plain = read_heif_decode(L"lossless.avif"), turned = read_heif_decode(L"turned.avif"),
+               mirrored = read_heif_decode(L"mirrored.avif"), cropped = read_heif_decode(L"cropped.avif");
     ASSERT_EQ(plain.width, 128u);
     ASSERT_EQ(plain.height, 96u);
     ASSERT_EQ(turned.width, plain.height);  // a quarter turn anticlockwise
@@ -153,10 +130,10 @@ TEST_F(HeifPlugin, ListedByTheFiltersThroughTheHost) {
     PluginSession session;
     open_plugin_session(&session, &host);
     int32_t width = 0, height = 0;
-    EXPECT_TRUE(plugin_session_picture_size(&session, picture_path(L"turned.avif").c_str(), &width, &height));
+    EXPECT_TRUE(plugin_session_picture_size(&session, heif_picture_path(L"turned.avif").c_str(), &width, &height));
     EXPECT_EQ(width, 96);
     EXPECT_EQ(height, 128);
-    EXPECT_TRUE(plugin_session_picture_size(&session, picture_path(L"plain.heic").c_str(), &width, &height));
+    EXPECT_TRUE(plugin_session_picture_size(&session, heif_picture_path(L"plain.heic").c_str(), &width, &height));
     EXPECT_EQ(width, 127);
     EXPECT_EQ(height, 95);
     close_plugin_session(&session);
@@ -184,7 +161,7 @@ TEST_F(HeifPlugin, BadInputFailsCleanly) {
     };
     std::vector<Bad> bad;
     for (const wchar_t* name : {L"plain.heic", L"alpha10.avif"}) {
-        std::vector<uint8_t> good = read_file(picture_path(name));
+        std::vector<uint8_t> good = read_file(heif_picture_path(name));
         ASSERT_GT(good.size(), 2176u);
         // The whole picture from memory decodes.
         HLOCAL info = nullptr, bits = nullptr;
@@ -223,7 +200,7 @@ TEST_F(HeifPlugin, BadInputFailsCleanly) {
     }
     // Every ispe box saying 30000 x 30000: within libheif's limits, but too
     // big for a bitmap, which is refused before anything is allocated.
-    std::vector<uint8_t> huge = read_file(picture_path(L"alpha10.avif"));
+    std::vector<uint8_t> huge = read_file(heif_picture_path(L"alpha10.avif"));
     for (size_t i = 0; i + 16 < huge.size(); ++i)
         if (memcmp(&huge[i], "ispe", 4) == 0) {
             const uint8_t side[4] = {0, 0, 0x75, 0x30};

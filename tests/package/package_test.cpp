@@ -9,6 +9,7 @@
 #include "dorvex_version.h"
 #include "support/e2e_support.h"
 #include "e2e/webp_pictures.h"
+#include "support/heif_decode.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;
@@ -199,6 +200,34 @@ TEST_F(Package, RunsPortableAndAppliesWebpThroughItsPlugIn) {
     EXPECT_EQ(expectedAfter, after);
     EXPECT_EQ(appDataBefore, list_tree(appData));
     EXPECT_FALSE(directory_exists(appData + L"\\Dorvex"));
+}
+
+// A HEIC and an AVIF photo of the screen's size, made by Debian's encoders,
+// shown by "/s /z" through the package's heif.spi as libheif decodes them.
+TEST_F(Package, AppliesHeicAndAvifThroughItsPlugIn) {
+    for (const wchar_t* name : {L"screen.heic", L"screen.avif"}) {
+        SCOPED_TRACE(name);
+        HeifDecode decode = read_heif_decode(name);
+        ASSERT_EQ(decode.channels, 3u) << "no decode beside the picture: run the heif_pictures test first";
+        ASSERT_EQ((int)decode.width, GetSystemMetrics(SM_CXSCREEN));
+        ASSERT_EQ((int)decode.height, GetSystemMetrics(SM_CYSCREEN));
+        Bitmap expected;
+        expected.width = decode.width, expected.height = decode.height;
+        for (uint32_t y = 0; y < decode.height; ++y)
+            for (uint32_t x = 0; x < decode.width; ++x)
+                expected.pixels.push_back(RGB(decode.at(x, y)[0], decode.at(x, y)[1], decode.at(x, y)[2]));
+        TempFolder pictures;
+        std::wstring picture = pictures.file(name);
+        ASSERT_TRUE(CopyFileW(heif_picture_path(name).c_str(), picture.c_str(), FALSE));
+        RunResult set = run_dorvexini(L"set " + quoted(file(L"Dorvex.ini")) + L" 36=7 101=1 23=0 " +
+                                      quoted(L"109=l:" + picture) + L" " + quoted(L"4=s:" + file(L"plugins")));
+        ASSERT_TRUE(set.finished);
+        ASSERT_EQ(0u, set.exitCode) << set.output;
+        RunResult change = run(file(L"Dorvex.exe"), L"/s /z", RUN_TIMEOUT, L"C:\\");
+        ASSERT_TRUE(change.finished);
+        EXPECT_EQ(0u, change.exitCode);
+        EXPECT_EQ("", picture_difference(read_bmp(file(L"save_wp.bmp")), expected));
+    }
 }
 
 }  // namespace
