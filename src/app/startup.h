@@ -6,8 +6,8 @@
 int dorvex_main(HINSTANCE instance, int showCommand);
 // True when the message loop must run; false when the process is to end
 // (headless change done, handed over to a running instance, or an error that
-// has been reported already).
-bool start_instance(int showCommand);
+// has been reported already), with *exitCode the headless change's outcome.
+bool start_instance(int showCommand, int* exitCode);
 // Fills settingsPath and makes the executable's folder the current directory;
 // false when the program must not run.
 bool locate_settings();

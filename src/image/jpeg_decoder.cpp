@@ -139,6 +139,8 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     ctx->imageHeight = info->image_height;
     ctx->orientation = saved_exif_orientation(info);
     bool turned = orientation_swaps_axes(ctx->orientation);
+    // Every 8 x 8 block takes at least one bit of Huffman-coded data.
+    if (!claimed_size_allowed(ctx, info->image_width, info->image_height, file_bytes(ctx) * 512)) return false;
     info->scale_num = 1;
     info->scale_denom =
         jpeg_scale_denominator(info->image_width, info->image_height, turned ? ctx->coverHeight : ctx->coverWidth,

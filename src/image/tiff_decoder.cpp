@@ -578,7 +578,15 @@ void read_resolution(TiffDecoder* d, int32_t* x, int32_t* y) {
 bool decode(TiffDecoder* d) {
     ImageRecord* record = d->ctx->image;
     uint64_t total;
-    if (!read_header_and_directory(d) || !select_format(d, record->palette) || !check_strips(d, &total)) return false;
+    if (!read_header_and_directory(d) || !select_format(d, record->palette)) return false;
+    // The samples the file's bytes can hold at their coding's densest: as they
+    // are, PackBits 128 from 2, Deflate 1032 from 1, LZW a 12-bit code for up to 4096.
+    uint64_t density = d->compression == COMPRESSION_NONE       ? 1
+                       : d->compression == COMPRESSION_PACKBITS ? 64
+                       : d->compression == COMPRESSION_LZW      ? 2731
+                                                                : 1032;
+    uint64_t fillable = file_bytes(d->ctx) * density * 8 / ((uint64_t)d->bitsPerSample * d->samplesPerPixel);
+    if (!claimed_size_allowed(d->ctx, d->imageWidth, d->imageLength, fillable) || !check_strips(d, &total)) return false;
     int32_t xPelsPerMeter, yPelsPerMeter;
     read_resolution(d, &xPelsPerMeter, &yPelsPerMeter);
     init_record_header(record, (int32_t)d->imageWidth, (int32_t)d->imageLength, d->outBitCount, xPelsPerMeter,

@@ -21,8 +21,11 @@ struct Canvas {
     uint8_t* bits;
 };
 
-// A 24-bit bottom-up DIB section of the virtual desktop's size, zeroed.
+// A 24-bit bottom-up DIB section of the virtual desktop's size, zeroed; none
+// past the bitmap limit, which the platform's drawing does not take.
 static HBITMAP create_desktop_bitmap(uint8_t** bits) {
+    *bits = nullptr;
+    if (!bitmap_size_allowed((uint32_t)desktop_width, (uint32_t)desktop_height)) return nullptr;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = desktop_width;
@@ -71,8 +74,7 @@ static bool enlarge_current(int tw, int th) {
         int sw, sh;
         enlargement_step(w, h, tw, th, &sw, &sh);
         if (sw < 1 || sh < 1) return false;
-        uint64_t stride = ((uint64_t)sw * 3 + 3) & ~(uint64_t)3;
-        if (stride * (uint64_t)sh > 0xFFFFFFFFu) return false;
+        if (!bitmap_size_allowed((uint32_t)sw, (uint32_t)sh)) return false;
         uint8_t* larger = resample_24bit(currentImagePixels, w, h, sw, sh);
         if (!larger) return false;
         pixels_free(currentImagePixels);
@@ -201,9 +203,8 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure
 
 bool rotate_to_desktop_origin(uint8_t** bits) {
     if (desktop_origin_x >= 0 && desktop_origin_y >= 0) return true;
-    uint64_t stride = ((uint64_t)desktop_width * 3 + 3) & ~(uint64_t)3;
     uint8_t* rotated = nullptr;
-    HBITMAP bitmap = stride <= 0xFFFFFFFFu ? create_desktop_bitmap(&rotated) : nullptr;
+    HBITMAP bitmap = create_desktop_bitmap(&rotated);
     if (!bitmap) return false;
     GdiFlush();
     rotate_pixels(*bits, rotated, desktop_width, desktop_height, -desktop_origin_x, -desktop_origin_y);

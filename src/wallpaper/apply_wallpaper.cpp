@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "base/app_state.h"
-#include "base/error_box.h"
 #include "base/monitors.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
@@ -49,32 +48,42 @@ static void wallpaper_file_path(WideString* path) {
     path_append(path, L"save_wp.bmp", 11);
 }
 
-int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record) {
-    if (!load_image(&monitorImagePaths[0])) return 0;
-    uint8_t* pixels = nullptr;
-    int32_t result = compose_wallpaper(sameImageAllMonitors, &pixels);
-    if (result == 0) {
-        show_error_message(30003);
-        return 0;
+// A save_wp.bmp.tmp or .old left by a run that was ended half way.
+static void remove_leftovers(const WideString* path) {
+    static const wchar_t* const suffixes[] = {L".tmp", L".old"};
+    for (const wchar_t* suffix : suffixes) {
+        WideString leftover = {};
+        assign_copy(&leftover, path);
+        append_text(&leftover, suffix);
+        DeleteFileW(text_of(&leftover));  // never a folder
+        free_wide_string(&leftover);
     }
-    bool rotated = monitor_count <= 1 || rotate_to_desktop_origin(&pixels);
-    if (!rotated) show_error_message(30003);
-    if (record) record(result);
+}
 
-    if (rotated) {
+int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, ChangeOutcome* outcome) {
+    ChangeOutcome done = CHANGE_NOT_SHOWN;
+    if (!outcome) outcome = &done;
+    *outcome = CHANGE_NOT_SHOWN;
+    WideString path = {};
+    wallpaper_file_path(&path);
+    remove_leftovers(&path);
+    uint8_t* pixels = nullptr;
+    int32_t result = load_image(&monitorImagePaths[0]) ? compose_wallpaper(sameImageAllMonitors, &pixels) : 0;
+    if (result && monitor_count > 1 && !rotate_to_desktop_origin(&pixels)) result = 0;
+    if (result) {
         // The composed bitmap is 24-bit whatever the images were.
         const BITMAPINFOHEADER& info = currentImageInfo.bmiHeader;
         BmpWriter writer;
         bmp_writer_setup(&writer, desktop_width, desktop_height, 24, info.biXPelsPerMeter, info.biYPelsPerMeter);
-        WideString path = {};
-        wallpaper_file_path(&path);
+        *outcome = CHANGE_NOT_SAVED;
         if (write_bmp_file(&writer, text_of(&path), nullptr, pixels)) {
             set_tiled_desktop_values();
-            SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
-                                  SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+            if (SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
+                                      SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
+                *outcome = !record || record(result) ? CHANGE_DONE : CHANGE_NOT_RECORDED;
         }
-        free_wide_string(&path);
     }
+    free_wide_string(&path);
     release_composed_bitmap();
-    return result;
+    return *outcome == CHANGE_DONE || *outcome == CHANGE_NOT_RECORDED ? result : 0;
 }

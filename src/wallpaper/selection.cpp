@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <shlwapi.h>
 
+#include "base/error_box.h"
 #include "base/heap.h"
 #include "base/monitors.h"
 #include "base/settings_store.h"
@@ -129,10 +130,12 @@ static int32_t random_position(int32_t n) {
     return random_entry_position(r, n);
 }
 
-void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
+ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
     currentList = valid_list_number(currentList);
     bool keepList = fixedList || (startupOncePerDay && startupCalendarOnly);
     bool keepEntry = calendarEnabled && startupOncePerDay && startupCalendarOnly;
+    // Every change consumes at least one image: a stored count below 1 is none.
+    if (step < 1) step = 1;
     int passes = fixedList ? 1 : LIST_COUNT;
     for (int pass = 0; pass < passes; ++pass) {
         if (!keepList) currentList = (currentList + 1) % LIST_COUNT;
@@ -141,8 +144,13 @@ void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
         StoredEntries entries;
         read_stored_entries(&entries, currentList, n);
         ImageList* list = &imageLists[currentList];
-        int32_t p = list->currentIndex;
-        for (int32_t tries = 0; tries < n; ++tries) {
+        const int32_t before = list->currentIndex;
+        int32_t p = before;
+        // Entries that are missing or cannot be shown are passed over, at most
+        // once round the list; the change records the entry it showed.
+        bool unreadable = false;
+        ChangeOutcome outcome = CHANGE_NOT_SHOWN;
+        for (int32_t tries = 0; tries < n && outcome == CHANGE_NOT_SHOWN; ++tries) {
             if (!keepEntry) {
                 if (randomOrder) {
                     p = random_position(n);
@@ -151,20 +159,24 @@ void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
                     p = next >= n ? 0 : (int32_t)next;
                 }
             }
-            if (fill_from_stored_entries(&entries, p)) {
-                free_stored_entries(&entries);
-                list->currentIndex = p;
-                apply_wallpaper(sameImageAllMonitors, record_change);
-                return;
-            }
             step = 1;
+            if (!fill_from_stored_entries(&entries, p)) continue;
+            list->currentIndex = p;
+            apply_wallpaper(sameImageAllMonitors, record_change, &outcome);
+            unreadable = outcome == CHANGE_NOT_SHOWN;
+            if (unreadable && keepEntry) break;  // the image to redraw: no other stands in
         }
         free_stored_entries(&entries);
+        if (outcome != CHANGE_DONE && outcome != CHANGE_NOT_RECORDED) list->currentIndex = before;
+        // Only a list none of whose files could be shown ends the change; one
+        // without files leaves it to the next list.
+        if (outcome != CHANGE_NOT_SHOWN || unreadable) return outcome;
     }
+    return CHANGE_NOT_SHOWN;
 }
 
-void record_change(int32_t result) {
-    if (result == 0) return;
+bool record_change(int32_t result) {
+    if (result == 0) return false;
     int list = valid_list_number(currentList);
     SettingsWriter writer = {};
     open_settings_writer(&writer);
@@ -177,19 +189,25 @@ void record_change(int32_t result) {
         write_int_slot(&writer, slot::lastChangeDay, today.wDay);
     }
     close_settings_writer(&writer);
+    return writer.saved;
 }
 
 void apply_shown_list_entry(int32_t position) {
-    if (previewImagePath.length == 0) return;
     shownList = valid_list_number(shownList);
     ImageList* list = &imageLists[shownList];
+    // An entry without a preview could not be read: the change then says so.
+    const wchar_t* first = previewImagePath.length ? text_of(&previewImagePath) : list_entry_at(list, position);
+    if (!first[0]) return;
     list->currentIndex = position;
     currentList = shownList;
     GetLocalTime(&today);
-    assign_copy(&monitorImagePaths[0], &previewImagePath);
+    assign(&monitorImagePaths[0], first);
     if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
-    apply_wallpaper(sameImageAllMonitors, record_change);
+    ChangeOutcome outcome;
+    apply_wallpaper(sameImageAllMonitors, record_change, &outcome);
     for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);
     // The next calendar drawing rebuilds the day classes for the new date.
     clear_day_types();
+    static const uint32_t messages[] = {0, 30003, 30100, 30101};
+    if (outcome > CHANGE_DONE && outcome <= CHANGE_NOT_RECORDED) show_error_message(messages[outcome]);
 }
