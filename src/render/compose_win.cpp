@@ -132,10 +132,21 @@ static RECT monitor_rect_in_bitmap(int i) {
     return r;
 }
 
+// Monitor k's image as the current one, in 24 bits; where it cannot be read,
+// the next candidates nextImage offers for that monitor.
+static bool load_monitor_image(int k, NextMonitorImage nextImage) {
+    for (;;) {
+        if (load_image(&monitorImagePaths[k]) && ensure_current_image_24bit()) return true;
+        release_current_image();
+        if (!nextImage || !nextImage(k)) return false;
+    }
+}
+
 // Draws every monitor's image, loading the next monitor's image in turn.
 // Returns the monitors drawn; *failure tells why one was not (the rest stay
 // black and the calendar is left out).
-static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFailure* failure) {
+static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFailure* failure,
+                               NextMonitorImage nextImage) {
     int count = monitor_count < MAX_MONITORS ? monitor_count : MAX_MONITORS;
     for (int i = 0; i < count; ++i) {
         RECT r = monitor_rect_in_bitmap(i);
@@ -149,7 +160,7 @@ static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFail
         if (!sameImage) {
             // With the same image the current one, maybe enlarged already, serves again.
             release_current_image();
-            if (!load_image(&monitorImagePaths[i + 1]) || !ensure_current_image_24bit()) {
+            if (!load_monitor_image(i + 1, nextImage)) {
                 *failure = COMPOSE_IMAGE_UNUSABLE;
                 return i + 1;
             }
@@ -158,7 +169,7 @@ static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFail
     return count;
 }
 
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure) {
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure, NextMonitorImage nextImage) {
     ComposeFailure failed = COMPOSE_COMPLETE;
     if (!failure) failure = &failed;
     *failure = COMPOSE_COMPLETE;
@@ -181,7 +192,7 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure
     if (tile)
         tile_image(canvas);
     else
-        count = draw_monitor_images(canvas, sameImage, failure);
+        count = draw_monitor_images(canvas, sameImage, failure, nextImage);
     if (*failure == COMPOSE_COMPLETE) {
         GdiFlush();  // the dimming reads and writes the pixels directly
         if (calendarEnabled) {

@@ -60,7 +60,8 @@ static void remove_leftovers(const WideString* path) {
     }
 }
 
-int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, ChangeOutcome* outcome) {
+int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, ChangeOutcome* outcome,
+                        NextMonitorImage nextImage) {
     ChangeOutcome done = CHANGE_NOT_SHOWN;
     if (!outcome) outcome = &done;
     *outcome = CHANGE_NOT_SHOWN;
@@ -68,7 +69,7 @@ int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, Change
     wallpaper_file_path(&path);
     remove_leftovers(&path);
     uint8_t* pixels = nullptr;
-    int32_t result = load_image(&monitorImagePaths[0]) ? compose_wallpaper(sameImageAllMonitors, &pixels) : 0;
+    int32_t result = load_image(&monitorImagePaths[0]) ? compose_wallpaper(sameImageAllMonitors, &pixels, nullptr, nextImage) : 0;
     if (result && monitor_count > 1 && !rotate_to_desktop_origin(&pixels)) result = 0;
     if (result) {
         // The composed bitmap is 24-bit whatever the images were.

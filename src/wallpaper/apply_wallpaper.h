@@ -3,6 +3,7 @@
 // shown by Windows as a tiled wallpaper.
 #pragma once
 #include <stdint.h>
+#include "render/compose.h"
 
 // What became of one wallpaper change; a headless run ends with it as its
 // exit code (ReadMe.txt lists them).
@@ -22,5 +23,7 @@ typedef bool (*ChangeRecorder)(int32_t imagesUsed);
 // written and set, otherwise 0; *outcome (may be null) tells what became of
 // it. Shows no message: the caller decides. record (may be null) is called
 // only once save_wp.bmp replaced the old one and the desktop was pointed at
-// it, so a change is never recorded ahead of its wallpaper.
-int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record = nullptr, ChangeOutcome* outcome = nullptr);
+// it, so a change is never recorded ahead of its wallpaper. nextImage (may be
+// null) offers further entries for a later monitor whose image cannot be read.
+int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record = nullptr, ChangeOutcome* outcome = nullptr,
+                        NextMonitorImage nextImage = nullptr);

@@ -78,20 +78,59 @@ static const wchar_t* list_entry_at(const void* source, int32_t position) {
 
 static bool file_exists(const wchar_t* path) { return path[0] && PathFileExistsW(path); }
 
-// Monitors 1.. take the entries after position, skipping missing files, up to
-// count tries each. keepLastTried: a monitor that finds no file keeps the last
-// entry tried instead of its previous path.
+// Where monitors 1.. of the change being made stand in their list, so that a
+// monitor whose image cannot be read moves on from its own entry, at most
+// once round the list.
+static struct {
+    const void* source;
+    EntryAt entryAt;
+    int32_t count;
+    int32_t position[MAX_MONITORS];
+    int32_t tries[MAX_MONITORS];
+} further;
+
+// Monitor k takes the next entry after its own that exists. keepLastTried: a
+// monitor that finds no file keeps the last entry tried instead of its
+// previous path.
+static bool next_existing_entry(int k, bool keepLastTried) {
+    while (further.tries[k] < further.count) {
+        ++further.tries[k];
+        int32_t p = further.position[k] + 1 >= further.count ? 0 : further.position[k] + 1;
+        further.position[k] = p;
+        const wchar_t* path = further.entryAt(further.source, p);
+        bool exists = file_exists(path);
+        if (exists || keepLastTried) assign(&monitorImagePaths[k], path);
+        if (exists) return true;
+    }
+    return false;
+}
+
+// Monitors after k take the entries after it, each after the one before.
+static void fill_monitors_after(int k, bool keepLastTried) {
+    for (int j = k + 1; j < monitor_count && j < MAX_MONITORS; ++j) {
+        further.position[j] = further.position[j - 1];
+        further.tries[j] = 0;
+        next_existing_entry(j, keepLastTried);
+    }
+}
+
+// The composition's candidates for a later monitor k: the list's next
+// entries; the monitors after it (not drawn yet) follow it.
+static bool next_entry_for_monitor(int k) {
+    if (k <= 0 || k >= MAX_MONITORS || !next_existing_entry(k, false)) return false;
+    fill_monitors_after(k, false);
+    return true;
+}
+
+// Monitors 1.. take the entries after position, skipping missing files, up
+// to count tries each.
 static void fill_further_monitors(const void* source, EntryAt entryAt, int32_t position, int32_t count,
                                   bool keepLastTried) {
-    for (int k = 1; k < monitor_count && k < MAX_MONITORS; ++k) {
-        for (int32_t tries = 0; tries < count; ++tries) {
-            position = position + 1 >= count ? 0 : position + 1;
-            const wchar_t* path = entryAt(source, position);
-            bool exists = file_exists(path);
-            if (exists || keepLastTried) assign(&monitorImagePaths[k], path);
-            if (exists) break;
-        }
-    }
+    further.source = source;
+    further.entryAt = entryAt;
+    further.count = count;
+    further.position[0] = position;
+    fill_monitors_after(0, keepLastTried);
 }
 
 static bool fill_from_stored_entries(const StoredEntries* entries, int32_t position) {
@@ -162,7 +201,7 @@ ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t ste
             step = 1;
             if (!fill_from_stored_entries(&entries, p)) continue;
             list->currentIndex = p;
-            apply_wallpaper(sameImageAllMonitors, record_change, &outcome);
+            apply_wallpaper(sameImageAllMonitors, record_change, &outcome, next_entry_for_monitor);
             unreadable = outcome == CHANGE_NOT_SHOWN;
             if (unreadable && keepEntry) break;  // the image to redraw: no other stands in
         }
@@ -204,7 +243,7 @@ void apply_shown_list_entry(int32_t position) {
     assign(&monitorImagePaths[0], first);
     if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
     ChangeOutcome outcome;
-    apply_wallpaper(sameImageAllMonitors, record_change, &outcome);
+    apply_wallpaper(sameImageAllMonitors, record_change, &outcome, sameImageAllMonitors ? nullptr : next_entry_for_monitor);
     for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);
     // The next calendar drawing rebuilds the day classes for the new date.
     clear_day_types();

@@ -275,6 +275,19 @@ TEST_F(HeadlessChange, FailedChangesEndWithTheirExitCodes) {
     EXPECT_EQ(0, stored_int(slot::listPositions));
 }
 
+// "/d" whose recorded image can no longer be read keeps the wallpaper the
+// desktop shows and says so in its exit code.
+TEST_F(HeadlessChange, DateRefreshOfAnUnreadableImageKeepsTheWallpaper) {
+    make_list_store(0, 1, date_slots(yesterday()));
+    ASSERT_TRUE(write_file(images[1], "no picture"));
+    plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
+    TimedRun r = run_dorvex(L"/d /z");
+    EXPECT_TRUE(r.result.finished);
+    EXPECT_EQ(1u, r.result.exitCode);
+    EXPECT_FALSE(file_exists(wallpaper()));
+    EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
+}
+
 // Two "/s /z" started at the same moment take turns: both steps are made and
 // save_wp.bmp shows the entry recorded last.
 TEST_F(HeadlessChange, SimultaneousScheduledChangesMakeTwoSteps) {

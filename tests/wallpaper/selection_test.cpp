@@ -118,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduledCase{"unreadable_entry_is_passed_over", 1, 0, 4, {}, 0, 0, 0, 1, true, false, true, {3}, 3, 1, {1, 2}},
         ScheduledCase{"unreadable_last_entry_wraps", 1, 0, 3, {}, 0, 0, 1, 1, true, false, true, {0}, 0, 1, {2}},
         ScheduledCase{"unreadable_and_missing", 2, 0, 5, {2}, 0, 0, 0, 1, true, false, true, {3, 4}, 3, 2, {1}},
+        ScheduledCase{"second_monitor_passes_over_unreadable", 3, 0, 6, {}, 0, 0, 0, 1, true, false, true, {1, 3, 4}, 1,
+                      3, {2}},
         ScheduledCase{"no_entry_readable_changes_nothing", 1, 0, 2, {}, 0, 0, 0, 1, true, false, false, {}, 0, 0,
                       {0, 1}}),
     [](const ::testing::TestParamInfo<ScheduledCase>& info) { return std::string(info.param.name); });
