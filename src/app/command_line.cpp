@@ -54,7 +54,7 @@ static ChangeOutcome date_refresh(SettingsReader* reader, int argc, wchar_t** ar
 }
 
 // The headless mode that arguments 1 and 2 ask for, or none: the
-// interactive program.
+// interactive program. Only arguments 1 and 2 decide.
 enum HeadlessMode { NOT_HEADLESS, SCHEDULED_CHANGE, DATE_REFRESH, ONE_IMAGE };
 
 static HeadlessMode headless_mode(int argc, wchar_t** argv) {
@@ -75,24 +75,22 @@ static ChangeOutcome run_mode(HeadlessMode mode, SettingsReader* reader, int arg
     return outcome;
 }
 
-// Decides by arguments 1 and 2 only, from the process's own command line.
-static HeadlessMode command_line_mode() {
+// The process's own arguments; argv is null when they cannot be had.
+struct Arguments {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    HeadlessMode mode = argv ? headless_mode(argc, argv) : NOT_HEADLESS;
-    LocalFree(argv);
-    return mode;
+    ~Arguments() { LocalFree(argv); }
+};
+
+bool wants_headless_change() {
+    Arguments arguments;
+    return arguments.argv && headless_mode(arguments.argc, arguments.argv) != NOT_HEADLESS;
 }
 
-bool wants_headless_change() { return command_line_mode() != NOT_HEADLESS; }
-
 bool run_command_line(SettingsReader* reader, int* exitCode) {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return false;
-    HeadlessMode mode = headless_mode(argc, argv);
-    if (mode != NOT_HEADLESS) *exitCode = run_mode(mode, reader, argc, argv);
-    LocalFree(argv);
+    Arguments arguments;
+    HeadlessMode mode = arguments.argv ? headless_mode(arguments.argc, arguments.argv) : NOT_HEADLESS;
+    if (mode != NOT_HEADLESS) *exitCode = run_mode(mode, reader, arguments.argc, arguments.argv);
     return mode != NOT_HEADLESS;
 }
 
