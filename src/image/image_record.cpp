@@ -27,11 +27,18 @@ bool bitmap_size_allowed(uint32_t width, uint32_t height) {
     return stride * height <= MAX_BITMAP_BYTES;
 }
 
-bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels) {
-    uint64_t pixels = (uint64_t)width * height;
-    if (bitmap_size_allowed(width, height) && (pixels <= SMALL_PICTURE_PIXELS || pixels <= fillablePixels)) return true;
+bool data_can_fill(DecoderContext* ctx, uint64_t pixels, uint64_t fillablePixels) {
+    if (pixels <= SMALL_PICTURE_PIXELS || pixels <= fillablePixels) return true;
     ctx->status = IMG_STATUS_BAD_PARAMETERS;
     return false;
+}
+
+bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels) {
+    if (!bitmap_size_allowed(width, height)) {
+        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
+    return data_can_fill(ctx, (uint64_t)width * height, fillablePixels);
 }
 
 bool allocate_record_pixels(DecoderContext* ctx) {

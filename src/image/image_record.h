@@ -100,6 +100,10 @@ constexpr uint64_t SMALL_PICTURE_PIXELS = 4u << 20;
 // bytes at the format's densest coding), so a tiny header cannot take
 // gigabytes. False with IMG_STATUS_BAD_PARAMETERS otherwise.
 bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels);
+// The second half alone, for a decoder whose bitmap is smaller than the
+// picture (a reduced JPEG decode): pixels the picture claims against those
+// its data can fill.
+bool data_can_fill(DecoderContext* ctx, uint64_t pixels, uint64_t fillablePixels);
 
 // The bytes of the file the context decodes.
 inline uint64_t file_bytes(const DecoderContext* ctx) { return (uint64_t)(ctx->end - ctx->base); }

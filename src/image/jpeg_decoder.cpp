@@ -140,11 +140,17 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     ctx->orientation = saved_exif_orientation(info);
     bool turned = orientation_swaps_axes(ctx->orientation);
     // Every 8 x 8 block takes at least one bit of Huffman-coded data.
-    if (!claimed_size_allowed(ctx, info->image_width, info->image_height, file_bytes(ctx) * 512)) return false;
+    if (!data_can_fill(ctx, (uint64_t)info->image_width * info->image_height, file_bytes(ctx) * 512)) return false;
     info->scale_num = 1;
     info->scale_denom =
         jpeg_scale_denominator(info->image_width, info->image_height, turned ? ctx->coverHeight : ctx->coverWidth,
                                turned ? ctx->coverWidth : ctx->coverHeight);
+    // The bitmap limit is the decoded size's, checked before the library allocates for it.
+    uint32_t d = info->scale_denom;
+    if (!bitmap_size_allowed((info->image_width + d - 1) / d, (info->image_height + d - 1) / d)) {
+        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
     if (info->scale_denom == 8 && decode_block_means(ctx, info)) {
         finish_record(info, record);
         return true;

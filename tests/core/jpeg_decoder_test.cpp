@@ -206,6 +206,36 @@ TEST(JpegDecoder, LibraryErrorsFailTheDecode) {
     }
 }
 
+// A frame header claiming 30000 x 30000 over data that could fill it (here
+// padding after the end): the full decode would pass the 2 GiB bitmap limit
+// at 24 bits and is refused before anything is allocated, the 1/8 preview
+// decode stays within it. The same header over its few bytes is refused at
+// any scale: they cannot fill so many pixels.
+TEST(JpegDecoder, ClaimedSizeCheckedBeforeDecoding) {
+    std::vector<uint8_t> file = write_jpeg(std::vector<uint8_t>(64, 128), 8, 8, JCS_GRAYSCALE, 1, {});
+    size_t frame = find_marker(file, 0xC0);
+    for (int k = 5; k <= 7; k += 2) {
+        file[frame + k] = 30000 >> 8;
+        file[frame + k + 1] = 30000 & 0xFF;
+    }
+    std::vector<uint8_t> padded = file;
+    padded.resize(2 << 20, 0);
+    struct Case {
+        const std::vector<uint8_t>* bytes;
+        uint32_t cover;
+        bool decoded;
+    } cases[] = {{&padded, 0, false}, {&padded, 1000, true}, {&file, 1000, false}};
+    for (const Case& c : cases) {
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = ctx.coverHeight = c.cover;
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, *c.bytes);
+        EXPECT_EQ(record != nullptr, c.decoded) << c.bytes->size() << " bytes, cover " << c.cover;
+        if (record) EXPECT_EQ(record->header.biWidth, 3750);
+        else EXPECT_EQ(ctx.status, (uint32_t)IMG_STATUS_BAD_PARAMETERS);
+        free_decoded(record);
+    }
+}
+
 TEST(JpegDecoder, ReducedScaleStillCoversTheAskedSize) {
     struct Case {
         uint32_t width, height, coverWidth, coverHeight, denominator;
