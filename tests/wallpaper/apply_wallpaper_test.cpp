@@ -258,33 +258,47 @@ TEST_F(ApplyWallpaper, ChangeIsRecordedOnceTheWallpaperIsSet) {
     recordSucceeds = true;
 }
 
-// The interactive change says what failed: a desktop whose bitmap would pass
-// 2 GiB cannot be composed (30003), a wallpaper file held open cannot be
-// replaced (30100). Nothing is recorded either time.
+// The interactive change says what failed, and records nothing: a desktop
+// whose bitmap would pass 2 GiB cannot be composed (30003), nor can an entry
+// whose picture passes it, which has no preview (30003), and a wallpaper file
+// held open cannot be replaced (30100).
 TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
     std::vector<std::wstring> entries = make_images(1);
+    std::wstring huge = folder + L"\\huge.tif";
+    ASSERT_TRUE(write_file(huge, one_row_tiff(65536, 21846, false)));
+    entries.push_back(huge);
+    for (const std::wstring& e : entries) {
+        WideString s = {};
+        assign(&s, e.c_str());
+        add_entry(&imageLists[0], &s);
+        free_wide_string(&s);
+    }
     imageLists[0].currentIndex = -1;
     sameImageAllMonitors = true;
     shownList = 0;
-    assign(&previewImagePath, entries[0].c_str());
     WideString language = {};
     assign(&language, L"English");
     ASSERT_TRUE(load_language_module(&language));
     struct Case {
         uint32_t text;
-        bool hugeDesktop;
-    } cases[] = {{30003, true}, {30100, false}};
+        RECT monitor;
+        int entry;
+        bool preview, held;
+    } cases[] = {{30003, {0, 0, 27000, 27000}, 0, true, false},
+                 {30003, {0, 0, 64, 48}, 1, false, false},
+                 {30100, {0, 0, 64, 48}, 0, true, true}};
     for (const Case& c : cases) {
-        if (c.hugeDesktop) set_monitors({{0, 0, 27000, 27000}});
-        else set_monitors({{0, 0, 64, 48}});
-        HANDLE held = c.hugeDesktop ? INVALID_HANDLE_VALUE
-                                    : CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        set_monitors({c.monitor});
+        if (c.preview) assign(&previewImagePath, entries[c.entry].c_str());
+        else free_wide_string(&previewImagePath);
+        HANDLE held = c.held ? CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
         WideString expected = {};
         load_text(c.text, &expected);
         DialogWatch watch;
         watch.expect(dialog_query(), pressing(L"OK"));
-        apply_shown_list_entry(0);
-        ASSERT_EQ(watch.seen().size(), 1u) << c.text;
+        apply_shown_list_entry(c.entry);
+        ASSERT_EQ(watch.seen().size(), 1u) << c.text << " entry " << c.entry;
         EXPECT_EQ(watch.seen()[0].message, text_of(&expected));
         EXPECT_EQ(-7, stored_int(93, -7));
         EXPECT_EQ(0, stored_int(38, 0));
@@ -294,6 +308,7 @@ TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
         free_wide_string(&expected);
     }
     free_wide_string(&previewImagePath);
+    free_list(&imageLists[0]);
     free_language_module();
     free_wide_string(&language);
 }
