@@ -48,16 +48,20 @@ static void wallpaper_file_path(WideString* path) {
     path_append(path, L"save_wp.bmp", 11);
 }
 
-// A save_wp.bmp.tmp or .old left by a run that was ended half way.
+// A run ended half way may have left save_wp.bmp.tmp, or the old wallpaper
+// moved aside as save_wp.bmp.old: the old one is put back when the new one
+// never took its place, otherwise both go (files only, never a folder).
 static void remove_leftovers(const WideString* path) {
-    static const wchar_t* const suffixes[] = {L".tmp", L".old"};
-    for (const wchar_t* suffix : suffixes) {
-        WideString leftover = {};
-        assign_copy(&leftover, path);
-        append_text(&leftover, suffix);
-        DeleteFileW(text_of(&leftover));  // never a folder
-        free_wide_string(&leftover);
-    }
+    WideString temp = {}, aside = {};
+    assign_copy(&temp, path);
+    append_text(&temp, L".tmp");
+    assign_copy(&aside, path);
+    append_text(&aside, L".old");
+    DeleteFileW(text_of(&temp));
+    bool wallpaperThere = GetFileAttributesW(text_of(path)) != INVALID_FILE_ATTRIBUTES;
+    if (wallpaperThere || !MoveFileExW(text_of(&aside), text_of(path), 0)) DeleteFileW(text_of(&aside));
+    free_wide_string(&temp);
+    free_wide_string(&aside);
 }
 
 int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, ChangeOutcome* outcome,

@@ -162,6 +162,20 @@ TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopAndRecordsNothing)
     EXPECT_EQ(colour_of(1), read_bmp(wallpaper_file()).at(32, 24));
 }
 
+// A run ended between moving the old wallpaper aside and renaming the new
+// one into place: the next change puts the old one back before it starts, so
+// a change that then fails still leaves the desktop its file.
+TEST_F(ApplyWallpaper, OldWallpaperLeftAsideByAnEndedRunIsPutBack) {
+    ASSERT_TRUE(write_file(wallpaper_file() + L".old", "the old one"));
+    ASSERT_TRUE(write_file(wallpaper_file() + L".tmp", "half a new one"));
+    ASSERT_TRUE(write_file(image(0), "no picture"));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    EXPECT_EQ(0, apply_wallpaper(false));
+    EXPECT_EQ(read_file(wallpaper_file()), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'o', 'l', 'd', ' ', 'o', 'n', 'e'}));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".old"));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".tmp"));
+}
+
 // A folder where save_wp.bmp belongs is left alone, and the change is not made.
 TEST_F(ApplyWallpaper, FolderNamedLikeTheWallpaperFileStaysAndNothingIsRecorded) {
     make_images(1);
