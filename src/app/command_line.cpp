@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "base/app_state.h"
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
@@ -87,11 +88,24 @@ bool wants_headless_change() {
     return arguments.argv && headless_mode(arguments.argc, arguments.argv) != NOT_HEADLESS;
 }
 
+// The store's temporary file left by a run ended in the middle of a save. No
+// other run saves meanwhile: headless changes hold the change lock, and one
+// beside the interactive program has handed over to it.
+static void remove_store_leftover() {
+    WideString temp = {};
+    assign_copy(&temp, &settingsPath);
+    append_text(&temp, L".tmp");
+    DeleteFileW(text_of(&temp));  // never a folder
+    free_wide_string(&temp);
+}
+
 bool run_command_line(SettingsReader* reader, int* exitCode) {
     Arguments arguments;
     HeadlessMode mode = arguments.argv ? headless_mode(arguments.argc, arguments.argv) : NOT_HEADLESS;
-    if (mode != NOT_HEADLESS) *exitCode = run_mode(mode, reader, arguments.argc, arguments.argv);
-    return mode != NOT_HEADLESS;
+    if (mode == NOT_HEADLESS) return false;
+    remove_store_leftover();
+    *exitCode = run_mode(mode, reader, arguments.argc, arguments.argv);
+    return true;
 }
 
 // One name for every Dorvex of the session: the store and save_wp.bmp are

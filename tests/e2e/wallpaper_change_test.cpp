@@ -268,11 +268,15 @@ TEST_F(HeadlessChange, FailedChangesEndWithTheirExitCodes) {
     expect_wallpaper_shows(1);
     EXPECT_EQ(0, stored_int(slot::listPositions));
 
+    // Nothing can be read: nothing is saved, and the store's temporary file
+    // that a killed run left goes all the same.
     for (const std::wstring& image : images) ASSERT_TRUE(write_file(image, "no picture"));
+    ASSERT_TRUE(write_file(store() + L".tmp", "left by a killed save"));
     TimedRun unreadable = run_dorvex(L"/s /z");
     EXPECT_TRUE(unreadable.result.finished);
     EXPECT_EQ(1u, unreadable.result.exitCode);
     EXPECT_EQ(0, stored_int(slot::listPositions));
+    EXPECT_FALSE(file_exists(store() + L".tmp"));
 }
 
 // "/d" whose recorded image can no longer be read keeps the wallpaper the
