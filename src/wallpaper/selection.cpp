@@ -187,7 +187,6 @@ ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t ste
         int32_t p = before;
         // Entries that are missing or cannot be shown are passed over, at most
         // once round the list; the change records the entry it showed.
-        bool unreadable = false;
         ChangeOutcome outcome = CHANGE_NOT_SHOWN;
         for (int32_t tries = 0; tries < n && outcome == CHANGE_NOT_SHOWN; ++tries) {
             if (!keepEntry) {
@@ -202,14 +201,13 @@ ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t ste
             if (!fill_from_stored_entries(&entries, p)) continue;
             list->currentIndex = p;
             apply_wallpaper(sameImageAllMonitors, record_change, &outcome, next_entry_for_monitor);
-            unreadable = outcome == CHANGE_NOT_SHOWN;
-            if (unreadable && keepEntry) break;  // the image to redraw: no other stands in
+            if (outcome == CHANGE_NOT_SHOWN && keepEntry) break;  // the image to redraw: no other stands in
         }
         free_stored_entries(&entries);
         if (outcome != CHANGE_DONE && outcome != CHANGE_NOT_RECORDED) list->currentIndex = before;
-        // Only a list none of whose files could be shown ends the change; one
-        // without files leaves it to the next list.
-        if (outcome != CHANGE_NOT_SHOWN || unreadable) return outcome;
+        // A list none of whose entries could be shown leaves the change to the
+        // next list, as an empty one does: no list can hold the rotation up.
+        if (outcome != CHANGE_NOT_SHOWN) return outcome;
     }
     return CHANGE_NOT_SHOWN;
 }

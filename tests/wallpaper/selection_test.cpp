@@ -194,6 +194,26 @@ TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
     EXPECT_TRUE(fill_monitor_paths_from_store(1, 5));
 }
 
+// A list none of whose entries can be read is passed over like an empty one:
+// the next list's entry is shown and recorded, so that list cannot hold the
+// rotation up.
+TEST_F(WallpaperTest, ListWithoutAReadableEntryLeavesTheChangeToTheNext) {
+    std::vector<std::wstring> entries = make_images(3);
+    make_unreadable(entries[0], 0);
+    make_unreadable(entries[1], 1);
+    std::vector<std::wstring> unreadable(entries.begin(), entries.begin() + 2), good(entries.begin() + 2, entries.end());
+    write_store({{slot::currentList, 7}, {slot::listCounts, 2}, {slot::listCounts + 1, 1}},
+                {{slot::listEntries, stored_list(unreadable)}, {slot::listEntries + 1, stored_list(good)}});
+    load_store();
+    calendarEnabled = false;
+    int32_t counts[LIST_COUNT] = {2, 1};
+    EXPECT_EQ(CHANGE_DONE, run_scheduled_change(counts, 1));
+    EXPECT_EQ(1, stored_int(slot::currentList));
+    EXPECT_EQ(0, stored_int(slot::listPositions + 1));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::listPositions));
+    EXPECT_EQ(colour_of(2), read_bmp(wallpaper_file()).at(32, 24));
+}
+
 TEST_F(WallpaperTest, StoreWithListNumberOutOfRangeUsesList0) {
     std::vector<std::wstring> entries = make_images(2);
     write_store({{slot::currentList, 1000}, {slot::fixedList, 1}, {slot::listCounts, 2}},
