@@ -154,21 +154,21 @@ static Stages time_stages(const std::wstring& wallpaper) {
     compose_wallpaper(false, &pixels);
     if (monitor_count > 1) rotate_to_desktop_origin(&pixels);
     double t2 = now_ms();
-    record_change(monitor_count);
-    double t3 = now_ms();
     BmpWriter writer;
     bmp_writer_setup(&writer, desktop_width, desktop_height, 24, 2835, 2835);
     write_bmp_file(&writer, wallpaper.c_str(), nullptr, pixels);
-    double t4 = now_ms();
+    double t3 = now_ms();
     set_wallpaper(wallpaper);
+    double t4 = now_ms();
+    record_change(monitor_count);
     double t5 = now_ms();
     release_composed_bitmap_in_background();
     s.prepare = tp - t0;
     s.decode = t1 - tp;  // monitor 0's image; the composition decodes the others
     s.compose = t2 - t1;
-    s.record = t3 - t2;
-    s.write = t4 - t3;
-    s.desktop = t5 - t4;
+    s.write = t3 - t2;
+    s.desktop = t4 - t3;
+    s.record = t5 - t4;
     return s;
 }
 

@@ -20,5 +20,7 @@ dorvex_scripted_test(package_tests tests/package/run.sh ${DORVEX_PACKAGE_NAME})
 target_sources(package_tests PRIVATE tests/e2e/webp_pictures.cpp)
 target_link_libraries(package_tests PRIVATE webp_libraries version)
 add_dependencies(package_tests webp_spi)
+# It shows HEIF pictures that the heif_pictures test makes.
+set_tests_properties(package_tests PROPERTIES FIXTURES_REQUIRED heif_pictures)
 
 dorvex_scripted_test(monitor_tests tests/monitors/run.sh)

@@ -8,8 +8,8 @@
 # `cmake --build --preset windows --target package` makes
 # build/windows/Dorvex-VERSION-win64.zip: one folder of that name holding
 # Dorvex.exe, every language module the build makes, the help file when the
-# build makes one, plugins/webp.spi, ReadMe.txt and the licence texts of the
-# libraries linked into them.
+# build makes one, plugins/webp.spi, plugins/heif.spi, ReadMe.txt and the
+# licence texts of the libraries linked into them.
 
 set(DORVEX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(res/dorvex_version.h.in ${DORVEX_GENERATED_DIR}/dorvex_version.h @ONLY)
@@ -20,15 +20,16 @@ set_source_files_properties(res/dorvex.rc PROPERTIES OBJECT_DEPENDS ${DORVEX_GEN
 set(DORVEX_PACKAGE_NAME Dorvex-${PROJECT_VERSION}-win64)
 
 install(TARGETS Dorvex RUNTIME DESTINATION .)
-install(TARGETS webp_spi LIBRARY DESTINATION plugins)
+install(TARGETS webp_spi heif_spi LIBRARY DESTINATION plugins)
 # Windows 7's Notepad shows only CR LF line ends.
 configure_file(packaging/ReadMe.txt ${CMAKE_BINARY_DIR}/packaging/ReadMe.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/ReadMe.txt DESTINATION .)
 
 # Licence texts, from Debian's packages and the source packages scripts/setup
 # unpacks: zlib, libjpeg-turbo and libdeflate are in Dorvex.exe, libwebp in
-# webp.spi, the MinGW-w64 runtime (with winpthreads) in both. They get CR LF
-# line ends too.
+# webp.spi, libheif and libde265 (LGPL: the licence text and Debian's list of
+# their copyright holders) and dav1d in heif.spi, the MinGW-w64 runtime (with
+# winpthreads) in all three. They get CR LF line ends too.
 set(deps_src ${CMAKE_SOURCE_DIR}/build/deps/src)
 foreach(licence
         "zlib.txt|/usr/share/doc/libz-mingw-w64-dev/copyright"
@@ -37,6 +38,11 @@ foreach(licence
         "libwebp.txt|${deps_src}/libwebp-*/COPYING"
         "libwebp-PATENTS.txt|${deps_src}/libwebp-*/PATENTS"
         "libdeflate.txt|${deps_src}/libdeflate-*/COPYING"
+        "libheif.txt|${deps_src}/libheif-*/COPYING"
+        "libheif-copyright.txt|${deps_src}/libheif-*/debian/copyright"
+        "libde265.txt|${deps_src}/libde265-*/COPYING"
+        "libde265-copyright.txt|${deps_src}/libde265-*/debian/copyright"
+        "dav1d.txt|${deps_src}/dav1d-*/COPYING"
         "mingw-w64.txt|/usr/share/doc/mingw-w64-x86-64-dev/copyright")
     string(REPLACE "|" ";" licence "${licence}")
     list(GET licence 0 name)

@@ -1,8 +1,10 @@
-// Fuzz target: the JPEG decoder on arbitrary bytes, at full size and at 1/8.
+// Fuzz target: the JPEG decoder on arbitrary bytes, at full size and at 1/8,
+// and the turn of its record by the orientation its Exif block names.
 #include <stddef.h>
 #include <stdint.h>
 #include "base/heap.h"
 #include "image/jpeg_decoder.h"
+#include "image/orientation.h"
 
 // The library fills every row of a truncated image, so a frame header that
 // declares a huge image costs time and memory in proportion to its size, not
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.base = ctx.cursor = data;
     ctx.end = data + size;
     ImageRecord* record = decode_jpeg_body(&ctx);
+    if (record) orient_image_record(record, ctx.orientation);
     if (record) pixels_free(record->pixels);
     heap_free(ctx.image);
     return 0;

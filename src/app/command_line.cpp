@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "base/app_state.h"
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
@@ -20,62 +21,112 @@ static void start_delay(int argc, wchar_t** argv) {
 }
 
 // "/s": move on to the next image (at most once a day with startupOncePerDay).
-static void scheduled_change(SettingsReader* reader, int argc, wchar_t** argv) {
+static ChangeOutcome scheduled_change(SettingsReader* reader, int argc, wchar_t** argv) {
     if (startupOncePerDay && !is_new_day(reader)) {
         close_settings_reader(reader);
-        return;
+        return CHANGE_DONE;
     }
     start_delay(argc, argv);
     int32_t step = read_int_slot(reader, slot::lastChangeImageCount, 1);
     int32_t counts[LIST_COUNT];
     for (int i = 0; i < LIST_COUNT; ++i) counts[i] = read_int_slot(reader, slot::listCounts + i, 0);
     close_settings_reader(reader);
-    run_scheduled_change(counts, step);
+    return run_scheduled_change(counts, step);
 }
 
 // "/d": redraw the current image with a new day's calendar. Records nothing,
-// so every later "/d" of the same day redraws again.
-static void date_refresh(SettingsReader* reader, int argc, wchar_t** argv) {
+// so every later "/d" of the same day redraws again; an image that can no
+// longer be read leaves the wallpaper as it is.
+static ChangeOutcome date_refresh(SettingsReader* reader, int argc, wchar_t** argv) {
     if (!is_new_day(reader)) {
         close_settings_reader(reader);
-        return;
+        return CHANGE_DONE;
     }
     start_delay(argc, argv);
     currentList = valid_list_number(currentList);
     int32_t count = read_int_slot(reader, slot::listCounts + currentList, 0);
     close_settings_reader(reader);
     int32_t position = imageLists[currentList].currentIndex;
-    if (position >= 0 && position < count && fill_monitor_paths_from_store(position, count))
-        apply_wallpaper(sameImageAllMonitors);
+    if (position < 0) return CHANGE_DONE;  // nothing was ever shown: nothing to redraw
+    ChangeOutcome outcome = CHANGE_NOT_SHOWN;
+    if (position < count && fill_monitor_paths_from_store(position, count))
+        apply_wallpaper(sameImageAllMonitors, nullptr, &outcome);
+    return outcome;
 }
 
-// Decides by arguments 1 and 2 only; true when the start was handled headless.
-static bool run_mode(SettingsReader* reader, int argc, wchar_t** argv) {
+// The headless mode that arguments 1 and 2 ask for, or none: the
+// interactive program. Only arguments 1 and 2 decide.
+enum HeadlessMode { NOT_HEADLESS, SCHEDULED_CHANGE, DATE_REFRESH, ONE_IMAGE };
+
+static HeadlessMode headless_mode(int argc, wchar_t** argv) {
+    if (argc < 2) return NOT_HEADLESS;
     const wchar_t* mode = argv[1];
-    if (mode[0] == L'/') {
-        if (mode[1] == L's') {
-            scheduled_change(reader, argc, argv);
-            return true;
-        }
-        if (mode[1] == L'd') {
-            date_refresh(reader, argc, argv);
-            return true;
-        }
-        return false;
-    }
-    if (!mode[0] || !PathFileExistsW(mode)) return false;
+    if (mode[0] == L'/') return mode[1] == L's' ? SCHEDULED_CHANGE : mode[1] == L'd' ? DATE_REFRESH : NOT_HEADLESS;
+    return mode[0] && PathFileExistsW(mode) ? ONE_IMAGE : NOT_HEADLESS;
+}
+
+static ChangeOutcome run_mode(HeadlessMode mode, SettingsReader* reader, int argc, wchar_t** argv) {
+    if (mode == SCHEDULED_CHANGE) return scheduled_change(reader, argc, argv);
+    if (mode == DATE_REFRESH) return date_refresh(reader, argc, argv);
     // One image on every monitor; the lists and the change record stay as they are.
-    assign(&monitorImagePaths[0], mode);
-    apply_wallpaper(true);
     close_settings_reader(reader);
+    assign(&monitorImagePaths[0], argv[1]);
+    ChangeOutcome outcome;
+    apply_wallpaper(true, nullptr, &outcome);
+    return outcome;
+}
+
+// The process's own arguments; argv is null when they cannot be had.
+struct Arguments {
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    ~Arguments() { LocalFree(argv); }
+};
+
+bool wants_headless_change() {
+    Arguments arguments;
+    return arguments.argv && headless_mode(arguments.argc, arguments.argv) != NOT_HEADLESS;
+}
+
+// The store's temporary file left by a run ended in the middle of a save. No
+// other run saves meanwhile: headless changes hold the change lock, and one
+// beside the interactive program has handed over to it.
+static void remove_store_leftover() {
+    WideString temp = {};
+    assign_copy(&temp, &settingsPath);
+    append_text(&temp, L".tmp");
+    DeleteFileW(text_of(&temp));  // never a folder
+    free_wide_string(&temp);
+}
+
+bool run_command_line(SettingsReader* reader, int* exitCode) {
+    Arguments arguments;
+    HeadlessMode mode = arguments.argv ? headless_mode(arguments.argc, arguments.argv) : NOT_HEADLESS;
+    if (mode == NOT_HEADLESS) return false;
+    remove_store_leftover();
+    *exitCode = run_mode(mode, reader, arguments.argc, arguments.argv);
     return true;
 }
 
-bool run_command_line(SettingsReader* reader) {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv) return false;
-    bool handled = argc > 1 && run_mode(reader, argc, argv);
-    LocalFree(argv);
-    return handled;
+// One name for every Dorvex of the session: the store and save_wp.bmp are
+// the user's, whichever shortcut started the run.
+static const wchar_t CHANGE_MUTEX_NAME[] = L"Local\\Dorvex_wallpaper_change";
+
+bool take_change_lock(ChangeLock* lock, DWORD timeoutMs) {
+    lock->mutex = CreateMutexW(nullptr, FALSE, CHANGE_MUTEX_NAME);
+    if (!lock->mutex) return false;
+    // An abandoned lock (a run killed during its change) passes to the next one.
+    DWORD waited = WaitForSingleObject(lock->mutex, timeoutMs);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+        lock->held = true;
+        return true;
+    }
+    CloseHandle(lock->mutex);
+    lock->mutex = nullptr;
+    return false;
+}
+
+ChangeLock::~ChangeLock() {
+    if (held) ReleaseMutex(mutex);
+    if (mutex) CloseHandle(mutex);
 }

@@ -10,6 +10,7 @@
 #include "base/language.h"
 #include "base/monitors.h"
 #include "app/os_version.h"
+#include "wallpaper/apply_wallpaper.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/common/help.h"
@@ -74,9 +75,16 @@ static bool hand_over_to_running_instance() {
 
 static bool is_starter_edition() { return osClass == 3 && GetSystemMetrics(SM_STARTER) != 0; }
 
-bool start_instance(int showCommand) {
+bool start_instance(int showCommand, int* exitCode) {
     if (osClass == 0 || is_starter_edition() || !locate_settings()) {
         show_startup_error(ERROR_CANNOT_RUN);
+        return false;
+    }
+    // A headless change holds the change lock from its reading of the store to
+    // its record; a run that waits in vain changes nothing.
+    ChangeLock lock;
+    if (wants_headless_change() && !take_change_lock(&lock)) {
+        *exitCode = CHANGE_BUSY;
         return false;
     }
     // A missing or unreadable store is a first start: the reader then holds
@@ -102,7 +110,7 @@ bool start_instance(int showCommand) {
     load_settings(reader);
     // Nothing before the interactive program's first paint uses COM.
     if (*PathGetArgsW(GetCommandLineW())) start_com();
-    if (run_command_line(reader)) {  // headless: the reader is closed there
+    if (run_command_line(reader, exitCode)) {  // headless: the reader is closed there
         free_language_module();
         return false;
     }
@@ -148,7 +156,7 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     osClass = current_os_class();
 
     int exitCode = 0;
-    if (start_instance(showCommand)) {
+    if (start_instance(showCommand, &exitCode)) {
         exitCode = run_message_loop();
         free_language_module();
     }

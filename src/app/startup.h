@@ -6,8 +6,8 @@
 int dorvex_main(HINSTANCE instance, int showCommand);
 // True when the message loop must run; false when the process is to end
 // (headless change done, handed over to a running instance, or an error that
-// has been reported already).
-bool start_instance(int showCommand);
+// has been reported already), with *exitCode the headless change's outcome.
+bool start_instance(int showCommand, int* exitCode);
 // Makes the user-interface thread's COM apartment (single-threaded) unless it
 // is made already: before a headless mode runs, after the interactive
 // program's first paint.

@@ -18,10 +18,13 @@ struct LanguageResource {
     LanguageResource { LANG_DIALOG, id }
 
 inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
-    // Error box: title, "cannot open", "cannot compose"
+    // Error box: title, "cannot open", "cannot compose"; a change whose
+    // wallpaper could not be saved, or whose record could not be
     DORVEX_STRING(30000),
     DORVEX_STRING(30002),
     DORVEX_STRING(30003),
+    DORVEX_STRING(30100),
+    DORVEX_STRING(30101),
 
     // Main window: the tab control's and the list boxes' tips
     DORVEX_STRING(1000),

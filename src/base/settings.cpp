@@ -179,7 +179,9 @@ static void load_list_captions_and_positions(SettingsReader* reader) {
         ImageList* list = &imageLists[i];
         read_string_slot(reader, slot::listNames + i, &list->caption);
         if (list->caption.length == 0) append_int(&list->caption, (int32_t)i + 1);
-        list->currentIndex = read_int_slot(reader, slot::listPositions + i, -1);
+        // Any negative position means none, as -1 does.
+        int32_t position = read_int_slot(reader, slot::listPositions + i, -1);
+        list->currentIndex = position < 0 ? -1 : position;
         list->caretIndex = list->currentIndex;
     }
 }

@@ -220,6 +220,9 @@ ImageRecord* decode_bmp_body(DecoderContext* ctx) {
     bmp.tableOffset = colour_table_offset(bmp.info);
     // A negative height marks a top-down file, which is not supported.
     if (bmp.info.biWidth < 1 || bmp.info.biHeight < 1) return refuse(ctx, IMG_STATUS_BAD_PARAMETERS);
+    // Its rows must be in the file: the data fill any size that passes.
+    uint64_t area = (uint64_t)bmp.info.biWidth * (uint32_t)bmp.info.biHeight;
+    if (!claimed_size_allowed(ctx, (uint32_t)bmp.info.biWidth, (uint32_t)bmp.info.biHeight, area)) return nullptr;
     ctx->image->sourceBitCount = bmp.info.biBitCount;
     bmp.tableBytes = colour_table_bytes(bmp.info);
     bmp.srcStride = source_stride((uint32_t)bmp.info.biWidth, bmp.info.biBitCount);

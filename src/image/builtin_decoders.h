@@ -4,6 +4,7 @@
 #include "image/gif_decoder.h"
 #include "image/image_record.h"
 #include "image/jpeg_decoder.h"
+#include "image/orientation.h"
 #include "image/png_decoder.h"
 
 // Transparency is composited onto the file's own background colour if it has
@@ -12,6 +13,14 @@ inline void set_loader_composite_options(CompositeOptions* options) {
     options->compositeAlpha = true;
     options->forceBackground = false;
     options->backgroundRed = options->backgroundGreen = options->backgroundBlue = 255;
+}
+
+// A decoded JPEG turned upright as its Exif block asks. Where the turned
+// pixels cannot be had it stays as stored, which is still a picture, and
+// the context's orientation says so.
+inline ImageRecord* oriented_jpeg(ImageRecord* record, JpegDecoderContext* ctx) {
+    if (record && !orient_image_record(record, ctx->orientation)) ctx->orientation = 1;
+    return record;
 }
 
 // Makes the format's context (loader options), calls
@@ -34,7 +43,7 @@ ImageRecord* dispatch_builtin_decoder(ImageFormat format, Run run) {
         }
         case FMT_JPEG: {
             JpegDecoderContext ctx = {};  // full size
-            return run(&ctx, decode_jpeg_body);
+            return oriented_jpeg(run(&ctx, decode_jpeg_body), &ctx);
         }
         case FMT_BMP:
         case FMT_TIFF: {

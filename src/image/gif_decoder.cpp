@@ -56,6 +56,8 @@ bool read_header(GifDecoderContext* ctx) {
     uint8_t backgroundIndex = take_u8(in);
     skip_bytes(in, 1);  // aspect ratio
     if (ctx->screenWidth == 0 || ctx->screenHeight == 0) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);
+    // One 12-bit LZW code stands for at most 4096 pixels: 2731 per byte.
+    if (!claimed_size_allowed(ctx, ctx->screenWidth, ctx->screenHeight, file_bytes(ctx) * 2731)) return false;
     if (!(packed & 0x80)) return true;
     ctx->colorBits = (packed & 7u) + 1;
     ctx->backgroundIndex = backgroundIndex;

@@ -5,6 +5,7 @@
 #include "base/heap.h"
 #include "base/settings.h"
 #include "image/builtin_decoders.h"
+#include "image/exif.h"
 #include "image/susie_host.h"
 
 BitmapInfo256 currentImageInfo;
@@ -83,8 +84,9 @@ ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
 }
 
 // The built-in decoder of the file's format, the plug-ins when it has none or
-// fails. A JPEG with a cover box or rule is decoded reduced; *width x *height
-// gets the picture's own size.
+// fails. A JPEG with a cover box or rule is decoded reduced; a JPEG is
+// turned upright as its Exif block asks; *width x *height gets the picture's
+// own size as shown.
 static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uint32_t coverHeight,
                                    const JpegCoverRule* coverRule, int32_t* width, int32_t* height) {
     ImageFormat format = detect_image_type(file);
@@ -95,9 +97,10 @@ static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uin
         ctx.coverWidth = coverWidth;
         ctx.coverHeight = coverHeight;
         ctx.coverRule = coverRule;
-        record = run_decoder(&ctx, file, decode_jpeg_body);
-        ownWidth = ctx.imageWidth;
-        ownHeight = ctx.imageHeight;
+        record = oriented_jpeg(run_decoder(&ctx, file, decode_jpeg_body), &ctx);
+        bool turned = orientation_swaps_axes(ctx.orientation);
+        ownWidth = turned ? ctx.imageHeight : ctx.imageWidth;
+        ownHeight = turned ? ctx.imageWidth : ctx.imageHeight;
     } else {
         record = decode_image_file(format, file);
     }

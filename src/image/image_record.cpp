@@ -22,11 +22,30 @@ void init_record_header(ImageRecord* record, int32_t width, int32_t height, uint
     h->biYPelsPerMeter = yPelsPerMeter < 0 ? 0 : yPelsPerMeter;
 }
 
+bool bitmap_size_allowed(uint32_t width, uint32_t height) {
+    uint64_t stride = ((uint64_t)width * 3 + 3) & ~(uint64_t)3;
+    return stride * height <= MAX_BITMAP_BYTES;
+}
+
+bool data_can_fill(DecoderContext* ctx, uint64_t pixels, uint64_t fillablePixels) {
+    if (pixels <= SMALL_PICTURE_PIXELS || pixels <= fillablePixels) return true;
+    ctx->status = IMG_STATUS_BAD_PARAMETERS;
+    return false;
+}
+
+bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels) {
+    if (!bitmap_size_allowed(width, height)) {
+        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
+    return data_can_fill(ctx, (uint64_t)width * height, fillablePixels);
+}
+
 bool allocate_record_pixels(DecoderContext* ctx) {
     const BITMAPINFOHEADER* h = &ctx->image->header;
     uint32_t stride = dib_stride((uint32_t)h->biWidth, h->biBitCount);
     uint64_t size = (uint64_t)stride * (uint32_t)h->biHeight;
-    if (h->biWidth <= 0 || h->biHeight <= 0 || stride == 0 || size + 4 > 0xFFFFFFFFu) {
+    if (h->biWidth <= 0 || h->biHeight <= 0 || stride == 0 || !bitmap_size_allowed((uint32_t)h->biWidth, (uint32_t)h->biHeight)) {
         ctx->status = IMG_STATUS_BAD_PARAMETERS;
         return false;
     }

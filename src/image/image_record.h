@@ -79,9 +79,38 @@ struct CompositeOptions {
 // Row stride of a DIB with this width and bit count; 0 when it does not fit in 32 bits.
 uint32_t dib_stride(uint32_t width, uint32_t bitCount);
 
+// The largest bitmap Dorvex makes, decoded or composed: its 24-bit form
+// (stride x height) stays below 2 GiB. GDI's DIB functions work with signed
+// 32-bit sizes and offsets (StretchDIBits faults reading a source past 2 GiB),
+// and every picture is widened to 24 bits for the composition; the desktop's
+// composed bitmap and each enlargement step keep to the same limit. Pictures
+// of up to about 715 megapixels pass.
+constexpr uint64_t MAX_BITMAP_BYTES = 0x7FFFFFFFu;
+
+// True when a 24-bit bitmap of width x height keeps to MAX_BITMAP_BYTES.
+bool bitmap_size_allowed(uint32_t width, uint32_t height);
+
+// Pictures of up to this many pixels (12 MiB at 24 bits) are decoded whatever
+// their data can fill, so that a cut-off file still shows what it holds.
+constexpr uint64_t SMALL_PICTURE_PIXELS = 4u << 20;
+
+// The check of a picture's claimed size before anything is allocated for it:
+// its 24-bit form keeps to the bitmap limit and, above SMALL_PICTURE_PIXELS,
+// it claims no more pixels than its data can fill (fillablePixels: the file's
+// bytes at the format's densest coding), so a tiny header cannot take
+// gigabytes. False with IMG_STATUS_BAD_PARAMETERS otherwise.
+bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels);
+// The second half alone, for a decoder whose bitmap is smaller than the
+// picture (a reduced JPEG decode): pixels the picture claims against those
+// its data can fill.
+bool data_can_fill(DecoderContext* ctx, uint64_t pixels, uint64_t fillablePixels);
+
+// The bytes of the file the context decodes.
+inline uint64_t file_bytes(const DecoderContext* ctx) { return (uint64_t)(ctx->end - ctx->base); }
+
 // Allocates record->pixels for the record's header (width, height, bit count):
 // stride x height + 4 bytes from the pixel allocator. Fails with
-// IMG_STATUS_BAD_PARAMETERS when the size does not fit in 32 bits and
+// IMG_STATUS_BAD_PARAMETERS when its 24-bit form passes the bitmap limit and
 // IMG_STATUS_NO_MEMORY when the allocation fails.
 bool allocate_record_pixels(DecoderContext* ctx);
 

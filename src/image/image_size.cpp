@@ -1,6 +1,8 @@
 // The size parser: header fields at fixed offsets for BMP, PNG and GIF, the
 // marker search for JPEG and the first directory for TIFF.
 #include "image/image_size.h"
+#include "base/heap.h"
+#include "image/exif.h"
 #include "image/image_signature.h"
 
 namespace {
@@ -46,10 +48,30 @@ int byte_at(FileWindow* w, uint64_t offset) {
     return bytes_left(&r) ? take_u8(&r) : -1;
 }
 
+// The orientation an APP1 segment's payload of n bytes at offset names, 0
+// when it is not an Exif block. A payload larger than the window is read
+// whole on its own, so the answer is the decoder's wherever the tag lies.
+uint32_t app1_orientation(FileWindow* w, uint64_t offset, size_t n) {
+    ByteReader start = window_at(w, offset, 6);
+    if (n < 6 || bytes_left(&start) < 6 || !is_exif_segment(start.data, 6)) return 0;
+    if (n <= WINDOW_BYTES) {
+        ByteReader payload = window_at(w, offset, n);
+        return exif_orientation(payload.data, payload.size);
+    }
+    uint8_t* payload = (uint8_t*)heap_alloc(n);
+    if (!payload) return 0;
+    size_t got = w->source->read_at(w->source->file, offset, payload, n);
+    uint32_t orientation = exif_orientation(payload, got);
+    heap_free(payload);
+    return orientation;
+}
+
 // Marker by marker from offset 2 to the first baseline, extended or
-// progressive frame header.
+// progressive frame header; the size as shown, after the orientation of the
+// first Exif block before it.
 void jpeg_size(FileWindow* w, int32_t* width, int32_t* height) {
     uint64_t pos = 2;
+    uint32_t orientation = 0;
     for (;;) {
         int marker;
         do {
@@ -59,14 +81,16 @@ void jpeg_size(FileWindow* w, int32_t* width, int32_t* height) {
         if (marker < 0) return;
         if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
             // After the segment length and the sample precision.
-            *height = u16_at(w, pos + 3, true);
-            *width = u16_at(w, pos + 5, true);
+            bool turned = orientation_swaps_axes(orientation);
+            *(turned ? width : height) = u16_at(w, pos + 3, true);
+            *(turned ? height : width) = u16_at(w, pos + 5, true);
             return;
         }
         if (marker == 0xD8) continue;
         if (marker == 0xD9 || marker == 0xDA) return;  // end of image, start of scan: no frame header
         uint32_t length = u16_at(w, pos, true);        // counts itself
         if (length < 2) return;
+        if (marker == 0xE1 && orientation == 0) orientation = app1_orientation(w, pos + 2, length - 2);
         pos += length;
     }
 }

@@ -81,7 +81,7 @@ struct BitReader {
     const uint8_t* end;
     uint64_t bits;  // the next `count` bits, from the top
     int count;
-    int padding;
+    int64_t padding;  // a picture with little data may run on for billions of bits
     bool atMarker;
 };
 

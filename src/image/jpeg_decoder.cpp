@@ -7,6 +7,7 @@
 // setjmp and the library calls may own a C++ object with a destructor: every
 // piece of state is a plain structure or lives in the record.
 #include "image/jpeg_decoder.h"
+#include "image/exif.h"
 #include "image/jpeg_block_means.h"
 #include <setjmp.h>
 #include <stdio.h>
@@ -117,23 +118,43 @@ void finish_record(j_decompress_ptr info, ImageRecord* record) {
     record->sourceFormat = FMT_JPEG;
 }
 
+// The orientation of the first Exif block among the APP1 segments the
+// library kept.
+uint32_t saved_exif_orientation(j_decompress_ptr info) {
+    for (jpeg_saved_marker_ptr m = info->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && is_exif_segment(m->data, m->data_length))
+            return exif_orientation(m->data, m->data_length);
+    return ORIENTATION_AS_STORED;
+}
+
 // Runs with the recovery point set; a library error leaves it by longjmp.
 // Returns false for the failures the decoder itself detects.
 bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     j_decompress_ptr info = &decoder->info;
     ImageRecord* record = ctx->image;
     install_mapped_source(decoder, ctx);
+    jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) return false;
     ctx->imageWidth = info->image_width;
     ctx->imageHeight = info->image_height;
-    // The rule speaks of the picture as shown, the scale of it as stored: a
-    // quarter turn after the decode (EXIF orientations 5-8) swaps the size
-    // given to the rule and the cover it returns, here.
+    ctx->orientation = saved_exif_orientation(info);
+    bool turned = orientation_swaps_axes(ctx->orientation);
+    // The rule, like the cover, speaks of the picture as it is shown.
     if (ctx->coverRule)
-        ctx->coverRule->cover(ctx->coverRule->context, info->image_width, info->image_height, &ctx->coverWidth,
-                              &ctx->coverHeight);
-    info->scale_num = jpeg_scale_eighths(info->image_width, info->image_height, ctx->coverWidth, ctx->coverHeight);
+        ctx->coverRule->cover(ctx->coverRule->context, turned ? info->image_height : info->image_width,
+                              turned ? info->image_width : info->image_height, &ctx->coverWidth, &ctx->coverHeight);
+    // Every 8 x 8 block takes at least one bit of Huffman-coded data.
+    if (!data_can_fill(ctx, (uint64_t)info->image_width * info->image_height, file_bytes(ctx) * 512)) return false;
+    info->scale_num =
+        jpeg_scale_eighths(info->image_width, info->image_height, turned ? ctx->coverHeight : ctx->coverWidth,
+                           turned ? ctx->coverWidth : ctx->coverHeight);
     info->scale_denom = 8;
+    // The bitmap limit is the decoded size's, checked before the library allocates for it.
+    uint64_t m = info->scale_num;
+    if (!bitmap_size_allowed((uint32_t)((info->image_width * m + 7) / 8), (uint32_t)((info->image_height * m + 7) / 8))) {
+        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
     if (info->scale_num == 1 && decode_block_means(ctx, info)) {
         finish_record(info, record);
         return true;

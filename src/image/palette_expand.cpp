@@ -7,7 +7,7 @@ uint8_t* expand_palette_to_24bit(const RGBQUAD* palette, const uint8_t* pixels, 
     uint32_t dstStride = dib_stride((uint32_t)width, 24);
     uint32_t srcStride = dib_stride((uint32_t)width, 8);
     uint64_t size = (uint64_t)dstStride * (uint32_t)height;
-    if (dstStride == 0 || size + 4 > 0xFFFFFFFFu) return nullptr;
+    if (!bitmap_size_allowed((uint32_t)width, (uint32_t)height)) return nullptr;
     uint8_t* out = (uint8_t*)pixels_alloc((size_t)size + 4);
     if (!out) return nullptr;
     for (uint32_t y = 0; y < (uint32_t)height; ++y) {

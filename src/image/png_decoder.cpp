@@ -709,6 +709,9 @@ bool decode_into_record(PngDecoderContext* ctx) {
     if ((size_t)(ctx->end - ctx->base) < minimumFileSize || memcmp(ctx->base, pngSignature, 8) != 0)
         return fail(ctx, IMG_STATUS_BAD_FORMAT);
     if (!read_header(ctx) || !set_pixel_format(ctx)) return false;
+    // Deflate packs at most 1032 bytes into one.
+    uint64_t bitsPerPixel = ctx->bitDepth < 8 ? ctx->bitDepth : 8u * ctx->filterBpp;
+    if (!claimed_size_allowed(ctx, ctx->width, ctx->height, file_bytes(ctx) * 1032 * 8 / bitsPerPixel)) return false;
     if (ctx->hasAlpha) {
         uint64_t area = (uint64_t)ctx->width * ctx->height;
         if (area + 4 > 0xFFFFFFFFu) return fail(ctx, IMG_STATUS_BAD_PARAMETERS);

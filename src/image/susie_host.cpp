@@ -42,7 +42,7 @@ bool take_plugin_picture(ImageRecord* record, const uint8_t* info, size_t infoSi
     uint32_t width = (uint32_t)header.biWidth, height = (uint32_t)header.biHeight;
     uint32_t inStride = dib_stride(width, bitCount), outStride = dib_stride(width, bitCount < 8 ? 8 : bitCount);
     uint64_t inSize = (uint64_t)inStride * height, outSize = (uint64_t)outStride * height;
-    if (outStride == 0 || outSize + 4 > 0xFFFFFFFFu) return false;
+    if (outStride == 0 || !bitmap_size_allowed(width, height)) return false;
     if (bitCount < 8 && bitsSize < inSize) return false;
 
     // The colour table follows the header at the header's own size; the

@@ -29,6 +29,10 @@ enum ComposeFailure {
     COMPOSE_IMAGE_UNUSABLE,      // a later monitor's image could not be loaded or widened
 };
 
+// Puts the next candidate for a later monitor whose image cannot be read into
+// monitorImagePaths[monitor]; false when none is left.
+typedef bool (*NextMonitorImage)(int monitor);
+
 // Loads monitor i's image as the current image (with sameImage the one image
 // of every monitor). A JPEG that its placement reduces to at most half is
 // decoded at the smallest DCT scale that keeps at least the placed size, so
@@ -39,8 +43,10 @@ bool load_monitor_image(int monitor, bool sameImage);
 // nothing was composed, otherwise the number of images used: 1 when tiling or
 // with sameImage, else the monitors drawn. The current image's pixels are
 // released in every outcome. bitsOut and failure (either may be null) receive
-// the bitmap's pixels and what failed.
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure = nullptr);
+// the bitmap's pixels and what failed. nextImage (may be null) offers further
+// candidates for a later monitor whose image cannot be read.
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure = nullptr,
+                      NextMonitorImage nextImage = nullptr);
 // Shifts the composed bitmap so that desktop point (0, 0) becomes its top-left
 // pixel; bits is replaced by the new bitmap's pixels. False when the second
 // bitmap cannot be made (the first one stays).

@@ -70,6 +70,7 @@ static void finish_background_release() {
 }
 
 static void release_in_background(uint8_t* pixels, HBITMAP bitmap) {
+    if (!pixels && !bitmap) return;
     static bool joinedAtExit = atexit(finish_background_release) == 0;
     finish_background_release();
     backgroundRelease.pixels = pixels;
@@ -98,8 +99,11 @@ struct Canvas {
     uint8_t* bits;
 };
 
-// A 24-bit bottom-up DIB section of the virtual desktop's size, zeroed.
+// A 24-bit bottom-up DIB section of the virtual desktop's size, zeroed; none
+// past the bitmap limit, which the platform's drawing does not take.
 static HBITMAP create_desktop_bitmap(uint8_t** bits) {
+    *bits = nullptr;
+    if (!bitmap_size_allowed((uint32_t)desktop_width, (uint32_t)desktop_height)) return nullptr;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = desktop_width;
@@ -202,8 +206,7 @@ static bool enlarge_current(int tw, int th) {
         int sw, sh;
         enlargement_step(w, h, tw, th, &sw, &sh);
         if (sw < 1 || sh < 1) return false;
-        uint64_t stride = ((uint64_t)sw * 3 + 3) & ~(uint64_t)3;
-        if (stride * (uint64_t)sh > 0xFFFFFFFFu) return false;
+        if (!bitmap_size_allowed((uint32_t)sw, (uint32_t)sh)) return false;
         uint8_t* larger = resample_24bit(currentImagePixels, w, h, sw, sh);
         if (!larger) return false;
         pixels_free(currentImagePixels);
@@ -313,10 +316,21 @@ bool load_monitor_image(int monitor, bool sameImage) {
     return load_image(&monitorImagePaths[monitor], &rule);
 }
 
+// Monitor k's image as the current one, in 24 bits; where it cannot be read,
+// the next candidates nextImage offers for that monitor.
+static bool load_later_monitor_image(int k, NextMonitorImage nextImage) {
+    for (;;) {
+        if (load_monitor_image(k, false) && ensure_current_image_24bit()) return true;
+        release_current_image();
+        if (!nextImage || !nextImage(k)) return false;
+    }
+}
+
 // Draws every monitor's image, loading the next monitor's image in turn.
 // Returns the monitors drawn; *failure tells why one was not (the rest stay
 // black and the calendar is left out).
-static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFailure* failure) {
+static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFailure* failure,
+                               NextMonitorImage nextImage) {
     int count = drawn_monitors();
     for (int i = 0; i < count; ++i) {
         RECT r = monitor_rect_in_bitmap(i);
@@ -330,7 +344,7 @@ static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFail
         if (!sameImage) {
             // With the same image the current one, maybe enlarged already, serves again.
             release_current_image_in_background();
-            if (!load_monitor_image(i + 1, false) || !ensure_current_image_24bit()) {
+            if (!load_later_monitor_image(i + 1, nextImage)) {
                 *failure = COMPOSE_IMAGE_UNUSABLE;
                 return i + 1;
             }
@@ -339,7 +353,7 @@ static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFail
     return count;
 }
 
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure) {
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure, NextMonitorImage nextImage) {
     ComposeFailure failed = COMPOSE_COMPLETE;
     if (!failure) failure = &failed;
     *failure = COMPOSE_COMPLETE;
@@ -362,7 +376,7 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure
     if (tile)
         tile_image(canvas);
     else
-        count = draw_monitor_images(canvas, sameImage, failure);
+        count = draw_monitor_images(canvas, sameImage, failure, nextImage);
     if (*failure == COMPOSE_COMPLETE) {
         GdiFlush();  // the dimming reads and writes the pixels directly
         if (calendarEnabled) {
@@ -384,9 +398,8 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure
 
 bool rotate_to_desktop_origin(uint8_t** bits) {
     if (!desktop_needs_rotation()) return true;
-    uint64_t stride = ((uint64_t)desktop_width * 3 + 3) & ~(uint64_t)3;
     uint8_t* rotated = nullptr;
-    HBITMAP bitmap = stride <= 0xFFFFFFFFu ? take_desktop_bitmap(PREPARED_ROTATION, &rotated) : nullptr;
+    HBITMAP bitmap = take_desktop_bitmap(PREPARED_ROTATION, &rotated);
     if (!bitmap) return false;
     GdiFlush();
     rotate_pixels(*bits, rotated, desktop_width, desktop_height, -desktop_origin_x, -desktop_origin_y);

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "base/app_state.h"
-#include "base/error_box.h"
 #include "base/monitors.h"
 #include "image/bmp_writer.h"
 #include "image/image_loader.h"
@@ -49,37 +48,50 @@ static void wallpaper_file_path(WideString* path) {
     path_append(path, L"save_wp.bmp", 11);
 }
 
-int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record) {
-    prepare_composed_bitmap();
-    if (!load_monitor_image(0, sameImageAllMonitors)) {
-        release_composed_bitmap();
-        return 0;
-    }
-    uint8_t* pixels = nullptr;
-    int32_t result = compose_wallpaper(sameImageAllMonitors, &pixels);
-    if (result == 0) {
-        release_composed_bitmap();
-        show_error_message(30003);
-        return 0;
-    }
-    bool rotated = monitor_count <= 1 || rotate_to_desktop_origin(&pixels);
-    if (!rotated) show_error_message(30003);
-    if (record) record(result);
+// A run ended half way may have left save_wp.bmp.tmp, or the old wallpaper
+// moved aside as save_wp.bmp.old: the old one is put back when the new one
+// never took its place, otherwise both go (files only, never a folder).
+static void remove_leftovers(const WideString* path) {
+    WideString temp = {}, aside = {};
+    assign_copy(&temp, path);
+    append_text(&temp, L".tmp");
+    assign_copy(&aside, path);
+    append_text(&aside, L".old");
+    DeleteFileW(text_of(&temp));
+    bool wallpaperThere = GetFileAttributesW(text_of(path)) != INVALID_FILE_ATTRIBUTES;
+    if (wallpaperThere || !MoveFileExW(text_of(&aside), text_of(path), 0)) DeleteFileW(text_of(&aside));
+    free_wide_string(&temp);
+    free_wide_string(&aside);
+}
 
-    if (rotated) {
+int32_t apply_wallpaper(bool sameImageAllMonitors, ChangeRecorder record, ChangeOutcome* outcome,
+                        NextMonitorImage nextImage) {
+    ChangeOutcome done = CHANGE_NOT_SHOWN;
+    if (!outcome) outcome = &done;
+    *outcome = CHANGE_NOT_SHOWN;
+    WideString path = {};
+    wallpaper_file_path(&path);
+    remove_leftovers(&path);
+    uint8_t* pixels = nullptr;
+    prepare_composed_bitmap();
+    int32_t result = load_monitor_image(0, sameImageAllMonitors)
+                         ? compose_wallpaper(sameImageAllMonitors, &pixels, nullptr, nextImage)
+                         : 0;
+    if (result && monitor_count > 1 && !rotate_to_desktop_origin(&pixels)) result = 0;
+    if (result) {
         // The composed bitmap is 24-bit whatever the images were.
         const BITMAPINFOHEADER& info = currentImageInfo.bmiHeader;
         BmpWriter writer;
         bmp_writer_setup(&writer, desktop_width, desktop_height, 24, info.biXPelsPerMeter, info.biYPelsPerMeter);
-        WideString path = {};
-        wallpaper_file_path(&path);
+        *outcome = CHANGE_NOT_SAVED;
         if (write_bmp_file(&writer, text_of(&path), nullptr, pixels)) {
             set_tiled_desktop_values();
-            SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
-                                  SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+            if (SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, (void*)text_of(&path),
+                                      SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
+                *outcome = !record || record(result) ? CHANGE_DONE : CHANGE_NOT_RECORDED;
         }
-        free_wide_string(&path);
     }
+    free_wide_string(&path);
     release_composed_bitmap_in_background();
-    return result;
+    return *outcome == CHANGE_DONE || *outcome == CHANGE_NOT_RECORDED ? result : 0;
 }

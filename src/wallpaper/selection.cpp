@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <shlwapi.h>
 
+#include "base/error_box.h"
 #include "base/heap.h"
 #include "base/monitors.h"
 #include "base/settings_store.h"
@@ -77,20 +78,59 @@ static const wchar_t* list_entry_at(const void* source, int32_t position) {
 
 static bool file_exists(const wchar_t* path) { return path[0] && PathFileExistsW(path); }
 
-// Monitors 1.. take the entries after position, skipping missing files, up to
-// count tries each. keepLastTried: a monitor that finds no file keeps the last
-// entry tried instead of its previous path.
+// Where monitors 1.. of the change being made stand in their list, so that a
+// monitor whose image cannot be read moves on from its own entry, at most
+// once round the list.
+static struct {
+    const void* source;
+    EntryAt entryAt;
+    int32_t count;
+    int32_t position[MAX_MONITORS];
+    int32_t tries[MAX_MONITORS];
+} further;
+
+// Monitor k takes the next entry after its own that exists. keepLastTried: a
+// monitor that finds no file keeps the last entry tried instead of its
+// previous path.
+static bool next_existing_entry(int k, bool keepLastTried) {
+    while (further.tries[k] < further.count) {
+        ++further.tries[k];
+        int32_t p = further.position[k] + 1 >= further.count ? 0 : further.position[k] + 1;
+        further.position[k] = p;
+        const wchar_t* path = further.entryAt(further.source, p);
+        bool exists = file_exists(path);
+        if (exists || keepLastTried) assign(&monitorImagePaths[k], path);
+        if (exists) return true;
+    }
+    return false;
+}
+
+// Monitors after k take the entries after it, each after the one before.
+static void fill_monitors_after(int k, bool keepLastTried) {
+    for (int j = k + 1; j < monitor_count && j < MAX_MONITORS; ++j) {
+        further.position[j] = further.position[j - 1];
+        further.tries[j] = 0;
+        next_existing_entry(j, keepLastTried);
+    }
+}
+
+// The composition's candidates for a later monitor k: the list's next
+// entries; the monitors after it (not drawn yet) follow it.
+static bool next_entry_for_monitor(int k) {
+    if (k <= 0 || k >= MAX_MONITORS || !next_existing_entry(k, false)) return false;
+    fill_monitors_after(k, false);
+    return true;
+}
+
+// Monitors 1.. take the entries after position, skipping missing files, up
+// to count tries each.
 static void fill_further_monitors(const void* source, EntryAt entryAt, int32_t position, int32_t count,
                                   bool keepLastTried) {
-    for (int k = 1; k < monitor_count && k < MAX_MONITORS; ++k) {
-        for (int32_t tries = 0; tries < count; ++tries) {
-            position = position + 1 >= count ? 0 : position + 1;
-            const wchar_t* path = entryAt(source, position);
-            bool exists = file_exists(path);
-            if (exists || keepLastTried) assign(&monitorImagePaths[k], path);
-            if (exists) break;
-        }
-    }
+    further.source = source;
+    further.entryAt = entryAt;
+    further.count = count;
+    further.position[0] = position;
+    fill_monitors_after(0, keepLastTried);
 }
 
 static bool fill_from_stored_entries(const StoredEntries* entries, int32_t position) {
@@ -129,10 +169,12 @@ static int32_t random_position(int32_t n) {
     return random_entry_position(r, n);
 }
 
-void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
+ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
     currentList = valid_list_number(currentList);
     bool keepList = fixedList || (startupOncePerDay && startupCalendarOnly);
     bool keepEntry = calendarEnabled && startupOncePerDay && startupCalendarOnly;
+    // Every change consumes at least one image: a stored count below 1 is none.
+    if (step < 1) step = 1;
     int passes = fixedList ? 1 : LIST_COUNT;
     for (int pass = 0; pass < passes; ++pass) {
         if (!keepList) currentList = (currentList + 1) % LIST_COUNT;
@@ -141,8 +183,12 @@ void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
         StoredEntries entries;
         read_stored_entries(&entries, currentList, n);
         ImageList* list = &imageLists[currentList];
-        int32_t p = list->currentIndex;
-        for (int32_t tries = 0; tries < n; ++tries) {
+        const int32_t before = list->currentIndex;
+        int32_t p = before;
+        // Entries that are missing or cannot be shown are passed over, at most
+        // once round the list; the change records the entry it showed.
+        ChangeOutcome outcome = CHANGE_NOT_SHOWN;
+        for (int32_t tries = 0; tries < n && outcome == CHANGE_NOT_SHOWN; ++tries) {
             if (!keepEntry) {
                 if (randomOrder) {
                     p = random_position(n);
@@ -151,20 +197,23 @@ void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step) {
                     p = next >= n ? 0 : (int32_t)next;
                 }
             }
-            if (fill_from_stored_entries(&entries, p)) {
-                free_stored_entries(&entries);
-                list->currentIndex = p;
-                apply_wallpaper(sameImageAllMonitors, record_change);
-                return;
-            }
             step = 1;
+            if (!fill_from_stored_entries(&entries, p)) continue;
+            list->currentIndex = p;
+            apply_wallpaper(sameImageAllMonitors, record_change, &outcome, next_entry_for_monitor);
+            if (outcome == CHANGE_NOT_SHOWN && keepEntry) break;  // the image to redraw: no other stands in
         }
         free_stored_entries(&entries);
+        if (outcome != CHANGE_DONE && outcome != CHANGE_NOT_RECORDED) list->currentIndex = before;
+        // A list none of whose entries could be shown leaves the change to the
+        // next list, as an empty one does: no list can hold the rotation up.
+        if (outcome != CHANGE_NOT_SHOWN) return outcome;
     }
+    return CHANGE_NOT_SHOWN;
 }
 
-void record_change(int32_t result) {
-    if (result == 0) return;
+bool record_change(int32_t result) {
+    if (result == 0) return false;
     int list = valid_list_number(currentList);
     SettingsWriter writer = {};
     open_settings_writer(&writer);
@@ -177,19 +226,25 @@ void record_change(int32_t result) {
         write_int_slot(&writer, slot::lastChangeDay, today.wDay);
     }
     close_settings_writer(&writer);
+    return writer.saved;
 }
 
 void apply_shown_list_entry(int32_t position) {
-    if (previewImagePath.length == 0) return;
     shownList = valid_list_number(shownList);
     ImageList* list = &imageLists[shownList];
+    // An entry without a preview could not be read: the change then says so.
+    const wchar_t* first = previewImagePath.length ? text_of(&previewImagePath) : list_entry_at(list, position);
+    if (!first[0]) return;
     list->currentIndex = position;
     currentList = shownList;
     GetLocalTime(&today);
-    assign_copy(&monitorImagePaths[0], &previewImagePath);
+    assign(&monitorImagePaths[0], first);
     if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
-    apply_wallpaper(sameImageAllMonitors, record_change);
+    ChangeOutcome outcome;
+    apply_wallpaper(sameImageAllMonitors, record_change, &outcome, sameImageAllMonitors ? nullptr : next_entry_for_monitor);
     for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);
     // The next calendar drawing rebuilds the day classes for the new date.
     clear_day_types();
+    static const uint32_t messages[] = {0, 30003, 30100, 30101};
+    if (outcome > CHANGE_DONE && outcome <= CHANGE_NOT_RECORDED) show_error_message(messages[outcome]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include "base/settings.h"
+#include "wallpaper/apply_wallpaper.h"
 
 struct SettingsReader;
 
@@ -13,8 +14,10 @@ inline int valid_list_number(int list) { return list >= 0 && list < LIST_COUNT ?
 bool is_new_day(const SettingsReader* reader);
 
 // The "/s" change: counts are the eight stored list counts, step the stored
-// number of images the last change consumed.
-void run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step);
+// number of images the last change consumed (below 1: none, as 1). Entries
+// that are missing or cannot be shown are passed over, at most once round a
+// list; what became of the change is returned (no message is shown).
+ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t step);
 
 // The entry of n that the random number r (any 32-bit value) picks: r scaled
 // onto 0..n-1 and rounded, so the first and last entries get half a share.
@@ -28,11 +31,13 @@ bool fill_monitor_paths_from_store(int32_t position, int32_t count);
 // after position.
 void fill_monitor_paths_from_list(int32_t position);
 
-// The interactive change: the previewed image on monitor 0, the entries after
-// position of the shown list on the others; position becomes the list's
-// current entry. Nothing without a previewed image.
+// The interactive change: the previewed image on monitor 0 (without a
+// preview, the entry at position), the entries after position of the shown
+// list on the others; position becomes the list's current entry. A change
+// that fails says so in an error box (30003 not composed, 30100 not saved,
+// 30101 not recorded).
 void apply_shown_list_entry(int32_t position);
 
 // Writes the change record (list, its position, images consumed, today) when
-// result is not 0.
-void record_change(int32_t result);
+// result is not 0; true when the store took it.
+bool record_change(int32_t result);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "support/bmp_fixture.h"
+#include "support/bomb_files.h"
 #include "support/gif_writer.h"
 #include "support/jpeg_test_support.h"
 #include "support/png_bytes.h"
@@ -124,4 +125,15 @@ TEST(DecodeFile, HashIsOverTopDownRgbWhateverTheStorage) {
     ASSERT_EQ(b.record->header.biBitCount, 8);
     EXPECT_EQ(image_pixel_hash(a.record), fnv1a_of(expected));
     EXPECT_EQ(image_pixel_hash(b.record), fnv1a_of(expected));
+}
+
+// A header claiming more pixels than its few bytes can fill, or a bitmap past
+// 2 GiB at 24 bits, is refused (a BMP's missing rows are, as ever, short data).
+TEST(DecodeFile, ClaimedSizesTheDataCannotFillAreRefused) {
+    for (const bombs::Bomb& bomb : bombs::every_format()) {
+        Decoded decoded(bomb.bytes);
+        uint32_t expected = decoded.format == FMT_BMP ? IMG_STATUS_SHORT_DATA : IMG_STATUS_BAD_PARAMETERS;
+        EXPECT_EQ(decoded.record, nullptr) << testing::PrintToString(std::wstring(bomb.name));
+        EXPECT_EQ(decoded.status, expected) << testing::PrintToString(std::wstring(bomb.name));
+    }
 }

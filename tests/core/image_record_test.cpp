@@ -32,3 +32,31 @@ TEST(ImageRecord, PixelBufferRefusedWhenSizeOverflows) {
     record.pixels[12 * 2 + 3] = 0xAB;  // the 4 spare bytes after the last row are there
     pixels_free(record.pixels);
 }
+
+// A picture is refused before anything is allocated when its 24-bit form
+// passes 2 GiB, or when it claims more than 4 megapixels and more pixels than
+// its data can fill.
+TEST(ImageRecord, ClaimedSizeCheckedAgainstTheBitmapLimitAndTheData) {
+    struct Case {
+        uint32_t width, height;
+        uint64_t fillable;
+        bool allowed;
+    } cases[] = {
+        {26754, 26754, UINT64_MAX, true},   // 2,147,329,548 bytes at 24 bits
+        {26755, 26755, UINT64_MAX, false},  // 2,147,570,340
+        {30000, 30000, UINT64_MAX, false},  // a gray picture widened to 2.7 GB
+        {715827882, 1, UINT64_MAX, false},  // one row past the limit
+        {2048, 2048, 0, true},              // small: shown whatever its data fill
+        {2049, 2048, 0, false},
+        {20000, 20000, 400000000, true},
+        {20000, 20000, 399999999, false},
+    };
+    for (const Case& c : cases) {
+        DecoderContext ctx = {};
+        ctx.status = IMG_STATUS_OK;
+        EXPECT_EQ(claimed_size_allowed(&ctx, c.width, c.height, c.fillable), c.allowed) << c.width << "x" << c.height;
+        EXPECT_EQ(ctx.status, c.allowed ? IMG_STATUS_OK : IMG_STATUS_BAD_PARAMETERS);
+    }
+    EXPECT_EQ(bitmap_size_allowed(26754, 26754), true);
+    EXPECT_EQ(bitmap_size_allowed(26755, 26755), false);
+}

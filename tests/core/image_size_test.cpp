@@ -2,6 +2,7 @@
 #include <string.h>
 #include <vector>
 #include "support/bmp_fixture.h"
+#include "support/exif_bytes.h"
 #include "image/image_size.h"
 
 namespace {
@@ -151,5 +152,41 @@ TEST(ImageSize, FindsValuesFarIntoTheFile) {
         EXPECT_EQ(s.width, c.width) << c.name;
         EXPECT_EQ(s.height, c.height) << c.name;
         EXPECT_EQ(s.reads, c.reads) << c.name;
+    }
+}
+
+// The size as shown: an Exif orientation of 5-8 swaps it, as the loader turns
+// the picture; the first Exif block counts, wherever its tag lies in it.
+TEST(ImageSize, JpegSizeFollowsTheExifOrientation) {
+    std::vector<uint8_t> plain = jpeg_with_frame(0xC0);
+    std::vector<uint8_t> large = exif_with_orientation(6);
+    large.resize(20000, 0);  // a camera's thumbnail after the directory
+    std::vector<uint8_t> farDirectory = exif_payload({{0x0112, 3, 1, 8}}, true, 9000);
+    std::vector<uint8_t> xmp = {'h', 't', 't', 'p', ':', '/', '/', 0};
+    std::vector<uint8_t> cut = with_app1(plain, large);
+    cut.resize(30);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;
+    } cases[] = {
+        {"turned right", with_app1(plain, exif_with_orientation(6)), 480, 640},
+        {"big-endian, turned left", with_app1(plain, exif_with_orientation(8, true)), 480, 640},
+        {"transposed", with_app1(plain, exif_with_orientation(5)), 480, 640},
+        {"turned 180", with_app1(plain, exif_with_orientation(3)), 640, 480},
+        {"mirrored", with_app1(plain, exif_with_orientation(2)), 640, 480},
+        {"out of range", with_app1(plain, exif_with_orientation(9)), 640, 480},
+        {"damaged", with_app1(plain, std::vector<uint8_t>(large.begin(), large.begin() + 20)), 640, 480},
+        {"a 20000-byte block", with_app1(plain, large), 480, 640},
+        {"the directory 9000 bytes in", with_app1(plain, farDirectory), 480, 640},
+        {"after an XMP block", with_app1(with_app1(plain, exif_with_orientation(6)), xmp), 480, 640},
+        {"the first of two", with_app1(with_app1(plain, exif_with_orientation(1)), exif_with_orientation(6)), 480, 640},
+        {"cut in the block", cut, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Size s = size_of(c.bytes);
+        EXPECT_EQ(s.format, FMT_JPEG) << c.name;
+        EXPECT_EQ(s.width, c.width) << c.name;
+        EXPECT_EQ(s.height, c.height) << c.name;
     }
 }

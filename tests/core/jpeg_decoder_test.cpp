@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "support/decode_in_memory.h"
+#include "support/exif_bytes.h"
+#include "image/decode_file.h"
+#include "image/orientation.h"
 #include "support/jpeg_test_support.h"
 #include "image/jpeg_block_means.h"
 
@@ -203,6 +206,36 @@ TEST(JpegDecoder, LibraryErrorsFailTheDecode) {
     }
 }
 
+// A frame header claiming 30000 x 30000 over data that could fill it (here
+// padding after the end): the full decode would pass the 2 GiB bitmap limit
+// at 24 bits and is refused before anything is allocated, the 1/8 preview
+// decode stays within it. The same header over its few bytes is refused at
+// any scale: they cannot fill so many pixels.
+TEST(JpegDecoder, ClaimedSizeCheckedBeforeDecoding) {
+    std::vector<uint8_t> file = write_jpeg(std::vector<uint8_t>(64, 128), 8, 8, JCS_GRAYSCALE, 1, {});
+    size_t frame = find_marker(file, 0xC0);
+    for (int k = 5; k <= 7; k += 2) {
+        file[frame + k] = 30000 >> 8;
+        file[frame + k + 1] = 30000 & 0xFF;
+    }
+    std::vector<uint8_t> padded = file;
+    padded.resize(2 << 20, 0);
+    struct Case {
+        const std::vector<uint8_t>* bytes;
+        uint32_t cover;
+        bool decoded;
+    } cases[] = {{&padded, 0, false}, {&padded, 1000, true}, {&file, 1000, false}};
+    for (const Case& c : cases) {
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = ctx.coverHeight = c.cover;
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, *c.bytes);
+        EXPECT_EQ(record != nullptr, c.decoded) << c.bytes->size() << " bytes, cover " << c.cover;
+        if (record) EXPECT_EQ(record->header.biWidth, 3750);
+        else EXPECT_EQ(ctx.status, (uint32_t)IMG_STATUS_BAD_PARAMETERS);
+        free_decoded(record);
+    }
+}
+
 TEST(JpegDecoder, ReducedScaleStillCoversTheAskedSize) {
     struct Case {
         uint32_t width, height, coverWidth, coverHeight, eighths;
@@ -391,4 +424,65 @@ TEST(JpegDecoder, BlockMeansLeaveTheUnusualToTheLibrary) {
         expect_rows_equal(record, read_jpeg_reference(c.file, c.out, 1));
         free_decoded(record);
     }
+}
+
+// The decoder gives the stored rows and the orientation of the first Exif
+// block; decoding a file as the loader does turns them upright.
+TEST(JpegDecoder, ExifOrientationTurnsTheLoadedPicture) {
+    const int width = 29, height = 13;
+    std::vector<uint8_t> plain = write_jpeg(photo_like_samples(width, height, 3, 5), width, height, JCS_RGB, 3, {});
+    std::vector<uint8_t> xmp = {'h', 't', 't', 'p', ':', '/', '/', 0};
+    std::vector<uint8_t> damaged = exif_with_orientation(6);
+    damaged[13] = 0x7F;  // the directory far past the block
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t orientation;
+    } cases[] = {
+        {"none", plain, 1},
+        {"turned right", with_app1(plain, exif_with_orientation(6)), 6},
+        {"big-endian, transversed", with_app1(plain, exif_with_orientation(7, true)), 7},
+        {"turned 180", with_app1(plain, exif_with_orientation(3)), 3},
+        {"after an XMP block", with_app1(with_app1(plain, exif_with_orientation(8)), xmp), 8},
+        {"the first of two", with_app1(with_app1(plain, exif_with_orientation(1)), exif_with_orientation(4)), 4},
+        {"damaged", with_app1(plain, damaged), 1},
+    };
+    JpegReference stored = read_jpeg_reference(plain, JCS_EXT_BGR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JpegDecoderContext ctx = {};
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, c.file);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(ctx.orientation, c.orientation);
+        expect_rows_equal(record, stored);
+        ASSERT_TRUE(orient_image_record(record, c.orientation));
+
+        ImageFormat format;
+        uint32_t status;
+        ImageRecord* loaded = decode_image_bytes(c.file.data(), c.file.size(), &format, &status);
+        ASSERT_NE(loaded, nullptr);
+        bool swapped = c.orientation >= 5;
+        EXPECT_EQ(loaded->header.biWidth, swapped ? height : width);
+        EXPECT_EQ(image_pixel_hash(loaded), image_pixel_hash(record));
+        release_decoded_image(loaded);
+        free_decoded(record);
+    }
+}
+
+// A picture shown turned is reduced to cover the asked size as shown: 800 x
+// 400 stored, turned right, must cover 100 x 200, so 1/4 (not 1/2, which the
+// stored axes would take).
+TEST(JpegDecoder, ReducedDecodeCoversTheTurnedSize) {
+    std::vector<uint8_t> file =
+        with_app1(write_jpeg(photo_like_samples(800, 400, 3, 8), 800, 400, JCS_RGB, 3, {}), exif_with_orientation(6));
+    JpegDecoderContext ctx = {};
+    ctx.coverWidth = 100;
+    ctx.coverHeight = 200;
+    ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->header.biWidth, 200);
+    EXPECT_EQ(record->header.biHeight, 100);
+    EXPECT_EQ(ctx.imageWidth, 800u);
+    EXPECT_EQ(ctx.orientation, 6u);
+    free_decoded(record);
 }

@@ -234,11 +234,41 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(279, TYPE_LONG, 2, b.add_values({0x80000000u, 0x80000000u}, 4));
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"LZW", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
+        {"CCITT group 4", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 4); }, IMG_STATUS_BAD_PARAMETERS},
+        {"JPEG compression", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 7); }, IMG_STATUS_BAD_PARAMETERS},
+        {"floating-point predictor", [](TiffBuilder& b) { b.entry(317, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
+        {"predictor on 4 bits",
+         [](TiffBuilder& b) {
+             b.entry(258, TYPE_SHORT, 1, 4);
+             b.entry(317, TYPE_SHORT, 1, 2);
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"floating-point samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
+        {"signed samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"planar configuration 3", [](TiffBuilder& b) { b.entry(284, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
         {"no photometric", [](TiffBuilder& b) { b.remove(262); }, IMG_STATUS_BAD_PARAMETERS},
         {"CMYK", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
         {"2 bits", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"16-bit gray", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 16); }, IMG_STATUS_BAD_PARAMETERS},
+        {"16-bit palette",
+         [](TiffBuilder& b) {
+             b.entry(258, TYPE_SHORT, 1, 16);
+             b.entry(262, TYPE_SHORT, 1, 3);
+             b.entry(320, TYPE_SHORT, 3 * 65536, 8);
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"RGB with two extra samples",
+         [](TiffBuilder& b) {
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(258, TYPE_SHORT, 5, b.add_values({8, 8, 8, 8, 8}, 2));
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"RGBA with two ExtraSamples values",
+         [](TiffBuilder& b) {
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(258, TYPE_SHORT, 4, b.add_values({8, 8, 8, 8}, 2));
+             b.entry(338, TYPE_SHORT, 2, 0x00020002);
+         },
+         IMG_STATUS_BAD_PARAMETERS},
         {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_BAD_PARAMETERS},
         {"RGB of mixed sizes",
          [](TiffBuilder& b) {
@@ -249,13 +279,6 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
         {"RGB sizes past the end", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 3, 0xFFFFFFF0u); },
          IMG_STATUS_BAD_FORMAT},
         {"RGB with one sample", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
-        {"RGB in separate planes",
-         [](TiffBuilder& b) {
-             b.entry(262, TYPE_SHORT, 1, 2);
-             b.entry(258, TYPE_SHORT, 3, b.add_values({8, 8, 8}, 2));
-             b.entry(284, TYPE_SHORT, 1, 2);
-         },
-         IMG_STATUS_BAD_PARAMETERS},
         {"palette without ColorMap", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
         {"ColorMap past the end",
          [](TiffBuilder& b) {
@@ -301,4 +324,38 @@ TEST(TiffDecoder, BrokenHeaderOrDirectoryIsBadFormat) {
         EXPECT_EQ(decode_tiff_bytes(files[i], &status), nullptr) << i;
         EXPECT_EQ(status, (uint32_t)IMG_STATUS_BAD_FORMAT) << i;
     }
+}
+
+// Each compressed strip fills the rows RowsPerStrip gives it and no more: a
+// short strip leaves the rest of its rows zero without moving the next one,
+// one that would decode to more is cut at its rows, strips beyond the
+// picture are left alone.
+TEST(TiffDecoder, CompressedStripsFillTheirOwnRows) {
+    TiffBuilder b = gray_image(4, 5, {});
+    std::vector<uint8_t> shortStrip = {4, 1, 2, 3, 4, 5};          // 5 of the strip's 8 bytes
+    std::vector<uint8_t> longStrip = {0x81, 9, 0x81, 8, 0x81, 7};  // 384 bytes of runs
+    std::vector<uint8_t> lastStrip = {3, 20, 21, 22, 23};          // the fifth row
+    std::vector<uint8_t> extra = {0x81, 99};
+    uint32_t offsets[4] = {b.add_block(shortStrip), b.add_block(longStrip), b.add_block(lastStrip), b.add_block(extra)};
+    b.entry(259, TYPE_SHORT, 1, 32773);
+    b.entry(278, TYPE_SHORT, 1, 2);
+    b.entry(273, TYPE_LONG, 4, b.add_values({offsets[0], offsets[1], offsets[2], offsets[3]}, 4));
+    b.entry(279, TYPE_LONG, 4, b.add_values({6, 6, 5, 2}, 4));
+    uint32_t status;
+    ImageRecord* record = decode_tiff_bytes(b.build(), &status);
+    ASSERT_NE(record, nullptr) << status;
+    std::vector<uint8_t> expected = {1, 2, 3, 4, 5, 0, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9, 20, 21, 22, 23};
+    EXPECT_EQ(top_down_pixels(record), expected);
+    free_decoded(record);
+}
+
+TEST(TiffDecoder, OldStyleLzwIsRefused) {
+    TiffBuilder b = gray_image(2, 2, {});
+    b.entry(259, TYPE_SHORT, 1, 5);
+    uint32_t strip = b.add_block({0x00, 0x01, 0x40, 0x20});
+    b.entry(273, TYPE_LONG, 1, strip);
+    b.entry(279, TYPE_LONG, 1, 4);
+    uint32_t status;
+    EXPECT_EQ(decode_tiff_bytes(b.build(), &status), nullptr);
+    EXPECT_EQ(status, (uint32_t)IMG_STATUS_BAD_PARAMETERS);
 }

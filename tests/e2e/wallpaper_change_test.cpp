@@ -243,18 +243,91 @@ TEST_F(HeadlessChange, OtherArgumentsStartTheInteractiveProgram) {
     }
 }
 
-// save_wp.bmp held open elsewhere: the desktop keeps its wallpaper, the change
-// is recorded all the same.
-TEST_F(HeadlessChange, UnwritableWallpaperFileLeavesTheDesktopAndRecordsTheChange) {
+// A change that cannot be completed says so in the run's exit code and
+// records nothing: save_wp.bmp held open elsewhere (2), a store that cannot
+// take the record (3; the wallpaper is set), no entry that can be read (1).
+TEST_F(HeadlessChange, FailedChangesEndWithTheirExitCodes) {
     make_list_store(7, 0);
     plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
     HANDLE held = CreateFileW(wallpaper().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    expect_headless_run(run_dorvex(L"/s /z"));
+    TimedRun unsaved = run_dorvex(L"/s /z");
     CloseHandle(held);
+    EXPECT_TRUE(unsaved.result.finished);
+    EXPECT_EQ(2u, unsaved.result.exitCode);
     EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
+    EXPECT_EQ(0, stored_int(slot::listPositions));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeDay));
+
+    // A folder named like the store's temporary file keeps the store from being replaced.
+    ASSERT_TRUE(CreateDirectoryW((store() + L".tmp").c_str(), nullptr));
+    TimedRun unrecorded = run_dorvex(L"/s /z");
+    RemoveDirectoryW((store() + L".tmp").c_str());
+    EXPECT_TRUE(unrecorded.result.finished);
+    EXPECT_EQ(3u, unrecorded.result.exitCode);
+    expect_wallpaper_shows(1);
+    EXPECT_EQ(0, stored_int(slot::listPositions));
+
+    // Nothing can be read: nothing is saved, and the store's temporary file
+    // that a killed run left goes all the same.
+    for (const std::wstring& image : images) ASSERT_TRUE(write_file(image, "no picture"));
+    ASSERT_TRUE(write_file(store() + L".tmp", "left by a killed save"));
+    TimedRun unreadable = run_dorvex(L"/s /z");
+    EXPECT_TRUE(unreadable.result.finished);
+    EXPECT_EQ(1u, unreadable.result.exitCode);
+    EXPECT_EQ(0, stored_int(slot::listPositions));
+    EXPECT_FALSE(file_exists(store() + L".tmp"));
+}
+
+// "/d" whose recorded image can no longer be read keeps the wallpaper the
+// desktop shows and says so in its exit code.
+TEST_F(HeadlessChange, DateRefreshOfAnUnreadableImageKeepsTheWallpaper) {
+    make_list_store(0, 1, date_slots(yesterday()));
+    ASSERT_TRUE(write_file(images[1], "no picture"));
+    plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
+    TimedRun r = run_dorvex(L"/d /z");
+    EXPECT_TRUE(r.result.finished);
+    EXPECT_EQ(1u, r.result.exitCode);
+    EXPECT_FALSE(file_exists(wallpaper()));
+    EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
+}
+
+// Two "/s /z" started at the same moment take turns: both steps are made and
+// save_wp.bmp shows the entry recorded last.
+TEST_F(HeadlessChange, SimultaneousScheduledChangesMakeTwoSteps) {
+    make_list_store(7, 0);
+    int position = 0;
+    for (int pair = 0; pair < 6; ++pair) {
+        SCOPED_TRACE(testing::Message() << "pair " << pair);
+        Child first, second;
+        ASSERT_TRUE(start(&first, folder.file(L"Dorvex.exe"), L"/s /z", folder.path));
+        ASSERT_TRUE(start(&second, folder.file(L"Dorvex.exe"), L"/s /z", folder.path));
+        DWORD firstCode = 1, secondCode = 1;
+        EXPECT_TRUE(wait(&first, RUN_TIMEOUT, &firstCode));
+        EXPECT_TRUE(wait(&second, RUN_TIMEOUT, &secondCode));
+        EXPECT_EQ(0u, firstCode);
+        EXPECT_EQ(0u, secondCode);
+        position = (position + 2) % 3;
+        EXPECT_EQ(position, stored_int(slot::listPositions));
+        expect_wallpaper_shows(stored_int(slot::listPositions));
+    }
+}
+
+// A run waits while another holds the change lock, and changes once it is free.
+TEST_F(HeadlessChange, RunWaitsForAnotherRunsChange) {
+    HANDLE lock = CreateMutexW(nullptr, TRUE, L"Local\\Dorvex_wallpaper_change");  // as a change holds it
+    ASSERT_NE(lock, nullptr);
+    make_list_store(7, 0);
+    Child waiting;
+    ASSERT_TRUE(start(&waiting, folder.file(L"Dorvex.exe"), L"/s /z", folder.path));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(waiting.process, 2000)) << "the run waits for the lock";
+    EXPECT_FALSE(file_exists(wallpaper()));
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+    DWORD code = 1;
+    EXPECT_TRUE(wait(&waiting, RUN_TIMEOUT, &code));
+    EXPECT_EQ(0u, code);
     EXPECT_EQ(1, stored_int(slot::listPositions));
-    EXPECT_EQ(local_today().wDay, stored_int(slot::lastChangeDay));
 }
 
 // The composition tool makes the same wallpaper from the same store and image

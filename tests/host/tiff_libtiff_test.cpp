@@ -1,10 +1,11 @@
 // The TIFF decoder on files written by libtiff, compared with the pixels the
-// test wrote.
+// test wrote and with libtiff's own RGBA reading of them.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <algorithm>
 #include <tiffio.h>
 #include "support/decode_in_memory.h"
 
@@ -15,6 +16,9 @@ struct TiffLayout {
     uint32_t width = 13, height = 9;
     uint16_t bits = 8, samples = 3, photometric = PHOTOMETRIC_RGB;
     uint16_t compression = COMPRESSION_NONE;
+    uint16_t predictor = PREDICTOR_NONE;
+    int extraSample = EXTRASAMPLE_UNASSALPHA;  // what a fourth sample is; -1: no ExtraSamples tag
+    uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     uint32_t rowsPerStrip = 0;  // 0: the whole image in one strip
     bool separatePlanes = false;
     bool tiled = false;
@@ -32,6 +36,7 @@ std::vector<uint8_t> write_tiff(const TiffLayout& t, const std::vector<uint8_t>&
     int fd = mkstemp(path);
     EXPECT_GE(fd, 0);
     close(fd);
+    TIFFSetWarningHandler(nullptr);  // the legacy Deflate number, which the tests write on purpose
     TIFF* tif = TIFFOpen(path, t.bigEndian ? "wb" : "wl");
     EXPECT_NE(tif, nullptr);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, t.width);
@@ -41,8 +46,10 @@ std::vector<uint8_t> write_tiff(const TiffLayout& t, const std::vector<uint8_t>&
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, t.photometric);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, t.compression);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, t.separatePlanes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
-    if (t.samples == 4) {
-        uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+    if (t.predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, t.predictor);
+    if (t.sampleFormat != SAMPLEFORMAT_UINT) TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, t.sampleFormat);
+    if (t.samples == 4 && t.extraSample >= 0) {
+        uint16_t alpha = (uint16_t)t.extraSample;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &alpha);
     }
     if (t.resolution) {
@@ -62,11 +69,18 @@ std::vector<uint8_t> write_tiff(const TiffLayout& t, const std::vector<uint8_t>&
     } else {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, t.rowsPerStrip ? t.rowsPerStrip : t.height);
         std::vector<uint8_t> row(row_bytes(t));
-        for (uint32_t y = 0; y < t.height; y++) {
-            memcpy(row.data(), &rows[y * row.size()], row.size());
-            if (t.separatePlanes) {
-                for (uint16_t s = 0; s < t.samples; s++) EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, s), 1);
-            } else {
+        if (t.separatePlanes) {
+            // Plane by plane, each row holding one sample of every pixel.
+            uint32_t bytes = t.bits / 8;
+            for (uint16_t s = 0; s < t.samples; s++)
+                for (uint32_t y = 0; y < t.height; y++) {
+                    for (uint32_t x = 0; x < t.width; x++)
+                        memcpy(&row[x * bytes], &rows[y * row.size() + (x * t.samples + s) * bytes], bytes);
+                    EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, s), 1);
+                }
+        } else {
+            for (uint32_t y = 0; y < t.height; y++) {
+                memcpy(row.data(), &rows[y * row.size()], row.size());
                 EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
             }
         }
@@ -78,6 +92,45 @@ std::vector<uint8_t> write_tiff(const TiffLayout& t, const std::vector<uint8_t>&
     fclose(f);
     unlink(path);
     return file;
+}
+
+// libtiff's RGBA reading of the file, top row first, composed over white
+// as red, green, blue bytes: the colours it gives are multiplied by alpha.
+std::vector<uint8_t> libtiff_rgb(const std::vector<uint8_t>& file, uint32_t width, uint32_t height) {
+    char path[] = "/tmp/dorvex-tiff-read-XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_EQ(write(fd, file.data(), file.size()), (ssize_t)file.size());
+    close(fd);
+    TIFF* tif = TIFFOpen(path, "r");
+    std::vector<uint32_t> raster((size_t)width * height);
+    EXPECT_EQ(TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0), 1);
+    TIFFClose(tif);
+    unlink(path);
+    std::vector<uint8_t> rgb;
+    for (uint32_t p : raster) {
+        uint32_t white = 255 - TIFFGetA(p);
+        for (uint32_t c : {TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)}) rgb.push_back((uint8_t)std::min(255u, c + white));
+    }
+    return rgb;
+}
+
+// The record as red, green, blue bytes, top row first.
+std::vector<uint8_t> record_rgb(const ImageRecord* record) {
+    uint32_t width = (uint32_t)record->header.biWidth, height = (uint32_t)record->header.biHeight;
+    uint32_t stride = dib_stride(width, record->header.biBitCount);
+    std::vector<uint8_t> rgb;
+    for (uint32_t y = 0; y < height; y++) {
+        const uint8_t* row = record->pixels + (size_t)(height - 1 - y) * stride;
+        for (uint32_t x = 0; x < width; x++) {
+            if (record->header.biBitCount == 8) {
+                const RGBQUAD& c = record->palette[row[x]];
+                rgb.insert(rgb.end(), {c.rgbRed, c.rgbGreen, c.rgbBlue});
+            } else {
+                rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+            }
+        }
+    }
+    return rgb;
 }
 
 ImageRecord* decode_tiff_bytes(const std::vector<uint8_t>& file, uint32_t* status = nullptr) {
@@ -138,28 +191,86 @@ TEST(TiffLibtiff, Rgb8BothByteOrdersGiveTheSameRecord) {
     free_decoded(big);
 }
 
-TEST(TiffLibtiff, Rgb16KeepsTheHighBytesInBothByteOrders) {
-    TiffLayout t;
-    t.bits = 16;
-    std::vector<uint8_t> rows(row_bytes(t) * t.height);
-    uint16_t* samples = (uint16_t*)rows.data();
-    for (size_t i = 0; i < rows.size() / 2; i++) samples[i] = (uint16_t)(i * 2654435761u >> 7);
-    samples[0] = 0x12AB, samples[1] = 0x56CD, samples[2] = 0x9AEF;
-    for (bool bigEndian : {false, true}) {
-        t.bigEndian = bigEndian;
-        ImageRecord* record = decode_tiff_bytes(write_tiff(t, rows));
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->sourceBitCount, 48u);
-        expect_pixels(record, t.width, t.height, [&](uint32_t x, uint32_t y, uint8_t* out) {
-            const uint16_t* in = &samples[(y * t.width + x) * 3];
-            out[0] = (uint8_t)(in[2] >> 8), out[1] = (uint8_t)(in[1] >> 8), out[2] = (uint8_t)(in[0] >> 8);
-        });
-        const uint8_t* topLeft = record->pixels + (t.height - 1) * dib_stride(t.width, 24);
-        EXPECT_EQ(topLeft[0], 0x9A);
-        EXPECT_EQ(topLeft[1], 0x56);
-        EXPECT_EQ(topLeft[2], 0x12);
-        free_decoded(record);
-    }
+// The layouts scanners and image tools write, each compression with each
+// predictor, sample size, plane layout and alpha, in both byte orders:
+// every pixel as libtiff's own RGBA reader gives it.
+TEST(TiffLibtiff, EveryWrittenLayoutDecodesAsLibtiffReadsIt) {
+    struct Kind {
+        const char* name;
+        uint16_t photometric, bits, samples;
+        int extraSample;
+    } kinds[] = {
+        {"RGB 8", PHOTOMETRIC_RGB, 8, 3, 0},
+        {"RGB 16", PHOTOMETRIC_RGB, 16, 3, 0},
+        {"RGBA 8 unassociated", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_UNASSALPHA},
+        {"RGBA 8 associated", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_ASSOCALPHA},
+        {"RGBA 16 unassociated", PHOTOMETRIC_RGB, 16, 4, EXTRASAMPLE_UNASSALPHA},
+        {"RGBA 16 associated", PHOTOMETRIC_RGB, 16, 4, EXTRASAMPLE_ASSOCALPHA},
+        {"RGB and an unspecified sample", PHOTOMETRIC_RGB, 8, 4, EXTRASAMPLE_UNSPECIFIED},
+        {"RGBA without ExtraSamples", PHOTOMETRIC_RGB, 8, 4, -1},
+        {"gray 8", PHOTOMETRIC_MINISBLACK, 8, 1, 0},
+        {"gray 16", PHOTOMETRIC_MINISBLACK, 16, 1, 0},
+        {"gray 16 WhiteIsZero", PHOTOMETRIC_MINISWHITE, 16, 1, 0},
+        {"gray 4", PHOTOMETRIC_MINISBLACK, 4, 1, 0},
+        {"bilevel", PHOTOMETRIC_MINISWHITE, 1, 1, 0},
+        {"palette 8", PHOTOMETRIC_PALETTE, 8, 1, 0},
+    };
+    const uint16_t compressions[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_DEFLATE,
+                                     COMPRESSION_PACKBITS};
+    int cases = 0;
+    for (const Kind& k : kinds)
+        for (uint16_t compression : compressions)
+            for (uint16_t predictor : {PREDICTOR_NONE, PREDICTOR_HORIZONTAL})
+                for (bool separate : {false, true}) {
+                    bool codecPredicts = compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE ||
+                                         compression == COMPRESSION_DEFLATE;
+                    if ((predictor != PREDICTOR_NONE && (!codecPredicts || k.bits < 8)) || (separate && k.samples == 1))
+                        continue;
+                    TiffLayout t;
+                    t.width = 61, t.height = 37;
+                    t.bigEndian = cases % 2 == 1;
+                    t.photometric = k.photometric, t.bits = k.bits, t.samples = k.samples;
+                    t.extraSample = k.extraSample;
+                    t.compression = compression, t.predictor = predictor, t.separatePlanes = separate;
+                    t.rowsPerStrip = cases % 3 == 0 ? 0 : 5;
+                    if (k.photometric == PHOTOMETRIC_PALETTE)
+                        for (uint32_t i = 0; i < 3 * 256; i++) t.colorMap.push_back((uint16_t)(i * 40503u + 0x1357));
+                    SCOPED_TRACE(testing::Message()
+                                 << k.name << ", compression " << compression << ", predictor " << predictor
+                                 << (separate ? ", planes" : "") << (t.bigEndian ? ", big-endian" : ""));
+                    // Smooth rows with a little noise, as pictures compress.
+                    std::vector<uint8_t> rows = pattern(row_bytes(t) * t.height, cases);
+                    for (size_t i = 0; i < rows.size(); i++) rows[i] = (uint8_t)(i / 7 + (rows[i] & 7));
+                    std::vector<uint8_t> file = write_tiff(t, rows);
+                    uint32_t status = 0;
+                    ImageRecord* record = decode_tiff_bytes(file, &status);
+                    ASSERT_NE(record, nullptr) << status;
+                    EXPECT_EQ(record->sourceBitCount, (uint32_t)k.bits * (k.samples >= 3 ? 3 : 1));
+                    EXPECT_EQ(record_rgb(record), libtiff_rgb(file, t.width, t.height));
+                    free_decoded(record);
+                    cases++;
+                }
+    EXPECT_GT(cases, 150);
+}
+
+// A picture large enough for every LZW code width and many clear codes, and
+// for Deflate streams of several blocks, in strips of libtiff's choosing.
+TEST(TiffLibtiff, LargeCompressedPicturesDecodeAsLibtiffReadsThem) {
+    for (uint16_t compression : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS})
+        for (uint16_t predictor : {PREDICTOR_NONE, PREDICTOR_HORIZONTAL}) {
+            if (compression == COMPRESSION_PACKBITS && predictor != PREDICTOR_NONE) continue;
+            TiffLayout t;
+            t.width = 700, t.height = 300;
+            t.compression = compression, t.predictor = predictor;
+            t.rowsPerStrip = 64;
+            std::vector<uint8_t> rows = pattern(row_bytes(t) * t.height, compression);
+            for (size_t i = 0; i < rows.size() / 2; i++) rows[i] = (uint8_t)(i % 2100 / 9 + (rows[i] & 3));
+            std::vector<uint8_t> file = write_tiff(t, rows);
+            ImageRecord* record = decode_tiff_bytes(file);
+            ASSERT_NE(record, nullptr) << compression;
+            EXPECT_EQ(record_rgb(record), libtiff_rgb(file, t.width, t.height)) << compression << " " << predictor;
+            free_decoded(record);
+        }
 }
 
 // Bilevel, gray and palette images: indices unpacked from the high bits down,
@@ -255,10 +366,21 @@ TEST(TiffLibtiff, UnsupportedLayoutsAreRefused) {
         void (*change)(TiffLayout&);
         uint32_t status;
     } cases[] = {
-        {"LZW", [](TiffLayout& t) { t.compression = COMPRESSION_LZW; }, IMG_STATUS_BAD_PARAMETERS},
-        {"PackBits", [](TiffLayout& t) { t.compression = COMPRESSION_PACKBITS; }, IMG_STATUS_BAD_PARAMETERS},
-        {"RGBA", [](TiffLayout& t) { t.samples = 4; }, IMG_STATUS_BAD_PARAMETERS},
-        {"separate planes", [](TiffLayout& t) { t.separatePlanes = true; }, IMG_STATUS_BAD_PARAMETERS},
+        {"JPEG", [](TiffLayout& t) { t.compression = COMPRESSION_JPEG; }, IMG_STATUS_BAD_PARAMETERS},
+        {"CCITT group 4",
+         [](TiffLayout& t) {
+             t.samples = 1, t.bits = 1, t.photometric = PHOTOMETRIC_MINISWHITE;
+             t.compression = COMPRESSION_CCITTFAX4;
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"floating point",
+         [](TiffLayout& t) {
+             t.samples = 1, t.bits = 32, t.photometric = PHOTOMETRIC_MINISBLACK;
+             t.sampleFormat = SAMPLEFORMAT_IEEEFP;
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"CMYK", [](TiffLayout& t) { t.samples = 4, t.photometric = PHOTOMETRIC_SEPARATED; },
+         IMG_STATUS_BAD_PARAMETERS},
         {"tiled, without strips", [](TiffLayout& t) { t.tiled = true; }, IMG_STATUS_BAD_FORMAT},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,9 @@
 #include "base/settings.h"
 #include "support/bmp_fixture.h"
 #include "image/image_loader.h"
+#include "image/image_size.h"
+#include "support/exif_bytes.h"
+#include "support/jpeg_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -172,4 +175,60 @@ TEST(ImageLoader, OpeningRefusesEmptyFiles) {
     EXPECT_TRUE(DeleteFileW(one.c_str()));  // neither open nor mapped any more
     pixels_free(record->pixels);
     heap_free(record);
+}
+
+// A phone photo stored sideways (160 x 80, Exif: turn right) is upright
+// wherever it is shown: the current image, the reduced preview and its size
+// text, and the size the minimum-size filter reads.
+TEST(ImageLoader, ExifOrientationTurnsEveryView) {
+    const int width = 160, height = 80;
+    // Flat quarters: red top left, green top right, blue bottom left, white bottom right.
+    const uint8_t colours[4][3] = {{240, 20, 20}, {20, 220, 30}, {20, 30, 230}, {250, 250, 250}};
+    std::vector<uint8_t> samples((size_t)width * height * 3);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            memcpy(&samples[((size_t)y * width + x) * 3], colours[(x >= width / 2) + 2 * (y >= height / 2)], 3);
+    TempFolder dir;
+    std::wstring path = dir.write(
+        L"sideways.jpg", with_app1(write_jpeg(samples, width, height, JCS_RGB, 3, {}), exif_with_orientation(6)));
+    // Shown turned right: the stored bottom left (blue) at the top left, the
+    // stored top left (red) at the top right.
+    auto expect_turned = [&](const BITMAPINFOHEADER& h, const uint8_t* pixels, const char* view) {
+        ASSERT_EQ(h.biWidth * 2, h.biHeight) << view;
+        uint32_t stride = dib_stride((uint32_t)h.biWidth, 24);
+        auto shown = [&](int x, int y) { return pixels + (size_t)(h.biHeight - 1 - y) * stride + 3 * x; };
+        const int quarter[4][2] = {{h.biWidth / 4, h.biHeight / 4},
+                                   {3 * h.biWidth / 4, h.biHeight / 4},
+                                   {h.biWidth / 4, 3 * h.biHeight / 4},
+                                   {3 * h.biWidth / 4, 3 * h.biHeight / 4}};
+        const int stored[4] = {2, 0, 3, 1};
+        for (int q = 0; q < 4; q++) {
+            const uint8_t* p = shown(quarter[q][0], quarter[q][1]);
+            EXPECT_NEAR(p[2], colours[stored[q]][0], 8) << view << " quarter " << q;
+            EXPECT_NEAR(p[1], colours[stored[q]][1], 8) << view << " quarter " << q;
+            EXPECT_NEAR(p[0], colours[stored[q]][2], 8) << view << " quarter " << q;
+        }
+    };
+
+    release_current_image();
+    ASSERT_TRUE(load(path));
+    expect_turned(currentImageInfo.bmiHeader, currentImagePixels, "current image");
+    EXPECT_EQ(currentImageInfo.bmiHeader.biWidth, 80);
+    release_current_image();
+
+    WideString s = {};
+    assign(&s, path.c_str());
+    ASSERT_TRUE(load_preview_image(&s, 20, 40));  // a quarter of the shown size still covers it
+    free_wide_string(&s);
+    EXPECT_EQ(previewImageWidth, 80);
+    EXPECT_EQ(previewImageHeight, 160);
+    EXPECT_EQ(previewImageInfo.bmiHeader.biWidth, 20);
+    expect_turned(previewImageInfo.bmiHeader, previewImagePixels, "preview");
+    pixels_free(previewImagePixels);
+    previewImagePixels = nullptr;
+
+    int32_t shownWidth, shownHeight;
+    EXPECT_EQ(read_image_size(path.c_str(), &shownWidth, &shownHeight), FMT_JPEG);
+    EXPECT_EQ(shownWidth, 80);
+    EXPECT_EQ(shownHeight, 160);
 }

@@ -9,6 +9,7 @@
 #include "dorvex_version.h"
 #include "support/e2e_support.h"
 #include "e2e/webp_pictures.h"
+#include "support/heif_decode.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 using namespace e2e;
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
     std::vector<std::wstring> expected = {L"Dorvex.exe", L"ReadMe.txt", L"licences\\", L"plugins\\",
-                                          L"plugins\\webp.spi"};
+                                          L"plugins\\heif.spi", L"plugins\\webp.spi"};
     std::vector<std::wstring> modules = built_language_modules();
     EXPECT_NE(std::find(modules.begin(), modules.end(), L"English.dll"), modules.end());
     expected.insert(expected.end(), modules.begin(), modules.end());
@@ -91,6 +92,10 @@ TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
                    {"the IJG's libjpeg", "Thomas G. Lane"},
                    {"libwebp", "Copyright (c) 2010, Google Inc."},
                    {"libdeflate", "Eric Biggers"},
+                   {"libheif", "2017 struktur AG, Joachim Bauch"},
+                   {"libde265", "openHEVC contributors"},
+                   {"libheif's and libde265's LGPL", "GNU LESSER GENERAL PUBLIC LICENSE"},
+                   {"dav1d", "VideoLAN and dav1d authors"},
                    {"the MinGW-w64 runtime", "the mingw-w64 project"}};
     for (const auto& notice : notices) {
         bool present = false;
@@ -102,6 +107,8 @@ TEST_F(Package, HoldsTheProgramItsModulesThePlugInAndTheTexts) {
     // The IJG's licence asks binary distributions to say this in their documentation.
     std::string readMe = text_of_file(file(L"ReadMe.txt"));
     EXPECT_NE(readMe.find("based in part on the work of the Independent JPEG Group"), std::string::npos);
+    // The LGPL lets users put a libheif of their own in: heif.spi is that part.
+    EXPECT_NE(readMe.find("replace heif.spi"), std::string::npos);
     EXPECT_NE(readMe.find("Dorvex " DORVEX_VERSION_STRING), std::string::npos);
     size_t lineEnds = std::count(readMe.begin(), readMe.end(), '\n');
     EXPECT_GT(lineEnds, 10u);
@@ -193,6 +200,34 @@ TEST_F(Package, RunsPortableAndAppliesWebpThroughItsPlugIn) {
     EXPECT_EQ(expectedAfter, after);
     EXPECT_EQ(appDataBefore, list_tree(appData));
     EXPECT_FALSE(directory_exists(appData + L"\\Dorvex"));
+}
+
+// A HEIC and an AVIF photo of the screen's size, made by Debian's encoders,
+// shown by "/s /z" through the package's heif.spi as libheif decodes them.
+TEST_F(Package, AppliesHeicAndAvifThroughItsPlugIn) {
+    for (const wchar_t* name : {L"screen.heic", L"screen.avif"}) {
+        SCOPED_TRACE(name);
+        HeifDecode decode = read_heif_decode(name);
+        ASSERT_EQ(decode.channels, 3u) << "no decode beside the picture: run the heif_pictures test first";
+        ASSERT_EQ((int)decode.width, GetSystemMetrics(SM_CXSCREEN));
+        ASSERT_EQ((int)decode.height, GetSystemMetrics(SM_CYSCREEN));
+        Bitmap expected;
+        expected.width = decode.width, expected.height = decode.height;
+        for (uint32_t y = 0; y < decode.height; ++y)
+            for (uint32_t x = 0; x < decode.width; ++x)
+                expected.pixels.push_back(RGB(decode.at(x, y)[0], decode.at(x, y)[1], decode.at(x, y)[2]));
+        TempFolder pictures;
+        std::wstring picture = pictures.file(name);
+        ASSERT_TRUE(CopyFileW(heif_picture_path(name).c_str(), picture.c_str(), FALSE));
+        RunResult set = run_dorvexini(L"set " + quoted(file(L"Dorvex.ini")) + L" 36=7 101=1 23=0 " +
+                                      quoted(L"109=l:" + picture) + L" " + quoted(L"4=s:" + file(L"plugins")));
+        ASSERT_TRUE(set.finished);
+        ASSERT_EQ(0u, set.exitCode) << set.output;
+        RunResult change = run(file(L"Dorvex.exe"), L"/s /z", RUN_TIMEOUT, L"C:\\");
+        ASSERT_TRUE(change.finished);
+        EXPECT_EQ(0u, change.exitCode);
+        EXPECT_EQ("", picture_difference(read_bmp(file(L"save_wp.bmp")), expected));
+    }
 }
 
 }  // namespace

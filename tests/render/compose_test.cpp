@@ -212,6 +212,19 @@ TEST_F(Composition, ConversionFailureReturnsZeroWithoutAMessage) {
     EXPECT_EQ(composedBitmap, nullptr);
 }
 
+// A desktop whose 24-bit bitmap would pass 2 GiB is not composed: the
+// platform's drawing does not take such a bitmap.
+TEST_F(Composition, DesktopPastTheBitmapLimitComposesNothing) {
+    set_monitors({{0, 0, 27000, 27000}});
+    set_solid_image(8, 8, RED);
+    DialogWatch watch;  // any box fails the test
+    ComposeFailure failure = COMPOSE_COMPLETE;
+    EXPECT_EQ(compose_wallpaper(false, &bits, &failure), 0);
+    EXPECT_EQ(failure, COMPOSE_NO_BITMAP);
+    EXPECT_EQ(composedBitmap, nullptr);
+    EXPECT_EQ(currentImagePixels, nullptr);
+}
+
 // An image whose first enlargement step would not fit in 32 bits: the work
 // area (larger than its monitor here) asks for twice the image's size. The
 // image's pages are never touched, so it costs no memory.

@@ -126,14 +126,16 @@ TEST_F(ApplyWallpaper, UnreadableImageAppliesNothing) {
     EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
 }
 
-// When save_wp.bmp cannot be written (here: another handle holds it without
-// sharing) the desktop keeps what it shows, and the scheduled change still
-// counts as made.
-TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopButRecordsTheChange) {
+// When save_wp.bmp cannot be replaced (here: another handle holds it without
+// sharing) the desktop keeps what it shows and nothing is recorded: the next
+// change tries the same entry again. A leftover temporary file of a run that
+// was ended half way is gone.
+TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopAndRecordsNothing) {
     std::vector<std::wstring> entries = make_images(2);
     write_store({{slot::fixedList, 1}, {slot::listCounts, 2}, {slot::listPositions, 0}},
                 {{slot::listEntries, stored_list(entries)}});
     load_store();
+    ASSERT_TRUE(write_file(wallpaper_file() + L".tmp", "left by a killed run"));
     HANDLE file = CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     DWORD written = 0;
@@ -143,16 +145,48 @@ TEST_F(ApplyWallpaper, UnwritableWallpaperFileLeavesTheDesktopButRecordsTheChang
     today = SYSTEMTIME{2026, 7, 0, 9};
 
     int32_t counts[LIST_COUNT] = {2};
-    run_scheduled_change(counts, 1);
+    EXPECT_EQ(CHANGE_NOT_SAVED, run_scheduled_change(counts, 1));
 
     EXPECT_EQ(L"0", desktop_value(L"TileWallpaper").text());
     EXPECT_EQ(L"C:\\elsewhere.bmp", desktop_value(L"Wallpaper").text());
-    EXPECT_EQ(1, stored_int(93));
-    EXPECT_EQ(2026, stored_int(38));
-    EXPECT_EQ(9, stored_int(40));
+    EXPECT_EQ(0, stored_int(93));
+    EXPECT_EQ(0, stored_int(38, 0));
     CloseHandle(file);
     EXPECT_EQ(read_file(wallpaper_file()), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
     EXPECT_FALSE(file_exists(wallpaper_file() + L".tmp"));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".old"));
+
+    // Once the file is free the same entry comes, and the record with it.
+    EXPECT_EQ(CHANGE_DONE, run_scheduled_change(counts, 1));
+    EXPECT_EQ(1, stored_int(93));
+    EXPECT_EQ(colour_of(1), read_bmp(wallpaper_file()).at(32, 24));
+}
+
+// A run ended between moving the old wallpaper aside and renaming the new
+// one into place: the next change puts the old one back before it starts, so
+// a change that then fails still leaves the desktop its file.
+TEST_F(ApplyWallpaper, OldWallpaperLeftAsideByAnEndedRunIsPutBack) {
+    ASSERT_TRUE(write_file(wallpaper_file() + L".old", "the old one"));
+    ASSERT_TRUE(write_file(wallpaper_file() + L".tmp", "half a new one"));
+    ASSERT_TRUE(write_file(image(0), "no picture"));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    EXPECT_EQ(0, apply_wallpaper(false));
+    EXPECT_EQ(read_file(wallpaper_file()), std::vector<uint8_t>({'t', 'h', 'e', ' ', 'o', 'l', 'd', ' ', 'o', 'n', 'e'}));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".old"));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".tmp"));
+}
+
+// A folder where save_wp.bmp belongs is left alone, and the change is not made.
+TEST_F(ApplyWallpaper, FolderNamedLikeTheWallpaperFileStaysAndNothingIsRecorded) {
+    make_images(1);
+    ASSERT_TRUE(CreateDirectoryW(wallpaper_file().c_str(), nullptr));
+    assign(&monitorImagePaths[0], image(0).c_str());
+    ChangeOutcome outcome = CHANGE_DONE;
+    EXPECT_EQ(0, apply_wallpaper(false, nullptr, &outcome));
+    EXPECT_EQ(CHANGE_NOT_SAVED, outcome);
+    EXPECT_TRUE(PathIsDirectoryW(wallpaper_file().c_str()));
+    EXPECT_FALSE(file_exists(wallpaper_file() + L".tmp"));
+    RemoveDirectoryW(wallpaper_file().c_str());
 }
 
 // An uncompressed TIFF, gray or RGB at 8 bits per sample, whose one strip
@@ -183,13 +217,12 @@ std::vector<uint8_t> one_row_tiff(uint32_t width, uint32_t height, bool rgb) {
     return file;
 }
 
-// The composed bitmap is 24-bit whatever the images were: here the second
-// monitor's image is a palette image too large to widen to 24 bits, so the
-// composition ends after the first monitor with that image as the current one.
-TEST_F(ApplyWallpaper, WallpaperIsWritten24BitWhenALaterPaletteImageCannotBeWidened) {
+// A later monitor's picture whose 24-bit form would pass 2 GiB is refused
+// before anything is allocated for it: that monitor stays black, the first
+// one is drawn.
+TEST_F(ApplyWallpaper, LaterMonitorsPictureOverTheBitmapLimitLeavesItBlack) {
     set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
     make_images(1);
-    // 65536 x 21846 bytes fit in 32 bits, three times as many do not.
     std::wstring huge = folder + L"\\huge.tif";
     ASSERT_TRUE(write_file(huge, one_row_tiff(65536, 21846, false)));
     assign(&monitorImagePaths[0], image(0).c_str());
@@ -197,67 +230,101 @@ TEST_F(ApplyWallpaper, WallpaperIsWritten24BitWhenALaterPaletteImageCannotBeWide
 
     EXPECT_EQ(1, apply_wallpaper(false));
 
-    EXPECT_EQ(8, currentImageInfo.bmiHeader.biBitCount);  // the image that could not be widened
-    Bitmap wallpaper = read_bmp(wallpaper_file());        // 24-bit files only
+    Bitmap wallpaper = read_bmp(wallpaper_file());  // 24-bit files only
     ASSERT_EQ(128, wallpaper.width);
     EXPECT_EQ(colour_of(0), wallpaper.at(32, 24));
     EXPECT_EQ(RGB(0, 0, 0), wallpaper.at(96, 24));
     EXPECT_TRUE(equals_ascii_nocase(wallpaper_file().c_str(), desktop_value(L"Wallpaper").text().c_str()));
 }
 
-// The change is recorded once the composition has succeeded and before the
-// wallpaper file is written, so that the record's flush to disk does not wait
-// for the new file's data.
+// The change is recorded only once its wallpaper file is in place and the
+// desktop shows it.
 std::wstring fileWatchedByTheRecord;
 int32_t recordedImages;
 bool fileExistedAtTheRecord;
+bool recordSucceeds = true;
 
-void note_record(int32_t imagesUsed) {
+bool note_record(int32_t imagesUsed) {
     recordedImages = imagesUsed;
-    fileExistedAtTheRecord = PathFileExistsW(fileWatchedByTheRecord.c_str()) != FALSE;
+    fileExistedAtTheRecord = PathFileExistsW(fileWatchedByTheRecord.c_str()) != FALSE &&
+                             equals_ascii_nocase(fileWatchedByTheRecord.c_str(), desktop_value(L"Wallpaper").text().c_str());
+    return recordSucceeds;
 }
 
-TEST_F(ApplyWallpaper, ChangeIsRecordedBeforeTheWallpaperFileIsWritten) {
+TEST_F(ApplyWallpaper, ChangeIsRecordedOnceTheWallpaperIsSet) {
     set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
     make_images(2);
     assign(&monitorImagePaths[0], image(0).c_str());
     assign(&monitorImagePaths[1], image(1).c_str());
+    plant_desktop_value(L"Wallpaper", L"C:\\elsewhere.bmp", 17);
     fileWatchedByTheRecord = wallpaper_file();
     recordedImages = 0;
-    fileExistedAtTheRecord = true;
-    EXPECT_EQ(2, apply_wallpaper(false, note_record));
+    fileExistedAtTheRecord = false;
+    ChangeOutcome outcome = CHANGE_NOT_SHOWN;
+    EXPECT_EQ(2, apply_wallpaper(false, note_record, &outcome));
+    EXPECT_EQ(CHANGE_DONE, outcome);
     EXPECT_EQ(2, recordedImages);
-    EXPECT_FALSE(fileExistedAtTheRecord);
-    EXPECT_TRUE(PathFileExistsW(wallpaper_file().c_str()));
+    EXPECT_TRUE(fileExistedAtTheRecord);
+
+    recordSucceeds = false;  // a store that does not take the record
+    EXPECT_EQ(2, apply_wallpaper(false, note_record, &outcome));
+    EXPECT_EQ(CHANGE_NOT_RECORDED, outcome);
+    recordSucceeds = true;
 }
 
-// The first monitor's image cannot be enlarged: its first step would not fit
-// in 32 bits (the work area, larger than the monitor here, asks for twice the
-// image's size). Error 30003, and nothing is applied or recorded.
-TEST_F(ApplyWallpaper, FirstMonitorThatCannotBeEnlargedShowsTheErrorAndAppliesNothing) {
-    set_monitors({{0, 0, 64, 48}}, {{0, 0, 40000, 36000}});
-    useWorkArea = enlargeSmall = true;
-    std::wstring large = folder + L"\\large.tif";
-    ASSERT_TRUE(write_file(large, one_row_tiff(20000, 17900, true)));
-    assign(&monitorImagePaths[0], large.c_str());
-    WideString language = {}, expected = {};
+// The interactive change says what failed, and records nothing: a desktop
+// whose bitmap would pass 2 GiB cannot be composed (30003), nor can an entry
+// whose picture passes it, which has no preview (30003), and a wallpaper file
+// held open cannot be replaced (30100).
+TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
+    std::vector<std::wstring> entries = make_images(1);
+    std::wstring huge = folder + L"\\huge.tif";
+    ASSERT_TRUE(write_file(huge, one_row_tiff(65536, 21846, false)));
+    entries.push_back(huge);
+    for (const std::wstring& e : entries) {
+        WideString s = {};
+        assign(&s, e.c_str());
+        add_entry(&imageLists[0], &s);
+        free_wide_string(&s);
+    }
+    imageLists[0].currentIndex = -1;
+    sameImageAllMonitors = true;
+    shownList = 0;
+    WideString language = {};
     assign(&language, L"English");
     ASSERT_TRUE(load_language_module(&language));
-    load_text(30003, &expected);
-    recordedImages = -1;
-
-    DialogWatch watch;
-    watch.expect(dialog_query(), pressing(L"OK"));
-    EXPECT_EQ(0, apply_wallpaper(false, note_record));
-
-    ASSERT_EQ(watch.seen().size(), 1u);
-    EXPECT_EQ(watch.seen()[0].message, text_of(&expected));
-    EXPECT_EQ(-1, recordedImages);
-    EXPECT_FALSE(file_exists(wallpaper_file()));
-    EXPECT_EQ(composedBitmap, nullptr);
+    struct Case {
+        uint32_t text;
+        RECT monitor;
+        int entry;
+        bool preview, held;
+    } cases[] = {{30003, {0, 0, 27000, 27000}, 0, true, false},
+                 {30003, {0, 0, 64, 48}, 1, false, false},
+                 {30100, {0, 0, 64, 48}, 0, true, true}};
+    for (const Case& c : cases) {
+        set_monitors({c.monitor});
+        if (c.preview) assign(&previewImagePath, entries[c.entry].c_str());
+        else free_wide_string(&previewImagePath);
+        HANDLE held = c.held ? CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        WideString expected = {};
+        load_text(c.text, &expected);
+        DialogWatch watch;
+        watch.expect(dialog_query(), pressing(L"OK"));
+        apply_shown_list_entry(c.entry);
+        ASSERT_EQ(watch.seen().size(), 1u) << c.text << " entry " << c.entry;
+        EXPECT_EQ(watch.seen()[0].message, text_of(&expected));
+        EXPECT_EQ(-7, stored_int(93, -7));
+        EXPECT_EQ(0, stored_int(38, 0));
+        EXPECT_EQ(composedBitmap, nullptr);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        DeleteFileW(wallpaper_file().c_str());
+        free_wide_string(&expected);
+    }
+    free_wide_string(&previewImagePath);
+    free_list(&imageLists[0]);
     free_language_module();
     free_wide_string(&language);
-    free_wide_string(&expected);
 }
 
 }  // namespace

@@ -26,7 +26,18 @@ struct ScheduledCase {
     std::vector<int> shown;  // entry per monitor
     int recordedIndex;
     int recordedStep;
+    std::vector<int> unreadable = {};  // entries whose file no decoder reads
 };
+
+// Files that exist but are no picture Dorvex can read: random bytes, a PNG
+// cut inside its header.
+void make_unreadable(const std::wstring& path, int kind) {
+    static const uint8_t cutPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H'};
+    if (kind % 2)
+        ASSERT_TRUE(write_file(path, cutPng, sizeof cutPng));
+    else
+        ASSERT_TRUE(write_file(path, "\x13\x37 not a picture at all, only bytes"));
+}
 
 class ScheduledChange : public WallpaperTest, public ::testing::WithParamInterface<ScheduledCase> {};
 
@@ -37,6 +48,7 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
     set_monitors(monitors);
 
     std::vector<std::wstring> entries = make_images(c.images, c.missing);
+    for (int k : c.unreadable) make_unreadable(entries[k], k);
     int count = c.storedCount ? c.storedCount : c.images;
     std::vector<StoredInt> ints = {{slot::currentList, c.currentList},
                                    {slot::lastChangeImageCount, c.step},
@@ -54,10 +66,10 @@ TEST_P(ScheduledChange, ChoosesAndRecords) {
 
     int32_t counts[LIST_COUNT] = {};
     counts[c.list] = c.images ? count : 0;
-    run_scheduled_change(counts, c.step);
+    EXPECT_EQ(c.changes ? CHANGE_DONE : CHANGE_NOT_SHOWN, run_scheduled_change(counts, c.step));
 
     if (!c.changes) {
-        EXPECT_EQ(0u, monitorImagePaths[0].length);
+        if (c.unreadable.empty()) EXPECT_EQ(0u, monitorImagePaths[0].length);
         EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
         EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
         return;
@@ -98,7 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduledCase{"only_list_3_in_last_pass", 1, 3, 4, {}, 0, 3, -1, 1, false, false, true, {0}, 0, 1},
         ScheduledCase{"fixed_list_empty", 1, 2, 0, {}, 0, 2, -1, 1, true, false, false, {}, 0, 0},
         ScheduledCase{"random_with_one_entry", 1, 5, 1, {}, 0, 5, 0, 1, true, true, true, {0}, 0, 1},
-        ScheduledCase{"second_monitor_skips_missing", 2, 1, 4, {3}, 0, 1, 1, 1, true, false, true, {2, 0}, 2, 2}),
+        ScheduledCase{"second_monitor_skips_missing", 2, 1, 4, {3}, 0, 1, 1, 1, true, false, true, {2, 0}, 2, 2},
+        // Stored values below -1 mean none, as -1 does; a step below 1 is one image.
+        ScheduledCase{"negative_step_counts_as_one", 1, 0, 3, {}, 0, 0, 0, -5, true, false, true, {1}, 1, 1},
+        ScheduledCase{"position_far_below_zero_is_none", 1, 0, 3, {}, 0, 0, -1000000, 1, true, false, true, {0}, 0, 1},
+        // Entries that cannot be read are passed over, once round the list.
+        ScheduledCase{"unreadable_entry_is_passed_over", 1, 0, 4, {}, 0, 0, 0, 1, true, false, true, {3}, 3, 1, {1, 2}},
+        ScheduledCase{"unreadable_last_entry_wraps", 1, 0, 3, {}, 0, 0, 1, 1, true, false, true, {0}, 0, 1, {2}},
+        ScheduledCase{"unreadable_and_missing", 2, 0, 5, {2}, 0, 0, 0, 1, true, false, true, {3, 4}, 3, 2, {1}},
+        ScheduledCase{"second_monitor_passes_over_unreadable", 3, 0, 6, {}, 0, 0, 0, 1, true, false, true, {1, 3, 4}, 1,
+                      3, {2}},
+        ScheduledCase{"no_entry_readable_changes_nothing", 1, 0, 2, {}, 0, 0, 0, 1, true, false, false, {}, 0, 0,
+                      {0, 1}}),
     [](const ::testing::TestParamInfo<ScheduledCase>& info) { return std::string(info.param.name); });
 
 // The start-up options that keep the list, and with the calendar also the
@@ -143,24 +166,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepListOrEntry,
                                            KeepCase{"once_per_day_alone_moves_on", true, false, true, 4, 0}),
                          [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
-// An entry that exists but cannot be applied ends the change: no further
-// entry is tried and nothing is recorded.
-TEST_F(WallpaperTest, FailedApplyEndsTheScheduledChange) {
-    std::vector<std::wstring> entries = make_images(2);
-    HANDLE file = CreateFileW(entries[0].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, "not an image at all", 19, &written, nullptr);
-    CloseHandle(file);
-    write_store({{slot::fixedList, 1}, {slot::listCounts, 2}}, {{slot::listEntries, stored_list(entries)}});
-    load_store();
-    int32_t counts[LIST_COUNT] = {2};
-    run_scheduled_change(counts, 1);
-    EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
-    EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
-    EXPECT_EQ(INT32_MIN, stored_int(slot::listPositions));
-    EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
-}
-
 // Each counted entry has room for 520 bytes: a blob longer than count x 520 is
 // not read, even when its first entry exists.
 TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
@@ -187,6 +192,26 @@ TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
     // A count larger than the stored strings: the positions past them are empty.
     EXPECT_FALSE(fill_monitor_paths_from_store(3, 5));
     EXPECT_TRUE(fill_monitor_paths_from_store(1, 5));
+}
+
+// A list none of whose entries can be read is passed over like an empty one:
+// the next list's entry is shown and recorded, so that list cannot hold the
+// rotation up.
+TEST_F(WallpaperTest, ListWithoutAReadableEntryLeavesTheChangeToTheNext) {
+    std::vector<std::wstring> entries = make_images(3);
+    make_unreadable(entries[0], 0);
+    make_unreadable(entries[1], 1);
+    std::vector<std::wstring> unreadable(entries.begin(), entries.begin() + 2), good(entries.begin() + 2, entries.end());
+    write_store({{slot::currentList, 7}, {slot::listCounts, 2}, {slot::listCounts + 1, 1}},
+                {{slot::listEntries, stored_list(unreadable)}, {slot::listEntries + 1, stored_list(good)}});
+    load_store();
+    calendarEnabled = false;
+    int32_t counts[LIST_COUNT] = {2, 1};
+    EXPECT_EQ(CHANGE_DONE, run_scheduled_change(counts, 1));
+    EXPECT_EQ(1, stored_int(slot::currentList));
+    EXPECT_EQ(0, stored_int(slot::listPositions + 1));
+    EXPECT_EQ(INT32_MIN, stored_int(slot::listPositions));
+    EXPECT_EQ(colour_of(2), read_bmp(wallpaper_file()).at(32, 24));
 }
 
 TEST_F(WallpaperTest, StoreWithListNumberOutOfRangeUsesList0) {
