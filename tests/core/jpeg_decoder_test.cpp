@@ -469,20 +469,41 @@ TEST(JpegDecoder, ExifOrientationTurnsTheLoadedPicture) {
     }
 }
 
+// The cover rule of the turned picture below: it is told the size as shown
+// and asks for a quarter of it, as shown.
+static void cover_quarter_as_shown(void* context, uint32_t width, uint32_t height, uint32_t* coverWidth,
+                                   uint32_t* coverHeight) {
+    uint32_t* told = (uint32_t*)context;
+    told[0] = width;
+    told[1] = height;
+    *coverWidth = width / 4;
+    *coverHeight = height / 4;
+}
+
 // A picture shown turned is reduced to cover the asked size as shown: 800 x
 // 400 stored, turned right, must cover 100 x 200, so 1/4 (not 1/2, which the
-// stored axes would take).
+// stored axes would take); the same asked by a rule, which sees 400 x 800.
 TEST(JpegDecoder, ReducedDecodeCoversTheTurnedSize) {
     std::vector<uint8_t> file =
         with_app1(write_jpeg(photo_like_samples(800, 400, 3, 8), 800, 400, JCS_RGB, 3, {}), exif_with_orientation(6));
-    JpegDecoderContext ctx = {};
-    ctx.coverWidth = 100;
-    ctx.coverHeight = 200;
-    ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->header.biWidth, 200);
-    EXPECT_EQ(record->header.biHeight, 100);
-    EXPECT_EQ(ctx.imageWidth, 800u);
-    EXPECT_EQ(ctx.orientation, 6u);
-    free_decoded(record);
+    for (bool byRule : {false, true}) {
+        SCOPED_TRACE(byRule ? "rule" : "cover");
+        uint32_t told[2] = {};
+        JpegCoverRule rule = {cover_quarter_as_shown, told};
+        JpegDecoderContext ctx = {};
+        ctx.coverWidth = byRule ? 0 : 100;
+        ctx.coverHeight = byRule ? 0 : 200;
+        if (byRule) ctx.coverRule = &rule;
+        ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, file);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->header.biWidth, 200);
+        EXPECT_EQ(record->header.biHeight, 100);
+        EXPECT_EQ(ctx.imageWidth, 800u);
+        EXPECT_EQ(ctx.orientation, 6u);
+        if (byRule) {
+            EXPECT_EQ(told[0], 400u);
+            EXPECT_EQ(told[1], 800u);
+        }
+        free_decoded(record);
+    }
 }
