@@ -18,8 +18,9 @@
 #include "base/settings.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "ui/folder_browser.h"
-#include "ui/folder_tree.h"
+#include "ui/folder_tree/folder_browser.h"
+#include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_worker.h"
 #include "timing_win.h"
 
 static const int FOLDERS = 2000;

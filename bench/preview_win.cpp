@@ -22,9 +22,9 @@
 #include "image/image_loader.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "ui/control_ids.h"
-#include "ui/list_boxes.h"
-#include "ui/preview.h"
+#include "ui/common/control_ids.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "support/jpeg_test_support.h"
 #include "timing_win.h"
 

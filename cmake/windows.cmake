@@ -91,6 +91,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 include(cmake/tests.cmake)
 
 dorvex_test_program(core_tests dorvex core)
+dorvex_test_program(base_tests dorvex base)
 dorvex_test_program(app_tests dorvex app)
 dorvex_test_program(image_tests dorvex image)
 dorvex_test_program(render_tests dorvex render)
@@ -102,10 +103,10 @@ add_dependencies(image_tests test_plugins)
 add_dependencies(wallpaper_tests test_plugins)
 # The language tests' module of dialog templates, in a folder of its own so
 # that the modules listed beside the test programs stay the real ones.
-dorvex_resource_module(template_module tests/app/template_module.rc OUTPUT_NAME TemplateModule
+dorvex_resource_module(template_module tests/base/template_module.rc OUTPUT_NAME TemplateModule
                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/test_modules)
-if(TARGET app_tests)
-    add_dependencies(app_tests template_module)
+if(TARGET base_tests)
+    add_dependencies(base_tests template_module)
 endif()
 # End-to-end tests start Dorvex.exe and the window watcher from bin/.
 dorvex_test_program(support_tests dorvex support/test)

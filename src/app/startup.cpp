@@ -13,8 +13,9 @@
 #include "wallpaper/apply_wallpaper.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
-#include "ui/folder_tree.h"
-#include "ui/help.h"
+#include "ui/common/help.h"
+#include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_worker.h"
 #include <objbase.h>
 #include <shlobj.h>
 

@@ -3,7 +3,7 @@
 // placements of the browser and the minimum-size dialog.
 #include <gtest/gtest.h>
 #include <vector>
-#include "ui/folder_rules.h"
+#include "ui/common/folder_rules.h"
 
 TEST(FolderRules, ContentOfItems) {
     struct Case {

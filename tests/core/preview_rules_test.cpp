@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "ui/preview_rules.h"
+#include "ui/common/preview_rules.h"
 
 TEST(PreviewRules, FitInThePanel) {
     struct Case {

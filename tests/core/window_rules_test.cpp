@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "ui/window_rules.h"
+#include "ui/common/window_rules.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "render/holidays.h"
 #include "support/files.h"
 #include "support/shell_recording.h"
-#include "ui/holiday_file.h"
+#include "ui/dialogs/holiday_file.h"
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include "base/app_state.h"
 #include "base/fonts.h"
 #include "base/language.h"
-#include "ui/controls.h"
-#include "ui/ui_measures.h"
+#include "ui/common/controls.h"
+#include "ui/common/drawing.h"
+#include "ui/common/subclasses.h"
+#include "ui/common/ui_measures.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "support/dialog_watch.h"
-#include "ui/context_menu.h"
-#include "ui/control_ids.h"
-#include "ui/list_boxes.h"
+#include "ui/common/control_ids.h"
+#include "ui/folder_tree/context_menu.h"
+#include "ui/lists/list_boxes.h"
 #include "ui/tree_probe.h"
 
 using namespace ui_test;

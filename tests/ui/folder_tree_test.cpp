@@ -7,8 +7,10 @@
 #include <shlobj.h>
 #include "base/settings.h"
 #include "support/dialog_watch.h"
-#include "ui/control_ids.h"
-#include "ui/folder_tree_internal.h"
+#include "ui/common/control_ids.h"
+#include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_changes.h"
+#include "ui/folder_tree/folder_tree_worker.h"
 #include "ui/tree_probe.h"
 
 using namespace ui_test;

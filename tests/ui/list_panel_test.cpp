@@ -15,8 +15,8 @@
 #include "base/shortcuts.h"
 #include "support/dialog_watch.h"
 #include "support/files.h"
-#include "ui/control_ids.h"
-#include "ui/list_commands.h"
+#include "ui/common/control_ids.h"
+#include "ui/panels/list_commands.h"
 #include "ui/ui_session.h"
 
 using namespace ui_test;

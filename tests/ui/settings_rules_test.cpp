@@ -2,7 +2,7 @@
 // plan, the switched-off plug-ins, and what counts as an appearance change.
 #include <gtest/gtest.h>
 #include <vector>
-#include "ui/settings_rules.h"
+#include "ui/common/settings_rules.h"
 
 namespace {
 

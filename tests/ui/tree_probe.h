@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
-#include "ui/folder_browser.h"
-#include "ui/folder_tree.h"
+#include "ui/folder_tree/folder_browser.h"
+#include "ui/folder_tree/folder_tree.h"
 #include "ui/ui_session.h"
 
 namespace ui_test {

@@ -9,9 +9,10 @@
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "base/shortcuts.h"
-#include "ui/control_ids.h"
-#include "ui/folder_tree.h"
-#include "ui/main_window.h"
+#include "ui/common/control_ids.h"
+#include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_worker.h"
+#include "ui/main_window/main_window.h"
 #include "wallpaper/wallpaper_fixture.h"
 
 namespace ui_test {

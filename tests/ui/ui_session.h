@@ -16,7 +16,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "app/store_support.h"
+#include "base/store_support.h"
 #include "support/temp_folder.h"
 
 namespace ui_test {

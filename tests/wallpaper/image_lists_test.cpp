@@ -1,5 +1,5 @@
 // The image lists: appending, growth, freeing, and the fill from the store.
-#include "app/store_support.h"
+#include "base/store_support.h"
 #include <shlwapi.h>
 #include "base/settings.h"
 #include "base/image_lists.h"

@@ -1,0 +1,102 @@
+// Creating controls with their text and font.
+#include "ui/common/controls.h"
+#include "base/app_state.h"
+#include "base/language.h"
+#include "ui/common/ui_measures.h"
+
+void set_text_and_font(HWND control, UINT textId) {
+    SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    if (textId == 0) return;
+    wchar_t text[TEXT_BUFFER];
+    load_text_buffer(textId, text);
+    SetWindowTextW(control, text);
+}
+
+// The text goes in with the window: setting it afterwards is one more round of
+// messages for each of the many controls made before the first paint.
+HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, DWORD exStyle, int x, int y, int width,
+                    int height, UINT textId) {
+    wchar_t text[TEXT_BUFFER] = L"";
+    if (textId != 0) load_text_buffer(textId, text);
+    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                                   (HMENU)(INT_PTR)id, moduleInstance, nullptr);
+    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    return control;
+}
+
+HWND create_push_button(HWND parent, int id, int x, int y, int width, int height, UINT textId) {
+    return create_control(parent, L"BUTTON", id, WS_TABSTOP | BS_PUSHBUTTON, 0, x, y, width, height, textId);
+}
+
+HWND create_check_box(HWND parent, int id, int x, int y, int width, int height) {
+    return create_control(parent, L"BUTTON", id, WS_TABSTOP | BS_AUTOCHECKBOX, 0, x, y, width, height, (UINT)id);
+}
+
+HWND create_group_box(HWND parent, int id, int x, int y, int width, int height) {
+    return create_control(parent, L"BUTTON", id, BS_GROUPBOX, WS_EX_TRANSPARENT, x, y, width, height, (UINT)id);
+}
+
+HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc) {
+    wchar_t text[TEXT_BUFFER];
+    uint32_t n = load_text_buffer((UINT)id, text);
+    RECT extent = {};
+    DrawTextW(dc, text, (int)n, &extent, DT_CALCRECT | DT_SINGLELINE);
+    int width = extent.right - extent.left + uiMeasures.checkAllowance;
+    return create_check_box(parent, id, x, y, width, uiMeasures.controlHeight);
+}
+
+HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles) {
+    HWND combo = create_control(parent, L"COMBOBOX", id,
+                                WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | styles, 0, x, y - 1,
+                                width, 400, 0);
+    if (!combo) return nullptr;
+    SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
+    SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    return combo;
+}
+
+void add_string_item(HWND combo, UINT textId) { SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)textId); }
+
+void set_item_text(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    if (item) set_text_and_font(item, (UINT)id);
+}
+
+void reset_item_text(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return;
+    SetWindowPos(item, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    set_text_and_font(item, (UINT)id);
+}
+
+void place_control(HWND parent, int id, int x, int y, int width, int height) {
+    HWND item = GetDlgItem(parent, id);
+    if (item) SetWindowPos(item, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void fit_combo_heights(HWND dialog, int id) {
+    RECT units = {0, 0, 0, 12};
+    MapDialogRect(dialog, &units);
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, units.bottom - 4);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, units.bottom - 4);
+}
+
+void paint_button_face(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(window, &paint);
+}
+
+void mark_no_children(HWND tree, HTREEITEM item) {
+    TVITEMW change = {};
+    change.mask = TVIF_CHILDREN | TVIF_STATE;
+    change.hItem = item;
+    change.cChildren = 0;
+    change.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&change);
+}

@@ -1,0 +1,34 @@
+// The common controls of the program's windows and dialogs: made with a text
+// from the language module and the UI font, placed and re-labelled.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+// Creation and text helpers. Every control made here is a visible child with
+// the UI font; textId 0 leaves it without text.
+HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, DWORD exStyle, int x, int y, int width,
+                    int height, UINT textId);
+HWND create_push_button(HWND parent, int id, int x, int y, int width, int height, UINT textId);
+// Auto check box with the string of its own identifier.
+HWND create_check_box(HWND parent, int id, int x, int y, int width, int height);
+HWND create_group_box(HWND parent, int id, int x, int y, int width, int height);
+// An auto check box just wide enough for its text as dc measures it.
+HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc);
+// Drop-down list of owner-drawn items (string identifiers as item data) at
+// (x, y - 1), open height 400, extended keyboard interface.
+HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles);
+// Adds an item whose item data is the string identifier it shows.
+void add_string_item(HWND combo, UINT textId);
+void set_item_text(HWND dialog, int id);
+// The UI font and the string textId (0: no text) on any control.
+void set_text_and_font(HWND control, UINT textId);
+// The item at (x, y) of its parent with the size given.
+void place_control(HWND parent, int id, int x, int y, int width, int height);
+// The same after the item has recomputed its frame.
+void reset_item_text(HWND dialog, int id);
+// Item and selection-field heights of 12 dialog units less 4 pixels.
+void fit_combo_heights(HWND dialog, int id);
+// WM_PAINT of the panels: the whole client area in the button-face colour.
+void paint_button_face(HWND window);
+// The tree item shows no expander and forgets that it was expanded.
+void mark_no_children(HWND tree, HTREEITEM item);

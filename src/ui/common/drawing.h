@@ -1,0 +1,16 @@
+// The common look of the program's owner-drawn parts: the light-cyan
+// selection highlight, the check mark, combo-box and menu items.
+#pragma once
+#include <windows.h>
+
+// Owner-drawn menu items carry one of these as item data: the command, whose
+// string and the string 10000 above it make the item's text.
+struct MenuItemData {
+    UINT command;
+};
+
+void draw_highlight(HDC dc, const RECT* rect, int corner);
+void draw_check_mark(HDC dc, const RECT* rect);
+void draw_combo_item(const DRAWITEMSTRUCT* item);
+void measure_menu_item(MEASUREITEMSTRUCT* item);
+void draw_menu_item(const DRAWITEMSTRUCT* item);

@@ -1,0 +1,18 @@
+// The full-screen preview: the wallpaper the previewed entry would make, all
+// monitors and the calendar included, in a topmost borderless window over the
+// whole virtual desktop until the mouse moves away, a button or key is
+// pressed, or the program loses the activation.
+#pragma once
+#include <windows.h>
+
+// The options panel's full-preview button (1023): composes and shows it and
+// returns as soon as the window exists (it is not modal): nothing without a
+// previewed entry, error 30003 when the composition fails; the monitor image
+// paths and the day table are reset in every case.
+void show_full_preview();
+
+inline constexpr wchar_t FULL_PREVIEW_CLASS[] = L"Dorvex_fullprv_wproc";
+
+LRESULT CALLBACK full_preview_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_PAINT: the composed bitmap 1:1 from the window's top-left corner.
+void paint_full_preview(HWND window);

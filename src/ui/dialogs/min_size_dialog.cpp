@@ -1,0 +1,81 @@
+// The minimum-size presets dialog: five widths and heights, each of at most
+// four characters, capped at 9999 and without a lower limit. It opens under
+// the folder browser's drop-down list, inside the work area.
+#include "ui/dialogs/min_size_dialog.h"
+#include "ui/common/modal_dialog.h"
+#include <windows.h>
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "ui/common/folder_rules.h"
+#include "ui/folder_tree/folder_browser.h"
+
+enum : int {
+    MIN_SIZE_DIALOG = 2500,
+    ID_FIRST_WIDTH = 2520,   // preset i: 2520 + i
+    ID_FIRST_HEIGHT = 2530,  // preset i: 2530 + i
+    SIZE_CHARACTERS = 4,
+};
+
+static RECT work_area_of_main_window() {
+    RECT work = {};
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = mainWindow ? MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONULL) : nullptr;
+    if (monitor && GetMonitorInfoW(monitor, &info)) {
+        work = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    return work;
+}
+
+static void place_under_list(HWND dialog) {
+    RECT list = {}, own = {};
+    GetWindowRect(GetDlgItem(folderBrowser, ID_MIN_SIZE), &list);
+    GetWindowRect(dialog, &own);
+    RECT work = work_area_of_main_window();
+    int left = min_size_dialog_left(list.left, work.right, own.right - own.left);
+    SetWindowPos(dialog, nullptr, left, list.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static void on_init(HWND dialog) {
+    for (int i = 0; i < MIN_SIZE_PRESETS; ++i) {
+        SetDlgItemInt(dialog, ID_FIRST_WIDTH + i, (UINT)minImageSizes[i].width, TRUE);
+        SetDlgItemInt(dialog, ID_FIRST_HEIGHT + i, (UINT)minImageSizes[i].height, TRUE);
+        SendDlgItemMessageW(dialog, ID_FIRST_WIDTH + i, EM_LIMITTEXT, SIZE_CHARACTERS, 0);
+        SendDlgItemMessageW(dialog, ID_FIRST_HEIGHT + i, EM_LIMITTEXT, SIZE_CHARACTERS, 0);
+    }
+    place_under_list(dialog);
+}
+
+static int read_size(HWND dialog, int id) {
+    BOOL read = FALSE;
+    int value = (int)GetDlgItemInt(dialog, id, &read, TRUE);
+    return capped_min_size(read ? value : 0);
+}
+
+static void on_ok(HWND dialog) {
+    for (int i = 0; i < MIN_SIZE_PRESETS; ++i) {
+        minImageSizes[i].width = read_size(dialog, ID_FIRST_WIDTH + i);
+        minImageSizes[i].height = read_size(dialog, ID_FIRST_HEIGHT + i);
+    }
+    fill_min_size_list(GetDlgItem(folderBrowser, ID_MIN_SIZE));
+    EndDialog(dialog, IDOK);
+}
+
+static INT_PTR CALLBACK min_size_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: on_init(dialog); return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) on_ok(dialog);
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void show_min_size_dialog() {
+    if (mainWindow) EnableWindow(mainWindow, FALSE);
+    run_modal_dialog(MIN_SIZE_DIALOG, folderBrowser, min_size_dialog_proc, nullptr);
+    if (mainWindow) EnableWindow(mainWindow, TRUE);
+}

@@ -1,0 +1,56 @@
+// The enlargement and reduction options (templates 2300 and 2350): two
+// check boxes each that change their settings at once; the dialog has only a
+// close button.
+#include "ui/dialogs/scaling_dialogs.h"
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "ui/common/modal_dialog.h"
+
+struct ScalingOptions {
+    UINT dialogTemplate;
+    int keepAspectBox, fitBox;  // fitBox counts only while the aspect is kept
+    bool* keepAspect;
+    bool* fit;
+};
+
+static const ScalingOptions enlargeOptions = {2300, 2302, 2303, &enlargeKeepAspect, &enlargeFit};
+static const ScalingOptions reduceOptions = {2350, 2352, 2353, &shrinkKeepAspect, &shrinkFit};
+
+static void on_init(HWND dialog, const ScalingOptions* o) {
+    CheckDlgButton(dialog, o->keepAspectBox, *o->keepAspect ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, o->fitBox, *o->fit ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dialog, o->fitBox), *o->keepAspect ? TRUE : FALSE);
+}
+
+static void on_click(HWND dialog, const ScalingOptions* o, int id) {
+    bool checked = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+    if (id == o->keepAspectBox) {
+        *o->keepAspect = checked;
+        EnableWindow(GetDlgItem(dialog, o->fitBox), checked ? TRUE : FALSE);
+    } else if (id == o->fitBox) {
+        *o->fit = checked;
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    }
+}
+
+static INT_PTR CALLBACK scaling_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            keep_dialog_data(dialog, lParam);
+            on_init(dialog, (const ScalingOptions*)lParam);
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED)
+                on_click(dialog, dialog_data<const ScalingOptions>(dialog), LOWORD(wParam));
+            return TRUE;
+    }
+    return FALSE;
+}
+
+static void show_scaling_options(const ScalingOptions* options) {
+    run_modal_dialog(options->dialogTemplate, mainWindow, scaling_dialog_proc, (void*)options);
+}
+
+void show_enlarge_options() { show_scaling_options(&enlargeOptions); }
+void show_reduce_options() { show_scaling_options(&reduceOptions); }

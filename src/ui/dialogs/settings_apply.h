@@ -1,0 +1,6 @@
+// Apply and OK of the settings dialog.
+#pragma once
+#include "ui/dialogs/settings_dialog.h"
+
+// Every choice of the pages becomes the setting in force.
+void apply_settings_dialog(SettingsDialogState* state);

@@ -1,0 +1,178 @@
+// The main window: placement, creation of its parts, and the routing of its
+// messages to the parts that handle them.
+#include "ui/main_window/main_window.h"
+#include <commctrl.h>
+#include <shlobj.h>
+#include "base/app_state.h"
+#include "base/fonts.h"
+#include "base/image_lists.h"
+#include "base/monitors.h"
+#include "base/paths.h"
+#include "base/settings.h"
+#include "base/shortcuts.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/controls.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/ui_measures.h"
+#include "ui/common/window_rules.h"
+#include "ui/folder_tree/context_menu.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
+#include "ui/panels/list_commands.h"
+#include "ui/panels/list_panel.h"
+#include "ui/panels/options_panel.h"
+
+// What the window's style adds around its client area.
+static Box main_window_frame() {
+    RECT r = {0, 0, 0, 0};
+    AdjustWindowRectEx(&r, MAIN_WINDOW_STYLE, FALSE, MAIN_WINDOW_EX_STYLE);
+    return Box{r.left, r.top, r.right, r.bottom};
+}
+
+static bool nearest_work_area(const Box& window, Box* workArea) {
+    RECT r = {window.left, window.top, window.right, window.bottom};
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
+    *workArea = Box{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    return true;
+}
+
+HWND create_main_window() {
+    const Box frame = main_window_frame();
+    Box placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, nullptr);
+    Box workArea;
+    if (nearest_work_area(placed, &workArea))
+        placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, &workArea);
+    // The panels are laid out for the stored client size; the first WM_SIZE
+    // fits them to the size the window really got.
+    SIZE client = {windowClientWidth, windowClientHeight};
+    HWND window =
+        CreateWindowExW(MAIN_WINDOW_EX_STYLE, MAIN_WINDOW_CLASS, L"Dorvex", MAIN_WINDOW_STYLE, placed.left, placed.top,
+                        box_width(placed), box_height(placed), nullptr, nullptr, moduleInstance, &client);
+    special_folder(&lastFolder, CSIDL_PERSONAL);
+    return window;
+}
+
+static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
+    const SIZE* client = (const SIZE*)create->lpCreateParams;
+    mainWindow = window;
+    HFONT previous = uiFont;
+    uiFont = create_font(text_of(&uiFontFace), uiFontHeight, uiFontWeight, false);
+    if (previous) DeleteObject(previous);
+    compute_ui_measures(window);
+    build_context_menu();
+    // The hidden lists' boxes and the tooltips follow the first paint
+    // (create_hidden_list_boxes, create_tooltips).
+    create_tabs_and_list_boxes(window, client->cx, client->cy);
+    create_list_panel(client->cx);
+    create_options_panel(client->cx, client->cy);
+    return 0;
+}
+
+void layout_main_window(int clientWidth, int clientHeight) {
+    MainLayout layout = main_layout(clientWidth, clientHeight, 0, uiMeasures.controlHeight);
+    HDWP moves = BeginDeferWindowPos(IMAGE_LIST_COUNT + 3);
+    const UINT keepPlace = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (moves && tabControl)
+        moves = DeferWindowPos(moves, tabControl, nullptr, 0, 0, box_width(layout.tabs), box_height(layout.tabs),
+                               keepPlace);
+    for (HWND box : listBoxes)
+        if (moves && box)
+            moves = DeferWindowPos(moves, box, nullptr, 0, 0, box_width(layout.listBox), box_height(layout.listBox),
+                                   keepPlace);
+    HWND listPanel = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    if (moves && listPanel) moves = DeferWindowPos(moves, listPanel, nullptr, layout.listPanelX, 0, 0, 0, keepSize);
+    HWND optionsPanel = GetDlgItem(mainWindow, ID_OPTIONS_PANEL);
+    if (moves && optionsPanel)
+        moves = DeferWindowPos(moves, optionsPanel, nullptr, 0, layout.optionsPanelY, 0, 0, keepSize);
+    if (moves) EndDeferWindowPos(moves);
+}
+
+// The restored place and client size, and whether the window is (or would
+// be restored) maximised, for the full save.
+static void keep_window_placement(HWND window) {
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement)) return;
+    windowMaximized = IsZoomed(window) || (IsIconic(window) && (placement.flags & WPF_RESTORETOMAXIMIZED));
+    const RECT& normal = placement.rcNormalPosition;
+    windowLeft = normal.left;
+    windowTop = normal.top;
+    client_size_of(Box{normal.left, normal.top, normal.right, normal.bottom}, main_window_frame(), &windowClientWidth,
+                   &windowClientHeight);
+}
+
+// Closing, and the end of the Windows session: everything the user changed
+// reaches the disk.
+static void run_closing_steps(HWND window) {
+    release_preview_image();
+    update_startup_shortcut(startupShortcutOn);
+    destroy_menus();
+    keep_window_placement(window);
+    save_settings();
+}
+
+static void on_destroy() {
+    for (ImageList& list : imageLists) free_list(&list);
+    for (HWND& box : listBoxes) box = nullptr;
+    tabControl = nullptr;
+    tooltipControl = nullptr;
+    mainWindow = nullptr;
+    PostQuitMessage(0);
+}
+
+static void on_min_max_info(MINMAXINFO* info) {
+    Box frame = main_window_frame();
+    info->ptMinTrackSize.x = MIN_CLIENT_WIDTH + box_width(frame);
+    info->ptMinTrackSize.y = MIN_CLIENT_HEIGHT + box_height(frame);
+}
+
+static void on_notify(const NMHDR* header) {
+    if (header->idFrom == ID_TABS && header->code == TCN_SELCHANGE)
+        show_list((int)SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+}
+
+static void on_command(int id, int code) {
+    if (id < ID_FIRST_LIST_BOX || id >= ID_FIRST_LIST_BOX + IMAGE_LIST_COUNT) return;
+    if (code == LBN_SELCHANGE) show_preview_of_selected_item();
+    if (code == LBN_DBLCLK) apply_selected_entry();
+}
+
+// While a dialog of the program is open the window is disabled and takes no drops.
+static void on_drop_files(HWND window, HDROP drop) {
+    if (IsWindowEnabled(window)) {
+        add_dropped(drop);
+    } else {
+        DragFinish(drop);
+    }
+}
+
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE: return on_create(window, (const CREATESTRUCTW*)lParam);
+        case WM_DESTROY: on_destroy(); return 0;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED) layout_main_window(LOWORD(lParam), HIWORD(lParam));
+            return 0;
+        case WM_PAINT: paint_button_face(window); return 0;
+        case WM_CLOSE: run_closing_steps(window); break;
+        case WM_ENDSESSION:
+            if (wParam) run_closing_steps(window);
+            return 0;
+        case WM_SETTINGCHANGE:
+            if (wParam == 0) enumerate_monitors();
+            break;
+        case WM_GETMINMAXINFO: on_min_max_info((MINMAXINFO*)lParam); return 0;
+        case WM_DRAWITEM: draw_entry((const DRAWITEMSTRUCT*)lParam); return TRUE;
+        case WM_NOTIFY: on_notify((const NMHDR*)lParam); return 0;
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN: SetFocus(window); break;
+        case WM_COMMAND: on_command(LOWORD(wParam), HIWORD(wParam)); return 0;
+        case WM_DROPFILES: on_drop_files(window, (HDROP)wParam); return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,56 @@
+// A new language module or UI font applied to the whole main window at once,
+// without a restart: the font and the measures derived from it, the tabs and
+// list boxes, every text of both panels, the tooltips and the folder browser.
+#include "ui/main_window/main_window_texts.h"
+#include <windows.h>
+#include <commctrl.h>
+#include "base/app_state.h"
+#include "base/fonts.h"
+#include "base/settings.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/ui_measures.h"
+#include "ui/common/window_rules.h"
+#include "ui/dialogs/settings_dialog.h"
+#include "ui/folder_tree/folder_browser.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/panels/list_panel.h"
+#include "ui/panels/options_panel.h"
+
+static void refresh_tabs_and_list_boxes() {
+    // As at creation, the controls below the tabs are two pixels taller
+    // than the measures give.
+    int height = uiMeasures.controlHeight + 2;
+    if (height > 26) height = 26;
+    uiMeasures.controlHeight += 2;
+    RECT client;
+    GetClientRect(mainWindow, &client);
+    MainLayout layout = main_layout(client.right, client.bottom, (26 - height) >> 1, height);
+    if (tabControl) {
+        SendMessageW(tabControl, WM_SETFONT, (WPARAM)uiFont, FALSE);
+        SetWindowPos(tabControl, nullptr, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(tabControl, nullptr, TRUE);
+    }
+    for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
+        if (!listBoxes[i]) continue;
+        SendMessageW(listBoxes[i], WM_SETFONT, (WPARAM)uiFont, FALSE);
+        SendMessageW(listBoxes[i], LB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+        measure_list(i);
+        refresh_list_box(i);
+    }
+    if (listBoxes[shownList]) InvalidateRect(listBoxes[shownList], nullptr, TRUE);
+}
+
+void refresh_main_window_texts() {
+    if (!mainWindow) return;
+    HFONT previous = uiFont;
+    uiFont = create_font(text_of(&uiFontFace), uiFontHeight, uiFontWeight, false);
+    compute_ui_measures(mainWindow);
+    refresh_tabs_and_list_boxes();
+    refresh_list_panel();
+    refresh_options_panel();
+    register_tooltips(TTM_UPDATETIPTEXTW);
+    apply_folder_browser_texts();
+    // Deleted only once no control uses it any more.
+    if (previous && previous != uiFont) DeleteObject(previous);
+}

@@ -1,0 +1,198 @@
+// The options panel: the preview with its buttons, the display, start-up and
+// general options, and the close, help and About buttons.
+#include "ui/panels/options_panel.h"
+#include <shlobj.h>
+#include "base/app_state.h"
+#include "base/settings.h"
+#include "base/shortcuts.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/controls.h"
+#include "ui/common/drawing.h"
+#include "ui/common/help.h"
+#include "ui/common/tooltips.h"
+#include "ui/common/ui_measures.h"
+#include "ui/common/window_rules.h"
+#include "ui/dialogs/about_window.h"
+#include "ui/dialogs/calendar_dialog.h"
+#include "ui/dialogs/full_preview.h"
+#include "ui/dialogs/scaling_dialogs.h"
+#include "ui/dialogs/settings_dialog.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/panels/preview_window.h"
+
+bool startupShortcutOn;
+
+static HWND options_panel() { return GetDlgItem(mainWindow, ID_OPTIONS_PANEL); }
+
+struct CheckPlace {
+    int id, x, y, width;
+    bool* setting;  // the setting the box shows and stores
+};
+
+static const CheckPlace optionChecks[] = {
+    {ID_CALENDAR, 169, 22, 80, &calendarEnabled},
+    {ID_TILE, 169, 101, 47, &tile},
+    {ID_SAME_IMAGE, 226, 101, 119, &sameImageAllMonitors},
+    {ID_WORK_AREA, 169, 123, 176, &useWorkArea},
+    {ID_STARTUP_SHORTCUT, 375, 22, 104, &startupShortcutOn},
+    {ID_ONCE_PER_DAY, 375, 49, 104, &startupOncePerDay},
+    {ID_CALENDAR_ONLY, 375, 76, 104, &startupCalendarOnly},
+    {ID_FIXED_LIST, 509, 22, 118, &fixedList},
+    {ID_TOOLTIPS, 509, 49, 118, &showTooltips},
+};
+
+struct ButtonPlace {
+    int id, x, y, width, height;
+    UINT text;
+};
+
+// The buttons where they were made for the control height in force: made
+// once, placed and labelled again after a font or language change.
+static void place_buttons(HWND panel, bool create) {
+    const int h = uiMeasures.controlHeight;
+    const ButtonPlace buttons[] = {
+        {ID_APPLY, 8, 126, 71, 24, ID_APPLY},
+        {ID_FULL_PREVIEW, 79, 126, 71, 24, ID_FULL_PREVIEW},
+        {ID_CALENDAR_SETTINGS, 264, 21, 80, h + 2, ID_CALENDAR_SETTINGS},
+        {ID_ENLARGE_OPTIONS, 305, 47, 40, h + 2, 20063},
+        {ID_SHRINK_OPTIONS, 305, 72, 40, h + 2, 20063},
+        {ID_SETTINGS, 509, 78, 118, 24, ID_SETTINGS},
+        {ID_CLOSE, 365, 124, 124, 26, ID_CLOSE},
+        {ID_HELP, 499, 124, 68, 26, ID_HELP},
+        {ID_ABOUT, 577, 124, 58, 26, ID_ABOUT},
+    };
+    for (const ButtonPlace& b : buttons) {
+        if (create) {
+            create_push_button(panel, b.id, b.x, b.y, b.width, b.height, b.text);
+        } else {
+            place_control(panel, b.id, b.x, b.y, b.width, b.height);
+            set_text_and_font(GetDlgItem(panel, b.id), b.text);
+        }
+    }
+}
+
+static void fill_scaling_list(HWND list, UINT secondItem, bool second) {
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    add_string_item(list, 20060);
+    add_string_item(list, secondItem);
+    SendMessageW(list, CB_SETCURSEL, second ? 1 : 0, 0);
+}
+
+static void create_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem, bool second) {
+    const DWORD labelStyle = SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS;
+    create_control(panel, L"STATIC", labelId, labelStyle, 0, 169, y + 1, 65, uiMeasures.controlHeight, (UINT)labelId);
+    fill_scaling_list(create_owner_drawn_list(panel, listId, 235, y, 70, 0), secondItem, second);
+}
+
+// The label and the drop-down list again, the list's selection kept.
+static void refresh_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem) {
+    place_control(panel, labelId, 169, y + 1, 65, uiMeasures.controlHeight);
+    set_item_text(panel, labelId);
+    HWND list = GetDlgItem(panel, listId);
+    bool second = SendMessageW(list, CB_GETCURSEL, 0, 0) == 1;
+    SendMessageW(list, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    SendMessageW(list, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
+    SendMessageW(list, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    place_control(panel, listId, 235, y - 1, 70, 400);
+    fill_scaling_list(list, secondItem, second);
+}
+
+static void create_preview(HWND panel) {
+    CreateWindowExW(WS_EX_STATICEDGE, PREVIEW_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 8, 0, 142, 107, panel,
+                    (HMENU)(INT_PTR)ID_PREVIEW, moduleInstance, nullptr);
+    create_control(panel, L"STATIC", ID_PREVIEW_SIZE, SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, 0, 8, 107, 142, 19, 0);
+}
+
+void create_options_panel(int clientWidth, int clientHeight) {
+    HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, OPTIONS_PANEL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                 0, clientHeight - OPTIONS_PANEL_HEIGHT, clientWidth, OPTIONS_PANEL_HEIGHT, mainWindow,
+                                 (HMENU)(INT_PTR)ID_OPTIONS_PANEL, moduleInstance, nullptr);
+    if (!panel) return;
+    startupShortcutOn = shortcut_exists(CSIDL_STARTUP, nullptr);
+    create_preview(panel);
+    create_group_box(panel, ID_CALENDAR_GROUP, 159, 0, 196, 150);
+    create_group_box(panel, ID_STARTUP_GROUP, 365, 0, 124, 114);
+    create_group_box(panel, ID_GENERAL_GROUP, 499, 0, 138, 114);
+    create_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, 20061, enlargeSmall);
+    create_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, 20062, shrinkLarge);
+    for (const CheckPlace& c : optionChecks) {
+        create_check_box(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
+        if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
+    }
+    place_buttons(panel, true);
+    apply_enabled_rules();
+}
+
+void refresh_options_panel() {
+    HWND panel = options_panel();
+    if (!panel) return;
+    SendDlgItemMessageW(panel, ID_PREVIEW_SIZE, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    static const int groups[] = {ID_CALENDAR_GROUP, ID_STARTUP_GROUP, ID_GENERAL_GROUP};
+    for (int id : groups) reset_item_text(panel, id);
+    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, 20061);
+    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, 20062);
+    for (const CheckPlace& c : optionChecks) {
+        place_control(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
+        set_item_text(panel, c.id);
+    }
+    place_buttons(panel, false);
+    InvalidateRect(panel, nullptr, TRUE);
+}
+
+static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
+
+void apply_enabled_rules() {
+    HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
+    HWND panel = options_panel();
+    enable(panel, ID_CALENDAR_SETTINGS, calendarEnabled);
+    for (int id = ID_ENLARGE_LABEL; id <= ID_SHRINK_OPTIONS; ++id) enable(panel, id, !tile);
+    enable(panel, ID_SAME_IMAGE, !tile);
+    enable(panel, ID_ONCE_PER_DAY, startupShortcutOn);
+    enable(panel, ID_CALENDAR_ONLY, calendarEnabled && startupShortcutOn && startupOncePerDay);
+}
+
+static bool* setting_of_check(int id) {
+    for (const CheckPlace& c : optionChecks)
+        if (c.id == id) return c.setting;
+    return nullptr;
+}
+
+static void on_button(HWND panel, int id) {
+    if (bool* setting = setting_of_check(id)) {
+        *setting = IsDlgButtonChecked(panel, id) == BST_CHECKED;
+        if (id == ID_TOOLTIPS) activate_tooltips(showTooltips);
+        apply_enabled_rules();
+        return;
+    }
+    switch (id) {
+        case ID_APPLY: apply_selected_entry(); break;
+        case ID_FULL_PREVIEW: show_full_preview(); break;
+        case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
+        case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
+        case ID_SHRINK_OPTIONS: show_reduce_options(); break;
+        case ID_SETTINGS: open_settings_dialog(); break;
+        // The same way out as the close box.
+        case ID_CLOSE: PostMessageW(mainWindow, WM_CLOSE, 0, 0); break;
+        case ID_HELP: show_help(); break;
+        case ID_ABOUT: show_about(); break;
+    }
+}
+
+static void on_selection_change(HWND panel, int id) {
+    bool second = SendDlgItemMessageW(panel, id, CB_GETCURSEL, 0, 0) == 1;
+    if (id == ID_ENLARGE) enlargeSmall = second;
+    if (id == ID_SHRINK) shrinkLarge = second;
+}
+
+LRESULT CALLBACK options_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: paint_button_face(window); return 0;
+        case WM_DRAWITEM: draw_combo_item((const DRAWITEMSTRUCT*)lParam); return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) on_button(window, LOWORD(wParam));
+            if (HIWORD(wParam) == CBN_SELCHANGE) on_selection_change(window, LOWORD(wParam));
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
