@@ -5,7 +5,6 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
-#include "ui/lists/list_boxes.h"
 
 HWND tooltipControl;
 
@@ -28,7 +27,7 @@ static const Tool optionsPanelTools[] = {
     {ID_STARTUP_SHORTCUT, 20080}, {ID_ONCE_PER_DAY, 20081}, {ID_CALENDAR_ONLY, 20082}, {ID_FIXED_LIST, 20090},
     {ID_TOOLTIPS, 20091},
 };
-static const Tool folderBrowserTools[] = {{1101, 20110}, {1102, 20111}};
+static const Tool folderBrowserTools[] = {{ID_ADD_FOLDER, 20110}, {ID_MIN_SIZE, 20111}};
 static const UINT LIST_BOX_TIP = 1010;
 
 // One tool by window handle; the tooltip control subclasses it to see the mouse.
@@ -52,7 +51,8 @@ static void send_tools(UINT message, HWND parent, const Tool* tools, size_t n) {
 void register_tooltips(UINT message) {
     if (!tooltipControl) return;
     send_tools(message, mainWindow, mainWindowTools, sizeof mainWindowTools / sizeof *mainWindowTools);
-    for (int i = 0; i < IMAGE_LIST_COUNT; ++i) send_tool(message, listBoxes[i], LIST_BOX_TIP);
+    for (int i = 0; i < IMAGE_LIST_COUNT; ++i)
+        send_tool(message, GetDlgItem(mainWindow, ID_FIRST_LIST_BOX + i), LIST_BOX_TIP);
     send_tools(message, GetDlgItem(mainWindow, ID_LIST_PANEL), listPanelTools,
                sizeof listPanelTools / sizeof *listPanelTools);
     send_tools(message, GetDlgItem(mainWindow, ID_OPTIONS_PANEL), optionsPanelTools,

@@ -8,6 +8,7 @@
 #include "base/error_box.h"
 #include "base/language.h"
 #include "base/settings.h"
+#include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/tooltips.h"
@@ -18,7 +19,6 @@
 #include "ui/folder_tree/folder_tree_changes.h"
 #include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
-#include "ui/panels/list_commands.h"
 
 HWND folderBrowser;
 
@@ -65,7 +65,8 @@ static void update_add_button() {
 
 // ---------------------------------------------------------------- the minimum size
 
-void fill_min_size_list(HWND combo) {
+// The five presets and "edit" as the drop-down's items, the first selected.
+static void fill_min_size_list(HWND combo) {
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     wchar_t suffix[TEXT_BUFFER];
     load_text_buffer(ID_MIN_SIZE, suffix);
@@ -88,7 +89,7 @@ void fill_min_size_list(HWND combo) {
 static void on_min_size_chosen(HWND combo) {
     int chosen = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (chosen == MIN_SIZE_PRESETS) {
-        show_min_size_dialog();
+        if (show_min_size_dialog(combo)) fill_min_size_list(combo);
     } else if (chosen >= 0 && chosen < MIN_SIZE_PRESETS) {
         minImageSizeIndex = chosen;
         activeMinWidth = minImageSizes[chosen].width;

@@ -9,8 +9,8 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "ui/common/controls.h"
+#include "ui/folder_tree/folder_tree_answers.h"
 #include "ui/folder_tree/folder_tree_expansion.h"
-#include "ui/folder_tree/folder_tree_worker.h"
 
 FolderTree folderTree;
 

@@ -8,8 +8,6 @@
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/lists/preview.h"
-#include "ui/panels/list_commands.h"
-#include "wallpaper/selection.h"
 #include "wallpaper/entry_width.h"
 #include "wallpaper/selection.h"
 
@@ -20,14 +18,14 @@ static bool no_modifier_or_button(WPARAM wParam) {
     return GET_KEYSTATE_WPARAM(wParam) == 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-// Delete removes the selected entries; with wheelMovesSelection a plain wheel
-// turn moves the selection as the arrow keys do instead of scrolling.
+// Delete is the list panel's remove button; with wheelMovesSelection a plain
+// wheel turn moves the selection as the arrow keys do instead of scrolling.
 static LRESULT CALLBACK list_box_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR data) {
     switch (message) {
         case WM_KEYDOWN:
             if (wParam == VK_DELETE) {
-                remove_selected();
+                send_button_click(GetDlgItem(mainWindow, ID_LIST_PANEL), ID_REMOVE);
                 return 0;
             }
             break;
@@ -172,12 +170,4 @@ void draw_entry(const DRAWITEMSTRUCT* item) {
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
     if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &item->rcItem);
-}
-
-void apply_selected_entry() {
-    HWND box = listBoxes[shownList];
-    if (!box) return;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    apply_shown_list_entry((int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0));
-    SetCursor(previous);
 }

@@ -25,6 +25,3 @@ void focus_shown_list();
 void show_list(int index);
 // Owner drawing of a list box entry (WM_DRAWITEM of the main window).
 void draw_entry(const DRAWITEMSTRUCT* item);
-// Double-click or the apply button: the wallpaper changes to the entry under
-// the shown list box's caret.
-void apply_selected_entry();

@@ -12,12 +12,14 @@
 #include "base/shortcuts.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
+#include "ui/common/notices.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/folder_tree/context_menu.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/lists/preview.h"
+#include "ui/main_window/main_window_texts.h"
 #include "ui/panels/list_commands.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"
@@ -55,6 +57,21 @@ HWND create_main_window() {
     return window;
 }
 
+static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
+
+// Enables the controls of both panels whose use depends on the settings: the
+// order buttons, 1052, 1060-1065 and 1067, 1072 and 1073.
+static void apply_enabled_rules() {
+    HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
+    HWND panel = GetDlgItem(mainWindow, ID_OPTIONS_PANEL);
+    enable(panel, ID_CALENDAR_SETTINGS, calendarEnabled);
+    for (int id = ID_ENLARGE_LABEL; id <= ID_SHRINK_OPTIONS; ++id) enable(panel, id, !tile);
+    enable(panel, ID_SAME_IMAGE, !tile);
+    enable(panel, ID_ONCE_PER_DAY, startupShortcutOn);
+    enable(panel, ID_CALENDAR_ONLY, calendarEnabled && startupShortcutOn && startupOncePerDay);
+}
+
 static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     const SIZE* client = (const SIZE*)create->lpCreateParams;
     mainWindow = window;
@@ -68,6 +85,7 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     create_tabs_and_list_boxes(window, client->cx, client->cy);
     create_list_panel(client->cx);
     create_options_panel(client->cx, client->cy);
+    apply_enabled_rules();
     return 0;
 }
 
@@ -138,7 +156,18 @@ static void on_notify(const NMHDR* header) {
 static void on_command(int id, int code) {
     if (id < ID_FIRST_LIST_BOX || id >= ID_FIRST_LIST_BOX + IMAGE_LIST_COUNT) return;
     if (code == LBN_SELCHANGE) show_preview_of_selected_item();
-    if (code == LBN_DBLCLK) apply_selected_entry();
+    if (code == LBN_DBLCLK) send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_APPLY);
+}
+
+// Apply or OK in the settings dialog.
+static void on_settings_applied(WPARAM changes) {
+    if (changes & SETTINGS_NEW_APPEARANCE) {
+        destroy_menus();
+        create_menus();
+        build_context_menu();
+        refresh_main_window_texts();
+    }
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 // While a dialog of the program is open the window is disabled and takes no drops.
@@ -173,6 +202,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_NCMBUTTONDOWN: SetFocus(window); break;
         case WM_COMMAND: on_command(LOWORD(wParam), HIWORD(wParam)); return 0;
         case WM_DROPFILES: on_drop_files(window, (HDROP)wParam); return 0;
+        case MSG_OPTION_CHANGED: apply_enabled_rules(); return 0;
+        case MSG_SETTINGS_APPLIED: on_settings_applied(wParam); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -10,7 +10,6 @@
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
-#include "ui/dialogs/settings_dialog.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/panels/list_panel.h"

@@ -9,6 +9,7 @@
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/help.h"
+#include "ui/common/notices.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/panels/preview_window.h"
+#include "wallpaper/selection.h"
 
 bool startupShortcutOn;
 
@@ -120,7 +122,6 @@ void create_options_panel(int clientWidth, int clientHeight) {
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
     place_buttons(panel, true);
-    apply_enabled_rules();
 }
 
 void refresh_options_panel() {
@@ -139,17 +140,14 @@ void refresh_options_panel() {
     InvalidateRect(panel, nullptr, TRUE);
 }
 
-static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
-
-void apply_enabled_rules() {
-    HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
-    for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
-    HWND panel = options_panel();
-    enable(panel, ID_CALENDAR_SETTINGS, calendarEnabled);
-    for (int id = ID_ENLARGE_LABEL; id <= ID_SHRINK_OPTIONS; ++id) enable(panel, id, !tile);
-    enable(panel, ID_SAME_IMAGE, !tile);
-    enable(panel, ID_ONCE_PER_DAY, startupShortcutOn);
-    enable(panel, ID_CALENDAR_ONLY, calendarEnabled && startupShortcutOn && startupOncePerDay);
+// Apply, and a double-click in a list box: the wallpaper changes to the entry
+// under the shown list box's caret.
+static void apply_caret_entry() {
+    HWND box = listBoxes[shownList];
+    if (!box) return;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    apply_shown_list_entry((int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0));
+    SetCursor(previous);
 }
 
 static bool* setting_of_check(int id) {
@@ -162,11 +160,11 @@ static void on_button(HWND panel, int id) {
     if (bool* setting = setting_of_check(id)) {
         *setting = IsDlgButtonChecked(panel, id) == BST_CHECKED;
         if (id == ID_TOOLTIPS) activate_tooltips(showTooltips);
-        apply_enabled_rules();
+        SendMessageW(GetParent(panel), MSG_OPTION_CHANGED, 0, 0);
         return;
     }
     switch (id) {
-        case ID_APPLY: apply_selected_entry(); break;
+        case ID_APPLY: apply_caret_entry(); break;
         case ID_FULL_PREVIEW: show_full_preview(); break;
         case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
         case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
