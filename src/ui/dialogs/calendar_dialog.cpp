@@ -28,15 +28,25 @@ enum CalendarDialogId {
     ID_CAL_Y_UPDOWN = 2158,
     ID_CAL_FONT = 2161,
     ID_CAL_FONT_SIZE = 2163,
+    ID_CAL_FONT_SIZE_UPDOWN = 2164,
     ID_CAL_COLUMN_GAP = 2172,
+    ID_CAL_COLUMN_GAP_UPDOWN = 2173,
     ID_CAL_ROW_GAP = 2175,
+    ID_CAL_ROW_GAP_UPDOWN = 2176,
     ID_CAL_BOLD = 2177,
     ID_CAL_ITALIC = 2178,
     ID_CAL_SHOW_YEAR = 2181,
     ID_CAL_YEAR_FIRST = 2182,
     ID_CAL_YEAR_AFTER = 2183,
+    ID_CAL_NUMBERED_MONTHS = 2191,
     ID_CAL_MONTH_NAMES = 2192,
     ID_CAL_SHORT_NAMES = 2193,
+    ID_CAL_ONE_MONTH = 2201,  // 2201-2203: the months shown
+    ID_CAL_THIS_MONTH_FIRST = 2211,
+    ID_CAL_PREVIOUS_MONTH_FIRST = 2212,
+    ID_CAL_MONDAY_FIRST = 2221,
+    ID_CAL_BUILTIN_HOLIDAYS = 2231,
+    ID_CAL_HOLIDAY_FILE = 2232,
     ID_CAL_EDIT_HOLIDAYS = 2233,
 };
 enum : UINT {
@@ -61,9 +71,9 @@ static const FlagBox flagBoxes[] = {
     {ID_CAL_ITALIC, &Settings::calFontItalic},
     {ID_CAL_SHOW_YEAR, &Settings::calShowYear},
     {ID_CAL_SHORT_NAMES, &Settings::calShortMonthNames},
-    {2221, &Settings::calMondayFirst},
-    {2231, &Settings::builtinHolidays},
-    {2232, &Settings::holidayFile},
+    {ID_CAL_MONDAY_FIRST, &Settings::calMondayFirst},
+    {ID_CAL_BUILTIN_HOLIDAYS, &Settings::builtinHolidays},
+    {ID_CAL_HOLIDAY_FILE, &Settings::holidayFile},
 };
 
 // Radio buttons that set a flag when they become checked.
@@ -75,14 +85,11 @@ struct FlagRadio {
 static const FlagRadio flagRadios[] = {
     {ID_CAL_YEAR_FIRST, &Settings::calYearAfterMonth, false},
     {ID_CAL_YEAR_AFTER, &Settings::calYearAfterMonth, true},
-    {2191, &Settings::calMonthNames, false},
+    {ID_CAL_NUMBERED_MONTHS, &Settings::calMonthNames, false},
     {ID_CAL_MONTH_NAMES, &Settings::calMonthNames, true},
-    {2211, &Settings::calStartPreviousMonth, false},
-    {2212, &Settings::calStartPreviousMonth, true},
+    {ID_CAL_THIS_MONTH_FIRST, &Settings::calStartPreviousMonth, false},
+    {ID_CAL_PREVIOUS_MONTH_FIRST, &Settings::calStartPreviousMonth, true},
 };
-
-// The months shown: radio buttons 2201-2203.
-enum { ID_CAL_ONE_MONTH = 2201 };
 
 // Font size and gaps: the edit, its up-down, and the range the value is held to.
 struct ClampedNumber {
@@ -90,9 +97,9 @@ struct ClampedNumber {
     int Settings::*field;
 };
 static const ClampedNumber clampedNumbers[] = {
-    {ID_CAL_FONT_SIZE, 2164, 8, 36, &Settings::calFontSize},
-    {ID_CAL_COLUMN_GAP, 2173, 2, 36, &Settings::calColumnGap},
-    {ID_CAL_ROW_GAP, 2176, 2, 36, &Settings::calRowGap},
+    {ID_CAL_FONT_SIZE, ID_CAL_FONT_SIZE_UPDOWN, 8, 36, &Settings::calFontSize},
+    {ID_CAL_COLUMN_GAP, ID_CAL_COLUMN_GAP_UPDOWN, 2, 36, &Settings::calColumnGap},
+    {ID_CAL_ROW_GAP, ID_CAL_ROW_GAP_UPDOWN, 2, 36, &Settings::calRowGap},
 };
 
 static COLORREF Settings::*const colourFields[COLOUR_COUNT] = {

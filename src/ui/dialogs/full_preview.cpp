@@ -32,7 +32,7 @@ void show_full_preview() {
         if (compose_wallpaper(sameImageAllMonitors, nullptr))
             create_full_preview_window();
         else
-            show_error_message(30003);
+            show_error_message(TEXT_CANNOT_COMPOSE);
     }
     for (WideString& path : monitorImagePaths) free_wide_string(&path);
     clear_day_types();

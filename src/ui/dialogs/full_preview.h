@@ -7,7 +7,7 @@
 
 // The options panel's full-preview button (1023): composes and shows it and
 // returns as soon as the window exists (it is not modal): nothing without a
-// previewed entry, error 30003 when the composition fails; the monitor image
+// previewed entry, TEXT_CANNOT_COMPOSE when the composition fails; the monitor image
 // paths and the day table are reset in every case.
 void show_full_preview();
 

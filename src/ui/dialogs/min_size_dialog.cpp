@@ -2,11 +2,12 @@
 // four characters, capped at 9999 and without a lower limit. It opens under
 // the folder browser's drop-down list, inside the work area.
 #include "ui/dialogs/min_size_dialog.h"
-#include "ui/common/modal_dialog.h"
 #include <windows.h>
 #include "base/app_state.h"
+#include "base/monitors.h"
 #include "base/settings.h"
 #include "ui/common/folder_rules.h"
+#include "ui/common/modal_dialog.h"
 
 enum : int {
     MIN_SIZE_DIALOG = 2500,
@@ -15,24 +16,13 @@ enum : int {
     SIZE_CHARACTERS = 4,
 };
 
-static RECT work_area_of_main_window() {
-    RECT work = {};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = mainWindow ? MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONULL) : nullptr;
-    if (monitor && GetMonitorInfoW(monitor, &info)) {
-        work = info.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
-    return work;
-}
-
 static void place_under_list(HWND dialog, HWND anchor) {
     RECT list = {}, own = {};
     GetWindowRect(anchor, &list);
     GetWindowRect(dialog, &own);
-    RECT work = work_area_of_main_window();
+    RECT main = {};
+    GetWindowRect(mainWindow, &main);
+    const RECT work = nearest_work_area(main);
     int left = min_size_dialog_left(list.left, work.right, own.right - own.left);
     SetWindowPos(dialog, nullptr, left, list.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -7,6 +7,7 @@
 #include "base/app_state.h"
 #include "base/error_box.h"
 #include "base/language.h"
+#include "base/monitors.h"
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
@@ -28,6 +29,7 @@ enum : DWORD {
     TREE_TOP = 50,
     DRAG_CURSOR = 110,
 };
+enum : UINT { TEXT_EDIT_SIZES = 20112 };  // the drop-down's last item
 
 static HTREEITEM menuItem;  // the item the context menu was opened on
 static HTREEITEM dragItem;  // the item being dragged
@@ -81,7 +83,7 @@ static void fill_min_size_list(HWND combo) {
         free_wide_string(&text);
     }
     wchar_t edit[TEXT_BUFFER];
-    load_text_buffer(20112, edit);
+    load_text_buffer(TEXT_EDIT_SIZES, edit);
     SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)edit);
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
@@ -152,7 +154,7 @@ static void explore_item(HTREEITEM item) {
     run.lpVerb = L"explore";
     run.lpIDList = data->pidl;
     run.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&run)) show_error_message(30002);
+    if (!ShellExecuteExW(&run)) show_error_message(TEXT_CANNOT_OPEN);
 }
 
 void run_menu_command(UINT command, HTREEITEM item) {
@@ -342,15 +344,7 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
 HWND create_folder_browser() {
     RECT main = {};
     GetWindowRect(mainWindow, &main);
-    RECT work = {};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST);
-    if (monitor && GetMonitorInfoW(monitor, &info)) {
-        work = info.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
+    const RECT work = nearest_work_area(main);
     return CreateWindowExW(BROWSER_EX_STYLE, FOLDER_BROWSER_CLASS, L"", BROWSER_STYLE,
                            folder_browser_left(main.right, work.right), main.top, FOLDER_BROWSER_WIDTH,
                            main.bottom - main.top, mainWindow, nullptr, moduleInstance, nullptr);

@@ -57,9 +57,8 @@ static void create_list_box(HWND parent, int i, const Box& box) {
 }
 
 void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) {
-    int oldHeight = uiMeasures.controlHeight;
     uiMeasures.controlHeight += 2;
-    MainLayout layout = main_layout(clientWidth, clientHeight, (24 - oldHeight) / 2, uiMeasures.controlHeight);
+    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     tabControl =
         create_control(parent, WC_TABCONTROLW, ID_TABS, WS_CLIPSIBLINGS | TCS_BUTTONS | TCS_FLATBUTTONS | TCS_HOTTRACK,
                        0, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), box_height(layout.tabs), 0);
@@ -80,7 +79,7 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
 void create_hidden_list_boxes() {
     RECT client = {};
     if (!mainWindow || !GetClientRect(mainWindow, &client)) return;
-    const Box box = main_layout(client.right, client.bottom, 0, uiMeasures.controlHeight).listBox;
+    const Box box = main_layout(client.right, client.bottom, uiMeasures.controlHeight).listBox;
     // In the tab sequence the boxes stay in list order right after the tabs.
     HWND previous = tabControl;
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {

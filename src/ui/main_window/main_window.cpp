@@ -13,6 +13,7 @@
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
 #include "ui/common/notices.h"
+#include "ui/common/product.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
@@ -31,28 +32,18 @@ static Box main_window_frame() {
     return Box{r.left, r.top, r.right, r.bottom};
 }
 
-static bool nearest_work_area(const Box& window, Box* workArea) {
-    RECT r = {window.left, window.top, window.right, window.bottom};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
-    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
-    *workArea = Box{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-    return true;
-}
-
 HWND create_main_window() {
     const Box frame = main_window_frame();
     Box placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, nullptr);
-    Box workArea;
-    if (nearest_work_area(placed, &workArea))
-        placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, &workArea);
+    const RECT work = nearest_work_area(RECT{placed.left, placed.top, placed.right, placed.bottom});
+    const Box workArea = {work.left, work.top, work.right, work.bottom};
+    placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, &workArea);
     // The panels are laid out for the stored client size; the first WM_SIZE
     // fits them to the size the window really got.
     SIZE client = {windowClientWidth, windowClientHeight};
     HWND window =
-        CreateWindowExW(MAIN_WINDOW_EX_STYLE, MAIN_WINDOW_CLASS, L"Dorvex", MAIN_WINDOW_STYLE, placed.left, placed.top,
-                        box_width(placed), box_height(placed), nullptr, nullptr, moduleInstance, &client);
+        CreateWindowExW(MAIN_WINDOW_EX_STYLE, MAIN_WINDOW_CLASS, PRODUCT_NAME, MAIN_WINDOW_STYLE, placed.left,
+                        placed.top, box_width(placed), box_height(placed), nullptr, nullptr, moduleInstance, &client);
     special_folder(&lastFolder, CSIDL_PERSONAL);
     return window;
 }
@@ -90,7 +81,7 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
 }
 
 void layout_main_window(int clientWidth, int clientHeight) {
-    MainLayout layout = main_layout(clientWidth, clientHeight, 0, uiMeasures.controlHeight);
+    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     HDWP moves = BeginDeferWindowPos(IMAGE_LIST_COUNT + 3);
     const UINT keepPlace = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;

@@ -13,6 +13,7 @@
 #include "image/image_signature.h"
 #include "image/open_filter.h"
 #include "image/susie_host.h"
+#include "ui/common/product.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
@@ -26,6 +27,11 @@ WideString lastListFolder;
 
 enum : UINT {
     TEXT_ALL_IMAGES = 21000,
+    TEXT_BMP_FILES = 21001,
+    TEXT_PNG_FILES = 21002,
+    TEXT_JPEG_FILES = 21003,
+    TEXT_TIFF_FILES = 21004,
+    TEXT_GIF_FILES = 21005,
     TEXT_ALL_FILES = 21006,
     TEXT_PLUGIN_FORMATS = 21007,
     TEXT_LIST_FILES = 21008,
@@ -155,8 +161,9 @@ static void build_image_filter(WideString* filter) {
     WideString joined = {};
     join_plugin_patterns(patterns, &joined);
     free_string_list(patterns);
-    OpenFilterTexts texts = {TEXT_ALL_IMAGES, 21001, 21002,          21003,
-                             21004,           21005, TEXT_ALL_FILES, joined.length ? (UINT)TEXT_PLUGIN_FORMATS : 0};
+    OpenFilterTexts texts = {
+        TEXT_ALL_IMAGES, TEXT_BMP_FILES, TEXT_PNG_FILES, TEXT_JPEG_FILES,
+        TEXT_TIFF_FILES, TEXT_GIF_FILES, TEXT_ALL_FILES, joined.length ? (UINT)TEXT_PLUGIN_FORMATS : 0};
     build_open_filter(&texts, &joined, filter);
     free_wide_string(&joined);
 }
@@ -224,7 +231,8 @@ void clear_list() {
     wchar_t question[TEXT_BUFFER];
     load_text_buffer(TEXT_CLEAR_QUESTION, question);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    if (MessageBoxW(mainWindow, question, L"Dorvex", MB_OKCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND) != IDOK) return;
+    if (MessageBoxW(mainWindow, question, PRODUCT_NAME, MB_OKCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND) != IDOK)
+        return;
     clear_entries(list);
     release_preview_image();
     refresh_list_box(shownList);
