@@ -7,7 +7,6 @@
 #include <string.h>
 
 ImageList imageLists[IMAGE_LIST_COUNT];
-WideString lastFolder;
 
 // Items grow in steps of 128 pointers: one step for one more entry, as many
 // as a folder of new entries needs at once.

@@ -28,7 +28,6 @@ struct ImageList {
 };
 
 extern ImageList imageLists[IMAGE_LIST_COUNT];
-extern WideString lastFolder;  // folder last used to add files
 
 // Appends a copy of path unless it is empty or already listed (same length,
 // equal ignoring ASCII case). False when nothing was added.

@@ -30,7 +30,6 @@ DORVEX_SETTINGS(DEFINE_SETTING, DEFINE_ARRAY, DEFINE_NOTHING, DEFINE_NOTHING, DE
 
 MinImageSize minImageSizes[MIN_SIZE_PRESETS];
 
-int shownList;
 SYSTEMTIME today;
 bool listsEdited;
 
@@ -214,7 +213,6 @@ void load_settings(SettingsReader* reader) {
 
     load_list_captions_and_positions(reader);
 
-    shownList = currentList;
     listsEdited = false;
     GetLocalTime(&today);
 }
@@ -281,7 +279,7 @@ static void write_variable(SettingsWriter* writer, uint32_t index) {
     }
 }
 
-static void write_full_save_slot(SettingsWriter* writer, uint32_t index) {
+static void write_full_save_slot(SettingsWriter* writer, uint32_t index, int32_t shownList) {
     switch (index) {
         case slot::disabledPlugins:  // only plug-ins still in the folder
             write_string_list_slot(writer, index, &disabledPlugins, &pluginFolder);
@@ -289,7 +287,7 @@ static void write_full_save_slot(SettingsWriter* writer, uint32_t index) {
         case slot::currentList:
             // With a fixed list, the list on show when the program closes is
             // the one the next changes use.
-            currentList = fixedList ? shownList : currentList;
+            if (fixedList && shownList != NO_LIST_SHOWN) currentList = shownList;
             write_int_slot(writer, index, currentList);
             break;
         case slot::lastChangeYear:
@@ -316,11 +314,11 @@ static void write_lists(SettingsWriter* writer) {
     }
 }
 
-bool save_settings() {
+bool save_settings(int32_t shownList) {
     SettingsWriter writer;
     open_settings_writer(&writer);
     if (writer.ready) {
-        for (uint8_t index : fullSaveOrder) write_full_save_slot(&writer, index);
+        for (uint8_t index : fullSaveOrder) write_full_save_slot(&writer, index, shownList);
         write_lists(&writer);
     }
     close_settings_writer(&writer);

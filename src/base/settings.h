@@ -32,21 +32,23 @@ DORVEX_SETTINGS(DECLARE_SETTING, DECLARE_ARRAY, DECLARE_NOTHING, DECLARE_NOTHING
 extern MinImageSize minImageSizes[MIN_SIZE_PRESETS];
 
 // Runtime values set by the load
-extern int shownList;     // tab selected in the main window
 extern SYSTEMTIME today;  // date every calendar and date check of this run uses
 extern bool listsEdited;  // a list was cleared, sorted, shuffled or lost its entry
 
 // Loads every setting the general load covers from the reader (which may be
 // null or unloaded: then every setting takes its default), the list captions
-// and positions into the image lists, then shownList and today.
+// and positions into the image lists, then today.
 void load_settings(SettingsReader* reader);
 // Slots 123-127, which the general load skips: read where the main window is
 // made, and at start-up so that a save before then writes them back unchanged.
 void load_window_placement(SettingsReader* reader);
 // The full save at exit: every setting, the window placement and the eight
 // lists. True when the new store replaced the old one. The favourite folders
-// and the disabled plug-ins are consumed by the save.
-bool save_settings();
+// and the disabled plug-ins are consumed by the save. shownList is the list
+// the main window shows (NO_LIST_SHOWN without one): with a fixed list it
+// becomes the current list.
+enum : int32_t { NO_LIST_SHOWN = -1 };
+bool save_settings(int32_t shownList = NO_LIST_SHOWN);
 // Every setting, the image lists and the runtime values as a first start
 // without a store has them (for tests: the settings are process-wide).
 void reset_settings();

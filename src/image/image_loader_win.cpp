@@ -10,10 +10,6 @@
 
 BitmapInfo256 currentImageInfo;
 uint8_t* currentImagePixels;
-BitmapInfo256 previewImageInfo;
-uint8_t* previewImagePixels;
-WideString previewImagePath;
-int32_t previewImageWidth, previewImageHeight;
 
 ImageFormat detect_image_type(const wchar_t* path) {
     FileHolder holder;
@@ -131,11 +127,11 @@ bool load_image(const WideString* path) {
     return true;
 }
 
-bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight) {
-    ImageRecord* record =
-        decode_picture(text_of(path), coverWidth, coverHeight, &previewImageWidth, &previewImageHeight);
+bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight, BitmapInfo256* info,
+                        uint8_t** pixels, int32_t* width, int32_t* height) {
+    ImageRecord* record = decode_picture(text_of(path), coverWidth, coverHeight, width, height);
     if (!record) return false;
-    take_record(record, &previewImageInfo, &previewImagePixels);
+    take_record(record, info, pixels);
     heap_free(record);
     return true;
 }

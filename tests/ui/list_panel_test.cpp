@@ -16,6 +16,8 @@
 #include "support/dialog_watch.h"
 #include "support/files.h"
 #include "ui/common/control_ids.h"
+#include "ui/lists/folder_adding.h"
+#include "ui/lists/list_boxes.h"
 #include "ui/panels/list_commands.h"
 #include "ui/ui_session.h"
 

@@ -14,6 +14,7 @@
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"

@@ -9,6 +9,8 @@
 #include "render/compose.h"
 #include "render/dates.h"
 #include "ui/common/preview_rules.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "wallpaper/selection.h"
 
 // The one preview, and the mouse where it opened, in its client coordinates.
@@ -26,7 +28,7 @@ void show_full_preview() {
     if (fullPreview) DestroyWindow(fullPreview);
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);
-    if (!sameImageAllMonitors) fill_monitor_paths_from_list(imageLists[shownList].caretIndex);
+    if (!sameImageAllMonitors) fill_monitor_paths_from_list(shownList, imageLists[shownList].caretIndex);
     // Not rotated to the desktop origin: the window starts at the virtual origin.
     if (load_image(&monitorImagePaths[0])) {
         if (compose_wallpaper(sameImageAllMonitors, nullptr))

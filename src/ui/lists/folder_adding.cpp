@@ -4,6 +4,8 @@
 #include "ui/lists/list_boxes.h"
 #include "wallpaper/folder_scan.h"
 
+WideString lastFolder;
+
 void add_folder(const wchar_t* folder, bool includeSubfolders) {
     if (shownList < 0 || shownList >= IMAGE_LIST_COUNT) return;
     // A large folder takes a moment: the wait cursor until the list box is drawn anew.

@@ -11,6 +11,7 @@
 #include "wallpaper/entry_width.h"
 #include "wallpaper/selection.h"
 
+int shownList;
 HWND listBoxes[IMAGE_LIST_COUNT];
 HWND tabControl;
 

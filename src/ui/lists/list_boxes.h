@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "base/image_lists.h"
 
+extern int shownList;                     // the list whose tab is selected
 extern HWND listBoxes[IMAGE_LIST_COUNT];  // list box of list i, identifier 1010 + i
 extern HWND tabControl;                   // identifier 1000
 

@@ -7,6 +7,11 @@
 #include "ui/common/control_ids.h"
 #include "ui/lists/list_boxes.h"
 
+BitmapInfo256 previewImageInfo;
+uint8_t* previewImagePixels;
+WideString previewImagePath;
+int32_t previewImageWidth, previewImageHeight;
+
 static HWND options_item(int id) { return GetDlgItem(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), id); }
 
 static void repaint_preview() {
@@ -42,7 +47,9 @@ void show_preview_of_selected_item() {
     // Only as many pixels as the preview can show are decoded where the format allows.
     RECT panel = {};
     GetClientRect(options_item(ID_PREVIEW), &panel);
-    if (!load_preview_image(entry, (uint32_t)panel.right, (uint32_t)panel.bottom)) return;
+    if (!load_preview_image(entry, (uint32_t)panel.right, (uint32_t)panel.bottom, &previewImageInfo,
+                            &previewImagePixels, &previewImageWidth, &previewImageHeight))
+        return;
     assign_copy(&previewImagePath, entry);
     WideString size = {};
     append_int(&size, previewImageWidth);

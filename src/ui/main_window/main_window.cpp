@@ -18,6 +18,7 @@
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/folder_tree/context_menu.h"
+#include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/lists/preview.h"
 #include "ui/main_window/main_window_texts.h"
@@ -121,7 +122,7 @@ static void run_closing_steps(HWND window) {
     update_startup_shortcut(startupShortcutOn);
     destroy_menus();
     keep_window_placement(window);
-    save_settings();
+    save_settings(shownList);
 }
 
 static void on_destroy() {

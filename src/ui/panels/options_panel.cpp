@@ -19,6 +19,7 @@
 #include "ui/dialogs/scaling_dialogs.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "ui/panels/preview_window.h"
 #include "wallpaper/selection.h"
 
@@ -154,7 +155,7 @@ static void apply_caret_entry() {
     HWND box = listBoxes[shownList];
     if (!box) return;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    apply_shown_list_entry((int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0));
+    apply_shown_list_entry(shownList, (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0), &previewImagePath);
     SetCursor(previous);
 }
 
