@@ -19,8 +19,8 @@
 #define INITIAL_STRING(x)                                                                                              \
     {}
 #define INITIAL_LIST(x) nullptr
-#define DEFINE_SETTING(name, kind, slot, fallback, load) SETTING_TYPE_##kind name = INITIAL_##kind(fallback);
-#define DEFINE_ARRAY(name, kind, slot, count, fallback, load) SETTING_TYPE_##kind name[count];
+#define DEFINE_SETTING(name, group, kind, slot, fallback, load) SETTING_TYPE_##kind name = INITIAL_##kind(fallback);
+#define DEFINE_ARRAY(name, group, kind, slot, count, fallback, load) SETTING_TYPE_##kind name[count];
 #define DEFINE_NOTHING(...)
 DORVEX_SETTINGS(DEFINE_SETTING, DEFINE_ARRAY, DEFINE_NOTHING, DEFINE_NOTHING, DEFINE_NOTHING)
 #undef AT_LOAD
@@ -72,14 +72,14 @@ struct SettingVariable {
 #define FALLBACK_COLOUR(x) (int32_t)(x)
 #define FALLBACK_STRING(x) 0
 #define FALLBACK_LIST(x) 0
-#define VARIABLE_OF_SETTING(name, kind, n, fallback, load)                                                             \
+#define VARIABLE_OF_SETTING(name, group, kind, n, fallback, load)                                                      \
     {n,                                                                                                                \
      1,                                                                                                                \
      SLOT_KIND_##kind,                                                                                                 \
      load,                                                                                                             \
      [](uint32_t) -> void* { return &name; },                                                                          \
      [](uint32_t) -> int32_t { return FALLBACK_##kind(fallback); }},
-#define VARIABLE_OF_ARRAY(name, kind, n, count, fallback, load)                                                        \
+#define VARIABLE_OF_ARRAY(name, group, kind, n, count, fallback, load)                                                 \
     {n,                                                                                                                \
      count,                                                                                                            \
      SLOT_KIND_##kind,                                                                                                 \
@@ -324,3 +324,41 @@ bool save_settings(int32_t shownList) {
     close_settings_writer(&writer);
     return writer.saved;
 }
+
+// ---------------------------------------------------------------- the calendar's record
+
+template <typename T>
+static void copy_value(T* to, const T* from) {
+    *to = *from;
+}
+static void copy_value(WideString* to, const WideString* from) { assign_copy(to, from); }
+template <typename T, size_t N>
+static void copy_value(T (*to)[N], const T (*from)[N]) {
+    memcpy(*to, *from, sizeof *to);
+}
+
+#define PAIR_GENERAL(name)
+#define PAIR_CALENDAR(name) pair(&record->name, &name);
+#define PAIR_OF_SETTING(name, group, kind, slot, fallback, load) PAIR_##group(name)
+#define PAIR_OF_ARRAY(name, group, kind, slot, count, fallback, load) PAIR_##group(name)
+#define PAIR_OF_NOTHING(...)
+// pair(field, the setting it holds) for every field of the record.
+template <typename Record, typename Pair>
+static void pair_calendar_fields(Record* record, Pair pair) {
+    DORVEX_SETTINGS(PAIR_OF_SETTING, PAIR_OF_ARRAY, PAIR_OF_NOTHING, PAIR_OF_NOTHING, PAIR_OF_NOTHING)
+}
+#undef PAIR_GENERAL
+#undef PAIR_CALENDAR
+#undef PAIR_OF_SETTING
+#undef PAIR_OF_ARRAY
+#undef PAIR_OF_NOTHING
+
+void read_calendar_settings(CalendarSettings* to) {
+    pair_calendar_fields(to, [](auto* field, auto* setting) { copy_value(field, setting); });
+}
+
+void write_calendar_settings(const CalendarSettings* from) {
+    pair_calendar_fields(from, [](auto* field, auto* setting) { copy_value(setting, field); });
+}
+
+void free_calendar_settings(CalendarSettings* record) { free_wide_string(&record->calFontFace); }

@@ -1,8 +1,10 @@
 #include "ui/dialogs/calendar_dialog.h"
+#include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
 #include "base/language.h"
 #include "base/monitors.h"
+#include "base/settings.h"
 #include "ui/common/choosers.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
@@ -235,13 +237,12 @@ static void on_command(HWND dialog, Settings* s, int id, int code) {
     switch (id) {
         case IDOK:
             take_every_number(dialog, s);
-            write_calendar_settings(s);
             EndDialog(dialog, IDOK);
             return;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
         case ID_CAL_PREVIEW:
             take_every_number(dialog, s);
-            preview_calendar_settings(s);
+            show_full_preview(s);
             return;
         case ID_CAL_EDIT_HOLIDAYS: open_holiday_file(); return;
     }
@@ -280,15 +281,7 @@ static INT_PTR CALLBACK calendar_dialog_proc(HWND dialog, UINT message, WPARAM w
 void show_calendar_settings_dialog() {
     Settings copy = {};
     read_calendar_settings(&copy);
-    run_modal_dialog(CALENDAR_DIALOG, mainWindow, calendar_dialog_proc, &copy);
+    if (run_modal_dialog(CALENDAR_DIALOG, mainWindow, calendar_dialog_proc, &copy) == IDOK)
+        write_calendar_settings(&copy);
     free_calendar_settings(&copy);
-}
-
-void preview_calendar_settings(const Settings* copy) {
-    Settings saved = {};
-    read_calendar_settings(&saved);
-    write_calendar_settings(copy);
-    show_full_preview();
-    write_calendar_settings(&saved);
-    free_calendar_settings(&saved);
 }

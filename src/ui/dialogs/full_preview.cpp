@@ -22,7 +22,7 @@ static void create_full_preview_window() {
                     desktop_width, desktop_height, mainWindow, nullptr, moduleInstance, nullptr);
 }
 
-void show_full_preview() {
+void show_full_preview(const CalendarSettings* calendar) {
     if (previewImagePath.length == 0) return;
     // The window owns the composed bitmap: one still open gives its bitmap up first.
     if (fullPreview) DestroyWindow(fullPreview);
@@ -31,7 +31,7 @@ void show_full_preview() {
     if (!sameImageAllMonitors) fill_monitor_paths_from_list(shownList, imageLists[shownList].caretIndex);
     // Not rotated to the desktop origin: the window starts at the virtual origin.
     if (load_image(&monitorImagePaths[0])) {
-        if (compose_wallpaper(sameImageAllMonitors, nullptr))
+        if (compose_wallpaper(sameImageAllMonitors, nullptr, nullptr, nullptr, calendar))
             create_full_preview_window();
         else
             show_error_message(TEXT_CANNOT_COMPOSE);
