@@ -181,7 +181,6 @@ static void load_list_captions_and_positions(SettingsReader* reader) {
         // Any negative position means none, as -1 does.
         int32_t position = read_int_slot(reader, slot::listPositions + i, -1);
         list->currentIndex = position < 0 ? -1 : position;
-        list->caretIndex = list->currentIndex;
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(SettingsModel, LoadRulesCorrectStoredValues) {
         {slot::minImageSizeIndex, 9, [] { return minImageSizeIndex; },
          9},  // checked at the interactive start, not here
         {slot::currentList, 5, [] { return currentList; }, 5},
-        {slot::listPositions, 7, [] { return imageLists[0].caretIndex; }, 7},
+        {slot::listPositions, 7, [] { return imageLists[0].currentIndex; }, 7},
         {slot::windowClientWidth, 100, [] { return windowClientWidth; }, 645},
         {slot::windowClientHeight, 900, [] { return windowClientHeight; }, 900},
         {slot::windowMaximized, 3, [] { return (int)windowMaximized; }, 1},

@@ -159,12 +159,12 @@ TEST_F(ListPanelTest, MovingUpAndDown) {
         SCOPED_TRACE(c.what);
         start_with(4, 1);
         select(c.selected);
-        int caret = imageLists[0].caretIndex;
+        int caret = listStates[0].caretIndex;
         ui.click(c.button);
         EXPECT_EQ(entries_of(0), images_at(c.order));
         EXPECT_EQ(selection(), c.selectedAfter);
         EXPECT_EQ(imageLists[0].currentIndex, 1);
-        EXPECT_EQ(imageLists[0].caretIndex, caret);
+        EXPECT_EQ(listStates[0].caretIndex, caret);
         EXPECT_EQ(close_and_read().list(slot::listEntries + 0), images_at(c.order));
     }
 }
@@ -239,8 +239,8 @@ TEST_F(ListPanelTest, ShowCurrentEntriesOfEveryList) {
     EXPECT_EQ(selection(0), std::vector<int>{2});
     EXPECT_EQ(selection(3), std::vector<int>{1});
     EXPECT_TRUE(selection(5).empty());
-    EXPECT_EQ(imageLists[0].caretIndex, 2);
-    EXPECT_EQ(imageLists[3].caretIndex, 1);
+    EXPECT_EQ(listStates[0].caretIndex, 2);
+    EXPECT_EQ(listStates[3].caretIndex, 1);
     EXPECT_EQ(ui.text(ID_PREVIEW_SIZE), L"32 x 24");
 }
 

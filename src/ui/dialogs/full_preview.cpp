@@ -28,7 +28,7 @@ void show_full_preview(const CalendarSettings* calendar) {
     if (fullPreview) DestroyWindow(fullPreview);
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);
-    if (!sameImageAllMonitors) fill_monitor_paths_from_list(shownList, imageLists[shownList].caretIndex);
+    if (!sameImageAllMonitors) fill_monitor_paths_from_list(shownList, listStates[shownList].caretIndex);
     // Not rotated to the desktop origin: the window starts at the virtual origin.
     if (load_image(&monitorImagePaths[0])) {
         if (compose_wallpaper(sameImageAllMonitors, nullptr, nullptr, nullptr, calendar))

@@ -8,11 +8,12 @@
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/lists/preview.h"
-#include "wallpaper/entry_width.h"
+#include "ui/lists/entry_width.h"
 #include "wallpaper/selection.h"
 
 int shownList;
 HWND listBoxes[IMAGE_LIST_COUNT];
+ListBoxState listStates[IMAGE_LIST_COUNT];
 HWND tabControl;
 
 static bool no_modifier_or_button(WPARAM wParam) {
@@ -93,18 +94,25 @@ void create_hidden_list_boxes() {
     }
 }
 
-void measure_list(int i) { measure_all_entries(&imageLists[i]); }
+void measure_list(int i) { listStates[i].widestText = widest_entry(&imageLists[i], 0); }
+
+void widen_list(int i, int32_t first) {
+    int32_t widest = widest_entry(&imageLists[i], first);
+    if (widest > listStates[i].widestText) listStates[i].widestText = widest;
+}
 
 void refresh_list_box(int i) {
     if (!listBoxes[i]) return;
     SendMessageW(listBoxes[i], LB_SETCOUNT, (WPARAM)imageLists[i].count, 0);
     // The two client-edge borders.
-    SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, (WPARAM)(imageLists[i].widestText + 4), 0);
+    SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, (WPARAM)(listStates[i].widestText + 4), 0);
 }
 
 void show_loaded_list(int i) {
     HWND box = listBoxes[i];
     const ImageList* list = &imageLists[i];
+    // The preview follows the same image as the current index.
+    listStates[i].caretIndex = list->currentIndex;
     // An empty list box shows its list as it was made.
     if (box && list->count > 0) {
         // Count, range, selection and scrolling each redraw the list box:
@@ -135,7 +143,7 @@ void show_list(int index) {
         ShowWindow(listBoxes[index], SW_SHOW);
         SetFocus(listBoxes[index]);
     }
-    if (imageLists[index].caretIndex < 0) {
+    if (listStates[index].caretIndex < 0) {
         release_preview_image();
     } else {
         show_preview_of_selected_item();

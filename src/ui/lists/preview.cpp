@@ -34,13 +34,13 @@ void show_preview_of_selected_item() {
     ImageList* list = &imageLists[shownList];
     HWND box = listBoxes[shownList];
     if (!box) return;
-    list->caretIndex = (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0);
-    if (SendMessageW(box, LB_GETSEL, (WPARAM)list->caretIndex, 0) < 1) {
+    int32_t& caret = listStates[shownList].caretIndex;
+    caret = (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0);
+    if (SendMessageW(box, LB_GETSEL, (WPARAM)caret, 0) < 1) {
         SendMessageW(box, LB_SETSEL, FALSE, -1);
-        SendMessageW(box, LB_SETSEL, TRUE, (LPARAM)list->caretIndex);
+        SendMessageW(box, LB_SETSEL, TRUE, (LPARAM)caret);
     }
-    const WideString* entry =
-        list->caretIndex >= 0 && list->caretIndex < list->count ? list->items[list->caretIndex] : &list->emptyText;
+    const WideString* entry = caret >= 0 && caret < list->count ? list->items[caret] : &list->emptyText;
     if (previewImagePath.length != 0 && same_text_nocase(&previewImagePath, entry)) return;
 
     release_preview_image();
