@@ -52,7 +52,9 @@ HWND create_main_window() {
 static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
 
 // Enables the controls of both panels whose use depends on the settings: the
-// order buttons, 1052, 1060-1065 and 1067, 1072 and 1073.
+// order buttons (not with random order), the calendar settings (with the
+// calendar), the scaling controls and the same-image box (not when tiling),
+// once a day (with the start-up shortcut) and calendar only (with all three).
 static void apply_enabled_rules() {
     HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
     for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
