@@ -151,7 +151,7 @@ void refresh_options_panel() {
 
 // Apply, and a double-click in a list box: the wallpaper changes to the entry
 // under the shown list box's caret.
-static void apply_caret_entry() {
+static void apply_selected_entry() {
     HWND box = listBoxes[shownList];
     if (!box) return;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -173,7 +173,7 @@ static void on_button(HWND panel, int id) {
         return;
     }
     switch (id) {
-        case ID_APPLY: apply_caret_entry(); break;
+        case ID_APPLY: apply_selected_entry(); break;
         case ID_FULL_PREVIEW: show_full_preview(); break;
         case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
         case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
