@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/temp_folder.h"
 #include "timing_win.h"
+#include "ui/lists/entry_width.h"
 #include "wallpaper/folder_scan.h"
 
 static const int FILES = 10000;
@@ -74,7 +75,10 @@ static double add_folder_time(const std::wstring& folder) {
     free_list(list);
     double start = now_ms();
     int32_t added = add_folder_images(folder.c_str(), false, list);
+    // The list box's scroll range follows, as after every add.
+    volatile int32_t widest = widest_entry(list, 0);
     double t = now_ms() - start;
+    (void)widest;
     if (added != FILES) fprintf(stderr, "added %d of %d files\n", added, FILES);
     return t;
 }

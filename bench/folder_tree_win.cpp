@@ -18,6 +18,7 @@
 #include "base/settings.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
+#include "ui/common/control_ids.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/folder_tree/folder_tree.h"
 #include "ui/folder_tree/folder_tree_worker.h"

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         GetClientRect(GetDlgItem(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_PREVIEW), &panel);
         release_preview_image();
         start = now_ms();
-        load_preview_image(&path, (uint32_t)panel.right, (uint32_t)panel.bottom);
+        load_preview_image(&path, (uint32_t)panel.right, (uint32_t)panel.bottom, &previewImageInfo, &previewImagePixels,
+                           &previewImageWidth, &previewImageHeight);
         double reduced = now_ms() - start;
         start = now_ms();
         bool loaded = load_image(&path);

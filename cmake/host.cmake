@@ -89,8 +89,10 @@ foreach(src ${TOOL_SOURCES})
     target_link_libraries(${name} PRIVATE dorvex_core)
 endforeach()
 
-# No source file includes a header of a higher layer.
+# No source file includes a header of a higher layer, and no two folders of
+# src/ui include each other (layers_checker: the checker's own cases).
 add_test(NAME layers COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_layers.py ${CMAKE_SOURCE_DIR}/src)
+add_test(NAME layers_checker COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_layers_test.py)
 # Every help page is in the help project and its table of contents, and every
 # link between the pages leads somewhere.
 add_test(NAME help_pages COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_help.py ${CMAKE_SOURCE_DIR}/help)

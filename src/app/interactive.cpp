@@ -99,7 +99,7 @@ static DWORD WINAPI prepare_shell_icons_thread(void*) {
 }
 
 void start_interactive(SettingsReader* reader, int showCommand) {
-    shownList = valid_list_number(shownList);
+    shownList = valid_list_number(currentList);
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS;

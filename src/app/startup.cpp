@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/common/help.h"
+#include "ui/common/product.h"
 #include "ui/folder_tree/folder_tree.h"
 #include "ui/folder_tree/folder_tree_worker.h"
 #include <objbase.h>
@@ -45,7 +46,7 @@ bool locate_settings() {
     // The program runs only under its own name, whatever the case of the letters.
     const wchar_t* path = text_of(&settingsPath);
     const wchar_t* name = wcsrchr(path, L'\\');
-    if (!equals_ascii_nocase(name ? name + 1 : path, L"Dorvex")) return false;
+    if (!equals_ascii_nocase(name ? name + 1 : path, PRODUCT_NAME)) return false;
     strip_file_name(&settingsPath);
     SetCurrentDirectoryW(text_of(&settingsPath));
 
@@ -54,10 +55,10 @@ bool locate_settings() {
     // A store beside the executable keeps everything in that folder.
     if (is_file(text_of(&settingsPath))) return true;
 
-    // Without an application-data folder the path stays empty, and "Dorvex"
-    // lands in the current directory, the executable's folder.
+    // Without an application-data folder the path stays empty, and the
+    // product's folder lands in the current directory, the executable's folder.
     special_folder(&settingsPath, CSIDL_APPDATA);
-    path_append(&settingsPath, L"Dorvex", 6);
+    path_append(&settingsPath, PRODUCT_NAME, (sizeof PRODUCT_NAME / sizeof *PRODUCT_NAME) - 1);
     if (!is_directory(text_of(&settingsPath)) && !CreateDirectoryW(text_of(&settingsPath), nullptr)) return false;
     path_append(&settingsPath, STORE_NAME, 10);
     return true;

@@ -5,7 +5,7 @@
 
 void show_error_message(UINT textId) {
     wchar_t title[TEXT_BUFFER], text[TEXT_BUFFER];
-    load_text_buffer(30000, title);
+    load_text_buffer(TEXT_ERROR_TITLE, title);
     load_text_buffer(textId, text);
     // A wait cursor may still be showing from the operation that failed.
     SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));

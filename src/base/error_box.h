@@ -2,7 +2,14 @@
 #pragma once
 #include <windows.h>
 
+// The error box's title and the texts more than one part shows.
+enum : UINT {
+    TEXT_ERROR_TITLE = 30000,
+    TEXT_CANNOT_OPEN = 30002,     // a document could not be opened
+    TEXT_CANNOT_COMPOSE = 30003,  // the wallpaper could not be composed
+};
+
 // Message box owned by the main window (when there is one), title string
-// 30000, text string textId of the language module, error icon, brought to
-// the foreground.
+// TEXT_ERROR_TITLE, text string textId of the language module, error icon,
+// brought to the foreground.
 void show_error_message(UINT textId);

@@ -7,7 +7,6 @@
 #include <string.h>
 
 ImageList imageLists[IMAGE_LIST_COUNT];
-WideString lastFolder;
 
 // Items grow in steps of 128 pointers: one step for one more entry, as many
 // as a folder of new entries needs at once.
@@ -173,8 +172,6 @@ void load_list(SettingsReader* reader, uint32_t i, FilePresence* presence) {
     free_list(list);
     fill_from_store(list, reader, i, presence);
     if (list->currentIndex >= 0 && list->currentIndex >= list->count) list->currentIndex = 0;
-    // The preview follows the same image as the current index.
-    list->caretIndex = list->currentIndex;
 }
 
 void load_lists(SettingsReader* reader) {

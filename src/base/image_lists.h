@@ -21,14 +21,11 @@ struct ImageList {
     int32_t capacity;      // pointers allocated
     int32_t count;         // entries in use
     int32_t currentIndex;  // entry the last change used, -1 none
-    int32_t caretIndex;    // entry shown in the preview, -1 none
     WideString caption;    // tab text
-    int32_t widestText;    // pixels of the widest entry in the UI font, measured by the list box
     WideString emptyText;  // stands for an index outside 0..count-1
 };
 
 extern ImageList imageLists[IMAGE_LIST_COUNT];
-extern WideString lastFolder;  // folder last used to add files
 
 // Appends a copy of path unless it is empty or already listed (same length,
 // equal ignoring ASCII case). False when nothing was added.
@@ -55,8 +52,7 @@ void close_entry_block(EntryBlock* block);
 void free_entry(WideString* entry);
 void free_list(ImageList* list);
 // Fills all eight lists from the store at the interactive start: entries whose
-// file no longer exists are dropped, positions follow their images, and the
-// caret (the previewed entry) starts on the current entry.
+// file no longer exists are dropped and positions follow their images.
 void load_lists(SettingsReader* reader);
 // Fills list i as load_lists does, with the folder listings of presence
 // (shared by the lists read in one go).

@@ -84,3 +84,16 @@ void enumerate_monitors() {
 
     if (setAwareness && previous) setAwareness(previous);
 }
+
+RECT nearest_work_area(const RECT& area) {
+    RECT work = {};
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST);
+    if (monitor && GetMonitorInfoW(monitor, &info)) {
+        work = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    return work;
+}

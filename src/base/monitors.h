@@ -18,6 +18,10 @@ extern WideString monitorImagePaths[MAX_MONITORS];
 // system offers it). The monitor image paths are not touched.
 void enumerate_monitors();
 
+// The work area of the monitor nearest to the rectangle (the system's work
+// area of the primary monitor when no monitor can be read).
+RECT nearest_work_area(const RECT& area);
+
 // The pieces of the enumeration, for the system callback and for tests that
 // feed any layout. add_monitor stores one monitor in the next slot and says
 // whether there is room for another.

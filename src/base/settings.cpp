@@ -19,8 +19,8 @@
 #define INITIAL_STRING(x)                                                                                              \
     {}
 #define INITIAL_LIST(x) nullptr
-#define DEFINE_SETTING(name, kind, slot, fallback, load) SETTING_TYPE_##kind name = INITIAL_##kind(fallback);
-#define DEFINE_ARRAY(name, kind, slot, count, fallback, load) SETTING_TYPE_##kind name[count];
+#define DEFINE_SETTING(name, group, kind, slot, fallback, load) SETTING_TYPE_##kind name = INITIAL_##kind(fallback);
+#define DEFINE_ARRAY(name, group, kind, slot, count, fallback, load) SETTING_TYPE_##kind name[count];
 #define DEFINE_NOTHING(...)
 DORVEX_SETTINGS(DEFINE_SETTING, DEFINE_ARRAY, DEFINE_NOTHING, DEFINE_NOTHING, DEFINE_NOTHING)
 #undef AT_LOAD
@@ -30,7 +30,6 @@ DORVEX_SETTINGS(DEFINE_SETTING, DEFINE_ARRAY, DEFINE_NOTHING, DEFINE_NOTHING, DE
 
 MinImageSize minImageSizes[MIN_SIZE_PRESETS];
 
-int shownList;
 SYSTEMTIME today;
 bool listsEdited;
 
@@ -73,14 +72,14 @@ struct SettingVariable {
 #define FALLBACK_COLOUR(x) (int32_t)(x)
 #define FALLBACK_STRING(x) 0
 #define FALLBACK_LIST(x) 0
-#define VARIABLE_OF_SETTING(name, kind, n, fallback, load)                                                             \
+#define VARIABLE_OF_SETTING(name, group, kind, n, fallback, load)                                                      \
     {n,                                                                                                                \
      1,                                                                                                                \
      SLOT_KIND_##kind,                                                                                                 \
      load,                                                                                                             \
      [](uint32_t) -> void* { return &name; },                                                                          \
      [](uint32_t) -> int32_t { return FALLBACK_##kind(fallback); }},
-#define VARIABLE_OF_ARRAY(name, kind, n, count, fallback, load)                                                        \
+#define VARIABLE_OF_ARRAY(name, group, kind, n, count, fallback, load)                                                 \
     {n,                                                                                                                \
      count,                                                                                                            \
      SLOT_KIND_##kind,                                                                                                 \
@@ -182,7 +181,6 @@ static void load_list_captions_and_positions(SettingsReader* reader) {
         // Any negative position means none, as -1 does.
         int32_t position = read_int_slot(reader, slot::listPositions + i, -1);
         list->currentIndex = position < 0 ? -1 : position;
-        list->caretIndex = list->currentIndex;
     }
 }
 
@@ -214,7 +212,6 @@ void load_settings(SettingsReader* reader) {
 
     load_list_captions_and_positions(reader);
 
-    shownList = currentList;
     listsEdited = false;
     GetLocalTime(&today);
 }
@@ -281,7 +278,7 @@ static void write_variable(SettingsWriter* writer, uint32_t index) {
     }
 }
 
-static void write_full_save_slot(SettingsWriter* writer, uint32_t index) {
+static void write_full_save_slot(SettingsWriter* writer, uint32_t index, int32_t shownList) {
     switch (index) {
         case slot::disabledPlugins:  // only plug-ins still in the folder
             write_string_list_slot(writer, index, &disabledPlugins, &pluginFolder);
@@ -289,7 +286,7 @@ static void write_full_save_slot(SettingsWriter* writer, uint32_t index) {
         case slot::currentList:
             // With a fixed list, the list on show when the program closes is
             // the one the next changes use.
-            currentList = fixedList ? shownList : currentList;
+            if (fixedList && shownList != NO_LIST_SHOWN) currentList = shownList;
             write_int_slot(writer, index, currentList);
             break;
         case slot::lastChangeYear:
@@ -316,13 +313,51 @@ static void write_lists(SettingsWriter* writer) {
     }
 }
 
-bool save_settings() {
+bool save_settings(int32_t shownList) {
     SettingsWriter writer;
     open_settings_writer(&writer);
     if (writer.ready) {
-        for (uint8_t index : fullSaveOrder) write_full_save_slot(&writer, index);
+        for (uint8_t index : fullSaveOrder) write_full_save_slot(&writer, index, shownList);
         write_lists(&writer);
     }
     close_settings_writer(&writer);
     return writer.saved;
 }
+
+// ---------------------------------------------------------------- the calendar's record
+
+template <typename T>
+static void copy_value(T* to, const T* from) {
+    *to = *from;
+}
+static void copy_value(WideString* to, const WideString* from) { assign_copy(to, from); }
+template <typename T, size_t N>
+static void copy_value(T (*to)[N], const T (*from)[N]) {
+    memcpy(*to, *from, sizeof *to);
+}
+
+#define PAIR_GENERAL(name)
+#define PAIR_CALENDAR(name) pair(&record->name, &name);
+#define PAIR_OF_SETTING(name, group, kind, slot, fallback, load) PAIR_##group(name)
+#define PAIR_OF_ARRAY(name, group, kind, slot, count, fallback, load) PAIR_##group(name)
+#define PAIR_OF_NOTHING(...)
+// pair(field, the setting it holds) for every field of the record.
+template <typename Record, typename Pair>
+static void pair_calendar_fields(Record* record, Pair pair) {
+    DORVEX_SETTINGS(PAIR_OF_SETTING, PAIR_OF_ARRAY, PAIR_OF_NOTHING, PAIR_OF_NOTHING, PAIR_OF_NOTHING)
+}
+#undef PAIR_GENERAL
+#undef PAIR_CALENDAR
+#undef PAIR_OF_SETTING
+#undef PAIR_OF_ARRAY
+#undef PAIR_OF_NOTHING
+
+void read_calendar_settings(CalendarSettings* to) {
+    pair_calendar_fields(to, [](auto* field, auto* setting) { copy_value(field, setting); });
+}
+
+void write_calendar_settings(const CalendarSettings* from) {
+    pair_calendar_fields(from, [](auto* field, auto* setting) { copy_value(setting, field); });
+}
+
+void free_calendar_settings(CalendarSettings* record) { free_wide_string(&record->calFontFace); }

@@ -36,8 +36,8 @@ inline bool is_blob_kind(SlotKind kind) { return kind == SLOT_KIND_STRING || kin
 // The slot of every setting, named as the setting: slot::calFontSize,
 // slot::customColours + i, slot::minImageSizes_width + i, slot::listEntries + list.
 namespace slot {
-#define SLOT_OF_SETTING(name, kind, n, fallback, load) name = n,
-#define SLOT_OF_ARRAY(name, kind, n, count, fallback, load) name = n,
+#define SLOT_OF_SETTING(name, group, kind, n, fallback, load) name = n,
+#define SLOT_OF_ARRAY(name, group, kind, n, count, fallback, load) name = n,
 #define SLOT_OF_FIELD(array, field, kind, n, count, fallback, load) array##_##field = n,
 #define SLOT_OF_LISTS(name, kind, n) name = n,
 #define SLOT_OF_NOTHING(name, n) name = n,
@@ -58,8 +58,8 @@ struct SlotGroup {
     bool indexed;  // an array: the slots are name[0], name[1], ...
 };
 
-#define GROUP_OF_SETTING(name, kind, n, fallback, load) {#name, "", SLOT_KIND_##kind, n, 1, false},
-#define GROUP_OF_ARRAY(name, kind, n, count, fallback, load) {#name, "", SLOT_KIND_##kind, n, count, true},
+#define GROUP_OF_SETTING(name, group, kind, n, fallback, load) {#name, "", SLOT_KIND_##kind, n, 1, false},
+#define GROUP_OF_ARRAY(name, group, kind, n, count, fallback, load) {#name, "", SLOT_KIND_##kind, n, count, true},
 #define GROUP_OF_FIELD(array, field, kind, n, count, fallback, load)                                                   \
     {#array, "." #field, SLOT_KIND_##kind, n, count, true},
 #define GROUP_OF_LISTS(name, kind, n) {#name, "", SLOT_KIND_##kind, n, LIST_COUNT, true},

@@ -20,25 +20,19 @@ extern uint8_t* currentImagePixels;  // released by whoever replaces it
 // The current picture's own size, which every placement rule uses; the
 // pixels (currentImageInfo) may be a reduced decode of it.
 extern int32_t currentPictureWidth, currentPictureHeight;
-// The options panel's preview: previewImageInfo describes the pixels, which
-// may be a reduced decode; previewImageWidth x previewImageHeight is the
-// picture's own size.
-extern BitmapInfo256 previewImageInfo;
-extern uint8_t* previewImagePixels;
-extern WideString previewImagePath;
-extern int32_t previewImageWidth, previewImageHeight;
 
 // Decodes the file and publishes it as the current image; false leaves the
 // current image as it was. With a cover rule a JPEG is decoded at the
 // smallest scale that still covers what the rule asks for the picture's size.
 bool load_image(const WideString* path, const JpegCoverRule* coverRule = nullptr);
 
-// Decodes the file into the preview image (whose pixels the caller has
-// released) and leaves the current image alone. A JPEG is decoded at the
-// smallest scale that still covers coverWidth x coverHeight, so that a large
-// photo previews in a fraction of its full decode; every other format is
-// decoded at full size. False leaves no preview pixels.
-bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight);
+// Decodes the file for a preview into *info and *pixels (the caller's to
+// release), *width x *height getting the picture's own size, and leaves the
+// current image alone. A JPEG is decoded at the smallest scale that still
+// covers coverWidth x coverHeight, so that a large photo previews in a
+// fraction of its full decode; every other format is decoded at full size. False leaves every output as it was.
+bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight, BitmapInfo256* info,
+                        uint8_t** pixels, int32_t* width, int32_t* height);
 
 // The format by the file's first 8 bytes; FMT_UNREADABLE when the file cannot
 // be opened or holds fewer than 8 bytes.

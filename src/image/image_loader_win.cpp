@@ -11,10 +11,6 @@
 BitmapInfo256 currentImageInfo;
 uint8_t* currentImagePixels;
 int32_t currentPictureWidth, currentPictureHeight;
-BitmapInfo256 previewImageInfo;
-uint8_t* previewImagePixels;
-WideString previewImagePath;
-int32_t previewImageWidth, previewImageHeight;
 
 ImageFormat detect_image_type(const wchar_t* path) {
     FileHolder holder;
@@ -84,9 +80,9 @@ ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
 }
 
 // The built-in decoder of the file's format, the plug-ins when it has none or
-// fails. A JPEG with a cover box or rule is decoded reduced; a JPEG is
-// turned upright as its Exif block asks; *width x *height gets the picture's
-// own size as shown.
+// fails. A JPEG with a cover box or rule is decoded reduced; a JPEG is turned
+// upright as its Exif block asks; *width x *height gets the picture's own
+// size as shown.
 static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uint32_t coverHeight,
                                    const JpegCoverRule* coverRule, int32_t* width, int32_t* height) {
     ImageFormat format = detect_image_type(file);
@@ -135,11 +131,11 @@ bool load_image(const WideString* path, const JpegCoverRule* coverRule) {
     return true;
 }
 
-bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight) {
-    ImageRecord* record =
-        decode_picture(text_of(path), coverWidth, coverHeight, nullptr, &previewImageWidth, &previewImageHeight);
+bool load_preview_image(const WideString* path, uint32_t coverWidth, uint32_t coverHeight, BitmapInfo256* info,
+                        uint8_t** pixels, int32_t* width, int32_t* height) {
+    ImageRecord* record = decode_picture(text_of(path), coverWidth, coverHeight, nullptr, width, height);
     if (!record) return false;
-    take_record(record, &previewImageInfo, &previewImagePixels);
+    take_record(record, info, pixels);
     heap_free(record);
     return true;
 }

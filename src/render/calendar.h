@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "base/settings.h"
 
 // Size of the calendar box, set by compute_calendar_rect on every composition.
 extern int calendarWidth, calendarHeight;
@@ -19,13 +20,16 @@ struct CalendarCursor {
 // Sets the date every calendar of this run shows (today) to year-month-day,
 // with the weekday that date falls on.
 void set_today(int year, int month, int day);
+// Every drawing below follows the calendar settings it is given (the
+// settings in force, or a working copy for a preview).
+
 // The calendar font for this device context, at calFontSize points.
-HFONT create_calendar_font(HDC dc);
+HFONT create_calendar_font(HDC dc, const CalendarSettings& s);
 // Height of the calendar for the text extent (cx, cy) of "30".
-int calendar_height(int cx, int cy);
+int calendar_height(int cx, int cy, const CalendarSettings& s);
 // Top-left corner in composed-bitmap coordinates; sets calendarWidth and calendarHeight.
-POINT compute_calendar_rect();
+POINT compute_calendar_rect(const CalendarSettings& s);
 // Darkens the calendar box in the composed bitmap's pixels (calDimming).
-void dim_calendar_background(uint8_t* bits, int left, int top);
-void draw_calendar(HDC dc, int left, int top);
-void draw_month(CalendarCursor* cursor, int left);
+void dim_calendar_background(uint8_t* bits, int left, int top, const CalendarSettings& s);
+void draw_calendar(HDC dc, int left, int top, const CalendarSettings& s);
+void draw_month(CalendarCursor* cursor, int left, const CalendarSettings& s);

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "base/settings.h"
 
 // The composed bitmap (a DIB section); whoever asked for the composition
 // releases it.
@@ -44,9 +45,11 @@ bool load_monitor_image(int monitor, bool sameImage);
 // with sameImage, else the monitors drawn. The current image's pixels are
 // released in every outcome. bitsOut and failure (either may be null) receive
 // the bitmap's pixels and what failed. nextImage (may be null) offers further
-// candidates for a later monitor whose image cannot be read.
+// candidates for a later monitor whose image cannot be read. The calendar
+// (when calendarEnabled) follows calendar, or the settings in force when that
+// is null.
 int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure = nullptr,
-                      NextMonitorImage nextImage = nullptr);
+                      NextMonitorImage nextImage = nullptr, const CalendarSettings* calendar = nullptr);
 // Shifts the composed bitmap so that desktop point (0, 0) becomes its top-left
 // pixel; bits is replaced by the new bitmap's pixels. False when the second
 // bitmap cannot be made (the first one stays).

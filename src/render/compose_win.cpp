@@ -353,7 +353,8 @@ static int draw_monitor_images(const Canvas& canvas, bool sameImage, ComposeFail
     return count;
 }
 
-int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure, NextMonitorImage nextImage) {
+int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure, NextMonitorImage nextImage,
+                      const CalendarSettings* calendar) {
     ComposeFailure failed = COMPOSE_COMPLETE;
     if (!failure) failure = &failed;
     *failure = COMPOSE_COMPLETE;
@@ -380,9 +381,13 @@ int compose_wallpaper(bool sameImage, uint8_t** bitsOut, ComposeFailure* failure
     if (*failure == COMPOSE_COMPLETE) {
         GdiFlush();  // the dimming reads and writes the pixels directly
         if (calendarEnabled) {
-            POINT corner = compute_calendar_rect();
-            dim_calendar_background(canvas.bits, corner.x, corner.y);
-            draw_calendar(canvas.dc, corner.x, corner.y);
+            CalendarSettings inForce = {};
+            if (!calendar) read_calendar_settings(&inForce);
+            const CalendarSettings& s = calendar ? *calendar : inForce;
+            POINT corner = compute_calendar_rect(s);
+            dim_calendar_background(canvas.bits, corner.x, corner.y, s);
+            draw_calendar(canvas.dc, corner.x, corner.y, s);
+            free_calendar_settings(&inForce);
         }
         count = (tile || sameImage) ? 1 : monitor_count;
     }

@@ -1,12 +1,13 @@
 // The holiday sources of the day table: the built-in rules and the user's
 // Holiday.txt beside the settings store.
 #pragma once
+#include "base/settings.h"
 #include "base/wide_string.h"
 #include "render/dates.h"
 
 // Fills row `month` of dayTypes, later steps winning: Saturdays, the built-in
-// holidays (builtinHolidays), the holidays of Holiday.txt (holidayFile), Sundays.
-void fill_day_types(int w1, int year, int month);
+// holidays (s.builtinHolidays), the holidays of Holiday.txt (s.holidayFile), Sundays.
+void fill_day_types(int w1, int year, int month, const CalendarSettings& s);
 // Marks every day d of the month whose key d in section [month] reads 1.
 void mark_file_holidays(int year, int month);
 

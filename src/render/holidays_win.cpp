@@ -27,10 +27,10 @@ void mark_file_holidays(int year, int month) {
     free_wide_string(&path);
 }
 
-void fill_day_types(int w1, int year, int month) {
+void fill_day_types(int w1, int year, int month, const CalendarSettings& s) {
     mark_saturdays(w1, month);
-    if (builtinHolidays) mark_builtin_holidays(w1, year, month);
-    if (holidayFile) mark_file_holidays(year, month);
+    if (s.builtinHolidays) mark_builtin_holidays(w1, year, month);
+    if (s.holidayFile) mark_file_holidays(year, month);
     mark_sundays(w1, month);
 }
 

@@ -6,7 +6,6 @@
 #include "base/paths.h"
 #include "image/image_size.h"
 #include "image/susie_host.h"
-#include "wallpaper/entry_width.h"
 #include "wallpaper/folder_scan_rules.h"
 #include "wallpaper/list_appender.h"
 #include "wallpaper/logical_sort.h"
@@ -239,9 +238,6 @@ static int32_t append_names(FolderScan* scan, const wchar_t** order, uint32_t co
         count = fresh;
     }
     expect_entries(&scan->appender, count, characters);
-    EntryMeasure measure;
-    begin_measuring(&measure);
-    int32_t folderWidth = table_width(&measure, scan->path.data, scan->folderLength);
     int32_t added = 0;
     for (uint32_t i = 0; i < count; i++) {
         uint32_t length = (uint32_t)wcslen(order[i]);
@@ -250,12 +246,7 @@ static int32_t append_names(FolderScan* scan, const wchar_t** order, uint32_t co
                                          path_hash(folderHash, order[i], length)))
             continue;
         added++;
-        int32_t nameWidth = folderWidth < 0 ? -1 : table_width(&measure, order[i], length);
-        int32_t width =
-            nameWidth < 0 ? text_width(&measure, scan->path.data, scan->path.length) : folderWidth + nameWidth;
-        if (width > list->widestText) list->widestText = width;
     }
-    end_measuring(&measure);
     return added;
 }
 

@@ -4,13 +4,9 @@
 #include <string.h>
 #include "base/heap.h"
 #include "base/settings.h"
-#include "wallpaper/entry_width.h"
 #include "wallpaper/logical_sort.h"
 
 void remove_entries(ImageList* list, const int32_t* selected, uint32_t n) {
-    bool widestRemoved = false;
-    EntryMeasure measure;
-    begin_measuring(&measure);
     for (uint32_t k = n; k-- > 0;) {
         int32_t e = selected[k];
         if (e < 0 || e >= list->count) continue;
@@ -18,19 +14,14 @@ void remove_entries(ImageList* list, const int32_t* selected, uint32_t n) {
             list->currentIndex = -1;
         else if (e < list->currentIndex)
             list->currentIndex--;
-        WideString* entry = list->items[e];
-        if (text_width(&measure, entry->data, entry->length) == list->widestText) widestRemoved = true;
-        free_entry(entry);
+        free_entry(list->items[e]);
         memmove(list->items + e, list->items + e + 1, (size_t)(list->count - e - 1) * sizeof *list->items);
         list->items[--list->count] = nullptr;
     }
-    end_measuring(&measure);
-    if (widestRemoved) measure_all_entries(list);
     if (list->currentIndex >= list->count) {
         list->currentIndex = -1;
         listsEdited = true;
     }
-    if (list->caretIndex >= list->count) list->caretIndex = -1;
 }
 
 static void swap_entries(ImageList* list, int32_t a, int32_t b) {
@@ -59,9 +50,8 @@ bool move_entries_down(ImageList* list, int32_t* selected, uint32_t n) {
     return true;
 }
 
-static void forget_positions(ImageList* list) {
+static void forget_current(ImageList* list) {
     list->currentIndex = -1;
-    list->caretIndex = -1;
     listsEdited = true;
 }
 
@@ -69,7 +59,7 @@ static const wchar_t* entry_text(const void* item) { return text_of((const WideS
 
 void sort_entries(ImageList* list) {
     if (list->count > 1) sort_logical((const void**)list->items, (uint32_t)list->count, entry_text);
-    forget_positions(list);
+    forget_current(list);
 }
 
 void shuffle_entries(ImageList* list) {
@@ -89,11 +79,10 @@ void shuffle_entries(ImageList* list) {
         heap_free(old);
         list->items = shuffled;
     }
-    forget_positions(list);
+    forget_current(list);
 }
 
 void clear_entries(ImageList* list) {
     free_list(list);
-    list->widestText = 0;
-    forget_positions(list);
+    forget_current(list);
 }

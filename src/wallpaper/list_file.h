@@ -7,7 +7,7 @@
 #include "base/image_lists.h"
 
 // Appends every entry of the list file that names an existing file or folder
-// and is not listed yet, widening widestText to them. False, with nothing added, when the file cannot be
+// and is not listed yet. False, with nothing added, when the file cannot be
 // opened, does not begin with the byte-order mark, or its size is 0, unknown
 // or 2 GiB or more.
 bool read_list_file(const wchar_t* path, ImageList* list);

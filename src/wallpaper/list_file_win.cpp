@@ -5,7 +5,6 @@
 #include "base/file_holder.h"
 #include "base/heap.h"
 #include "base/paths.h"
-#include "wallpaper/entry_width.h"
 #include "wallpaper/list_appender.h"
 #include "wallpaper/list_file_text.h"
 
@@ -40,7 +39,6 @@ bool read_list_file(const wchar_t* path, ImageList* list) {
         close_file_holder(&holder);
         return false;
     }
-    int32_t first = list->count;
     ListAppender appender;
     begin_appending(&appender, list);
     ListTextSplitter splitter;
@@ -51,7 +49,6 @@ bool read_list_file(const wchar_t* path, ImageList* list) {
     end_appending(&appender);
     heap_free(chunk);
     close_file_holder(&holder);
-    widen_to_entries(list, first);
     return true;
 }
 

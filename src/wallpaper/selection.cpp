@@ -8,7 +8,6 @@
 #include "base/heap.h"
 #include "base/monitors.h"
 #include "base/settings_store.h"
-#include "image/image_loader.h"
 #include "render/dates.h"
 #include "wallpaper/apply_wallpaper.h"
 #include "base/image_lists.h"
@@ -150,8 +149,8 @@ bool fill_monitor_paths_from_store(int32_t position, int32_t count) {
     return found;
 }
 
-void fill_monitor_paths_from_list(int32_t position) {
-    const ImageList* list = &imageLists[valid_list_number(shownList)];
+void fill_monitor_paths_from_list(int32_t listNumber, int32_t position) {
+    const ImageList* list = &imageLists[valid_list_number(listNumber)];
     fill_further_monitors(list, list_entry_at, position, list->count, false);
 }
 
@@ -229,17 +228,17 @@ bool record_change(int32_t result) {
     return writer.saved;
 }
 
-void apply_shown_list_entry(int32_t position) {
-    shownList = valid_list_number(shownList);
-    ImageList* list = &imageLists[shownList];
+void apply_shown_list_entry(int32_t listNumber, int32_t position, const WideString* picture) {
+    listNumber = valid_list_number(listNumber);
+    ImageList* list = &imageLists[listNumber];
     // An entry without a preview could not be read: the change then says so.
-    const wchar_t* first = previewImagePath.length ? text_of(&previewImagePath) : list_entry_at(list, position);
+    const wchar_t* first = picture->length ? text_of(picture) : list_entry_at(list, position);
     if (!first[0]) return;
     list->currentIndex = position;
-    currentList = shownList;
+    currentList = listNumber;
     GetLocalTime(&today);
     assign(&monitorImagePaths[0], first);
-    if (!sameImageAllMonitors) fill_monitor_paths_from_list(list->currentIndex);
+    if (!sameImageAllMonitors) fill_monitor_paths_from_list(listNumber, list->currentIndex);
     ChangeOutcome outcome;
     apply_wallpaper(sameImageAllMonitors, record_change, &outcome, sameImageAllMonitors ? nullptr : next_entry_for_monitor);
     for (int k = 0; k < MAX_MONITORS; ++k) free_wide_string(&monitorImagePaths[k]);

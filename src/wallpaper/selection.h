@@ -27,16 +27,17 @@ int32_t random_entry_position(uint32_t r, int32_t n);
 // monitor 0 with the entry at position; false when that entry is no file.
 bool fill_monitor_paths_from_store(int32_t position, int32_t count);
 
-// Fills monitor image paths 1.. from the in-memory list shownList, starting
+// Fills monitor image paths 1.. from the in-memory list listNumber, starting
 // after position.
-void fill_monitor_paths_from_list(int32_t position);
+void fill_monitor_paths_from_list(int32_t listNumber, int32_t position);
 
-// The interactive change: the previewed image on monitor 0 (without a
-// preview, the entry at position), the entries after position of the shown
-// list on the others; position becomes the list's current entry. A change
-// that fails says so in an error box (30003 not composed, 30100 not saved,
-// 30101 not recorded).
-void apply_shown_list_entry(int32_t position);
+// The interactive change on the list the main window shows: picture (the
+// previewed entry; without a preview, the entry at position) on monitor 0,
+// the list's entries after position on the others; position becomes the
+// list's current entry and the list the current list. A change that fails
+// says so in an error box (30003 not composed, 30100 not saved, 30101 not
+// recorded).
+void apply_shown_list_entry(int32_t listNumber, int32_t position, const WideString* picture);
 
 // Writes the change record (list, its position, images consumed, today) when
 // result is not 0; true when the store took it.

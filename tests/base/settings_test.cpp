@@ -88,8 +88,8 @@ TEST_F(SettingsModel, LoadRulesCorrectStoredValues) {
         {slot::largeDialogFont, 0x10, [] { return (int)largeDialogFont; }, 0},
         {slot::minImageSizeIndex, 9, [] { return minImageSizeIndex; },
          9},  // checked at the interactive start, not here
-        {slot::currentList, 5, [] { return shownList; }, 5},
-        {slot::listPositions, 7, [] { return imageLists[0].caretIndex; }, 7},
+        {slot::currentList, 5, [] { return currentList; }, 5},
+        {slot::listPositions, 7, [] { return imageLists[0].currentIndex; }, 7},
         {slot::windowClientWidth, 100, [] { return windowClientWidth; }, 645},
         {slot::windowClientHeight, 900, [] { return windowClientHeight; }, 900},
         {slot::windowMaximized, 3, [] { return (int)windowMaximized; }, 1},
@@ -372,9 +372,8 @@ TEST_F(SettingsModel, FixedListSavesTheShownListAndEditedListsResetTheYear) {
         load(StoreBuilder().integer(slot::lastChangeYear, 2024).bytes());
         fixedList = c.fixed;
         listsEdited = c.edited;
-        shownList = c.shown;
         currentList = c.current;
-        ASSERT_TRUE(save_settings());
+        ASSERT_TRUE(save_settings(c.shown));
         ParsedStore s = stored();
         EXPECT_TRUE(s.has_int(slot::currentList, c.savedList)) << c.fixed << c.edited;
         EXPECT_TRUE(s.has_int(slot::lastChangeYear, c.savedYear)) << c.fixed << c.edited;

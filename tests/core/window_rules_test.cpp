@@ -72,13 +72,27 @@ TEST(WindowRules, FirstShowCommand) {
         EXPECT_EQ(first_show_command(c.given, c.storedMaximized), c.shown) << c.given << " " << c.storedMaximized;
 }
 
+// The tabs take the controls' height up to the band above the list boxes,
+// centred in it, whatever the UI font.
+TEST(WindowRules, TabsFitTheirBand) {
+    struct Case {
+        int32_t controlHeight, top, height;
+    } cases[] = {{20, 3, 20}, {22, 2, 22}, {25, 0, 25}, {26, 0, 26}, {28, 0, 26}, {40, 0, 26}};
+    for (const Case& c : cases) {
+        MainLayout layout = main_layout(800, 600, c.controlHeight);
+        EXPECT_EQ(layout.tabs.top, c.top) << c.controlHeight;
+        EXPECT_EQ(box_height(layout.tabs), c.height) << c.controlHeight;
+        EXPECT_LE(layout.tabs.bottom, layout.listBox.top) << c.controlHeight;
+    }
+}
+
 TEST(WindowRules, LayoutFollowsTheClientSize) {
     struct Case {
         int32_t width, height;
     } cases[] = {{645, 558}, {1000, 558}, {645, 900}, {1913, 1017}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        MainLayout layout = main_layout(c.width, c.height, 2, 22);
+        MainLayout layout = main_layout(c.width, c.height, 22);
         expect_box(layout.tabs, 8, 2, c.width - 116, 24);
         expect_box(layout.listBox, 8, 26, c.width - 116, c.height - 166);
         EXPECT_EQ(layout.listPanelX, c.width - 108);

@@ -218,14 +218,17 @@ TEST(ImageLoader, ExifOrientationTurnsEveryView) {
 
     WideString s = {};
     assign(&s, path.c_str());
-    ASSERT_TRUE(load_preview_image(&s, 20, 40));  // a quarter of the shown size still covers it
+    BitmapInfo256 previewInfo = {};
+    uint8_t* previewPixels = nullptr;
+    int32_t previewWidth = 0, previewHeight = 0;
+    // A quarter of the shown size still covers it.
+    ASSERT_TRUE(load_preview_image(&s, 20, 40, &previewInfo, &previewPixels, &previewWidth, &previewHeight));
     free_wide_string(&s);
-    EXPECT_EQ(previewImageWidth, 80);
-    EXPECT_EQ(previewImageHeight, 160);
-    EXPECT_EQ(previewImageInfo.bmiHeader.biWidth, 20);
-    expect_turned(previewImageInfo.bmiHeader, previewImagePixels, "preview");
-    pixels_free(previewImagePixels);
-    previewImagePixels = nullptr;
+    EXPECT_EQ(previewWidth, 80);
+    EXPECT_EQ(previewHeight, 160);
+    EXPECT_EQ(previewInfo.bmiHeader.biWidth, 20);
+    expect_turned(previewInfo.bmiHeader, previewPixels, "preview");
+    pixels_free(previewPixels);
 
     int32_t shownWidth, shownHeight;
     EXPECT_EQ(read_image_size(path.c_str(), &shownWidth, &shownHeight), FMT_JPEG);

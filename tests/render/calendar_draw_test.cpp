@@ -90,8 +90,9 @@ protected:
 
     // Draws the calendar where the composition would and keeps its layout.
     void draw() {
-        corner = compute_calendar_rect();
-        HFONT font = create_calendar_font(dc);
+        CalendarInForce in;
+        corner = compute_calendar_rect(in.s);
+        HFONT font = create_calendar_font(dc, in.s);
         HGDIOBJ old = SelectObject(dc, font);
         SIZE extent;
         GetTextExtentPoint32W(dc, L"30", 2, &extent);
@@ -100,8 +101,8 @@ protected:
         cellW = extent.cx + calColumnGap;
         cellH = extent.cy + calRowGap;
         GdiFlush();
-        dim_calendar_background(bits, corner.x, corner.y);
-        draw_calendar(dc, corner.x, corner.y);
+        dim_calendar_background(bits, corner.x, corner.y, in.s);
+        draw_calendar(dc, corner.x, corner.y, in.s);
         GdiFlush();
     }
 
@@ -136,8 +137,9 @@ TEST_F(CalendarDrawing, DimmingHalvesTheBoxOnly) {
     for (int mode : {3, 0}) {
         calDimming = mode;
         fill(255);
-        corner = compute_calendar_rect();
-        dim_calendar_background(bits, corner.x, corner.y);
+        CalendarInForce in;
+        corner = compute_calendar_rect(in.s);
+        dim_calendar_background(bits, corner.x, corner.y, in.s);
         int wrong = 0;
         for (int y = 0; y < desktop_height; ++y)
             for (int x = 0; x < desktop_width; ++x) {

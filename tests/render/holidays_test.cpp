@@ -12,7 +12,7 @@ namespace {
 // 1 Saturday, 2 holiday, 3 Sunday.
 std::string classify(int year, int month) {
     clear_day_types();
-    fill_day_types(first_weekday(year, month), year, month);
+    fill_day_types(first_weekday(year, month), year, month, CalendarInForce().s);
     std::string s;
     for (int d = 1; d <= days_in_month(year, month); ++d) s += (char)('0' + dayTypes[month][d]);
     return s;
@@ -135,7 +135,7 @@ TEST_F(Holidays, FileAddsDaysWhoseValueIsOne) {
     };
     for (const Case& c : cases) {
         clear_day_types();
-        fill_day_types(first_weekday(c.year, c.month), c.year, c.month);
+        fill_day_types(first_weekday(c.year, c.month), c.year, c.month, CalendarInForce().s);
         EXPECT_EQ(dayTypes[c.month][c.day], c.type) << c.year << "-" << c.month << "-" << c.day;
     }
 

@@ -18,6 +18,13 @@
 #include "support/monitor_layout.h"
 #include "support/temp_folder.h"
 
+// The calendar settings in force as the renderer takes them, for one drawing.
+struct CalendarInForce {
+    CalendarSettings s = {};
+    CalendarInForce() { read_calendar_settings(&s); }
+    ~CalendarInForce() { free_calendar_settings(&s); }
+};
+
 struct RenderSettings {
     bool calendarEnabled, enlargeSmall, shrinkLarge, enlargeKeepAspect, enlargeFit, shrinkKeepAspect, shrinkFit, tile,
         useWorkArea, calTodayFrameInvert, calFontItalic, calShowYear, calYearAfterMonth, calMonthNames,

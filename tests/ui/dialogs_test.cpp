@@ -18,7 +18,6 @@
 #include "support/shell_recording.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/product.h"
-#include "ui/dialogs/calendar_settings.h"
 #include "ui/dialogs/full_preview.h"
 #include "ui/ui_session.h"
 #include "ui/window_pixels.h"

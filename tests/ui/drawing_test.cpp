@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <string>
 #include "base/app_state.h"
 #include "base/fonts.h"
+#include "base/image_lists.h"
 #include "base/language.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/subclasses.h"
 #include "ui/common/ui_measures.h"
+#include "ui/lists/entry_width.h"
 
 namespace {
 
@@ -273,3 +276,31 @@ TEST_F(DrawingTest, SeparatorRunsFromTheLabelsTextToItsRightEdge) {
 }
 
 }  // namespace
+
+// The widest entry is the system's own measure of the widest path in the UI
+// font, for texts the table of widths sums and for those it leaves to the
+// system (a combining mark), from the first entry given on.
+TEST_F(DrawingTest, WidestEntryIsTheSystemsMeasure) {
+    const std::wstring paths[] = {L"C:\\a.jpg", L"C:\\pictures\\e\u0301t\u00e9 long name.gif", L"C:\\b\\c.png"};
+    ImageList list = {};
+    for (const std::wstring& p : paths) {
+        WideString w = {};
+        assign(&w, p.c_str());
+        ASSERT_TRUE(add_entry(&list, &w));
+        free_wide_string(&w);
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, uiFont);
+    auto system_width = [&](const std::wstring& p) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, p.c_str(), (int)p.size(), &size);
+        return (int32_t)size.cx;
+    };
+    EXPECT_EQ(widest_entry(&list, 0),
+              std::max({system_width(paths[0]), system_width(paths[1]), system_width(paths[2])}));
+    EXPECT_EQ(widest_entry(&list, 2), system_width(paths[2]));
+    EXPECT_EQ(widest_entry(&list, 3), 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    free_list(&list);
+}

@@ -11,6 +11,7 @@
 #include "support/dialog_watch.h"
 #include "ui/common/control_ids.h"
 #include "ui/folder_tree/context_menu.h"
+#include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/tree_probe.h"
 

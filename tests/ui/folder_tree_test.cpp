@@ -9,8 +9,8 @@
 #include "support/dialog_watch.h"
 #include "ui/common/control_ids.h"
 #include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_answers.h"
 #include "ui/folder_tree/folder_tree_changes.h"
-#include "ui/folder_tree/folder_tree_worker.h"
 #include "ui/tree_probe.h"
 
 using namespace ui_test;

@@ -16,6 +16,8 @@
 #include "support/dialog_watch.h"
 #include "support/files.h"
 #include "ui/common/control_ids.h"
+#include "ui/lists/folder_adding.h"
+#include "ui/lists/list_boxes.h"
 #include "ui/panels/list_commands.h"
 #include "ui/ui_session.h"
 
@@ -157,12 +159,12 @@ TEST_F(ListPanelTest, MovingUpAndDown) {
         SCOPED_TRACE(c.what);
         start_with(4, 1);
         select(c.selected);
-        int caret = imageLists[0].caretIndex;
+        int caret = listStates[0].caretIndex;
         ui.click(c.button);
         EXPECT_EQ(entries_of(0), images_at(c.order));
         EXPECT_EQ(selection(), c.selectedAfter);
         EXPECT_EQ(imageLists[0].currentIndex, 1);
-        EXPECT_EQ(imageLists[0].caretIndex, caret);
+        EXPECT_EQ(listStates[0].caretIndex, caret);
         EXPECT_EQ(close_and_read().list(slot::listEntries + 0), images_at(c.order));
     }
 }
@@ -237,8 +239,8 @@ TEST_F(ListPanelTest, ShowCurrentEntriesOfEveryList) {
     EXPECT_EQ(selection(0), std::vector<int>{2});
     EXPECT_EQ(selection(3), std::vector<int>{1});
     EXPECT_TRUE(selection(5).empty());
-    EXPECT_EQ(imageLists[0].caretIndex, 2);
-    EXPECT_EQ(imageLists[3].caretIndex, 1);
+    EXPECT_EQ(listStates[0].caretIndex, 2);
+    EXPECT_EQ(listStates[3].caretIndex, 1);
     EXPECT_EQ(ui.text(ID_PREVIEW_SIZE), L"32 x 24");
 }
 

@@ -14,6 +14,7 @@
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"
@@ -648,7 +649,7 @@ TEST_F(ListsTest, TabsAndSelectionsMoveThePreview) {
     set_caret(2, 2);
     notify(2, LBN_SELCHANGE);
     EXPECT_EQ(std::wstring(text_of(&previewImagePath)), images[2]);
-    EXPECT_EQ(imageLists[2].caretIndex, 2);
+    EXPECT_EQ(listStates[2].caretIndex, 2);
 
     // A list without a caret entry empties the preview.
     ui.select_tab(5);

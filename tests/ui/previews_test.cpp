@@ -14,6 +14,7 @@
 #include "support/monitor_layout.h"
 #include "ui/common/control_ids.h"
 #include "ui/dialogs/full_preview.h"
+#include "ui/lists/preview.h"
 #include "ui/panels/preview_window.h"
 #include "ui/ui_session.h"
 #include "ui/window_pixels.h"

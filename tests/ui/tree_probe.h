@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
+#include "ui/common/control_ids.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/folder_tree/folder_tree.h"
 #include "ui/ui_session.h"

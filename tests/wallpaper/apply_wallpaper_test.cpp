@@ -289,7 +289,7 @@ TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
     }
     imageLists[0].currentIndex = -1;
     sameImageAllMonitors = true;
-    shownList = 0;
+    WideString picture = {};  // the previewed entry, empty without a preview
     WideString language = {};
     assign(&language, L"English");
     ASSERT_TRUE(load_language_module(&language));
@@ -303,15 +303,15 @@ TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
                  {30100, {0, 0, 64, 48}, 0, true, true}};
     for (const Case& c : cases) {
         set_monitors({c.monitor});
-        if (c.preview) assign(&previewImagePath, entries[c.entry].c_str());
-        else free_wide_string(&previewImagePath);
+        if (c.preview) assign(&picture, entries[c.entry].c_str());
+        else free_wide_string(&picture);
         HANDLE held = c.held ? CreateFileW(wallpaper_file().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
                              : INVALID_HANDLE_VALUE;
         WideString expected = {};
         load_text(c.text, &expected);
         DialogWatch watch;
         watch.expect(dialog_query(), pressing(L"OK"));
-        apply_shown_list_entry(c.entry);
+        apply_shown_list_entry(0, c.entry, &picture);
         ASSERT_EQ(watch.seen().size(), 1u) << c.text << " entry " << c.entry;
         EXPECT_EQ(watch.seen()[0].message, text_of(&expected));
         EXPECT_EQ(-7, stored_int(93, -7));
@@ -321,7 +321,7 @@ TEST_F(ApplyWallpaper, InteractiveChangeThatFailsShowsWhy) {
         DeleteFileW(wallpaper_file().c_str());
         free_wide_string(&expected);
     }
-    free_wide_string(&previewImagePath);
+    free_wide_string(&picture);
     free_list(&imageLists[0]);
     free_language_module();
     free_wide_string(&language);

@@ -11,7 +11,6 @@
 #include "base/settings.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
-#include "wallpaper/entry_width.h"
 #include "wallpaper/folder_scan.h"
 #include "wallpaper/list_edit.h"
 
@@ -73,8 +72,8 @@ TEST_F(FolderScan, NaturalOrderAcrossExtensions) {
     EXPECT_EQ(entries(list), paths(L"", {L"img1.jpg", L"img2.png", L"img3.png", L"img10.png", L"IMG20.bmp"}));
 }
 
-TEST_F(FolderScan, PartlyListedFolderAddsTheRestInOrderAndTheirWidth) {
-    // One name with a combining mark, which the table of widths leaves to the system.
+TEST_F(FolderScan, PartlyListedFolderAddsTheRestInOrder) {
+    // One name with a combining mark among them.
     make(L"", {L"img2.png", L"img10.png", L"img1.jpg", L"IMG3.png", L"e\u0301t\u00e9.gif"});
     for (const std::wstring& path : {std::wstring(L"C:\\elsewhere.jpg"), folder.file(L"IMG2.PNG")}) {
         WideString w = {};
@@ -82,16 +81,11 @@ TEST_F(FolderScan, PartlyListedFolderAddsTheRestInOrderAndTheirWidth) {
         add_entry(&list, &w);
         free_wide_string(&w);
     }
-    widen_to_entries(&list, 0);
     EXPECT_EQ(scan_folder(folder.path.c_str(), &list), 4);
     std::vector<std::wstring> expected = {L"C:\\elsewhere.jpg", folder.file(L"IMG2.PNG")};
     for (const std::wstring& path : paths(L"", {L"e\u0301t\u00e9.gif", L"img1.jpg", L"IMG3.png", L"img10.png"}))
         expected.push_back(path);
     EXPECT_EQ(entries(list), expected);
-    int32_t widest = list.widestText;
-    measure_all_entries(&list);
-    EXPECT_GT(widest, 0);
-    EXPECT_EQ(widest, list.widestText);
     // Entries added together are removed and freed one by one.
     const int32_t removed[] = {1, 3, 5};
     remove_entries(&list, removed, 3);

@@ -116,7 +116,6 @@ TEST_F(ImageListsFromStore, MissingFilesAreDroppedAndTheCurrentIndexFollowsItsIm
                  .bytes());
         EXPECT_EQ(entries(imageLists[3]), k.kept) << k.what;
         EXPECT_EQ(imageLists[3].currentIndex, k.current) << k.what;
-        EXPECT_EQ(imageLists[3].caretIndex, k.current) << k.what;
         EXPECT_EQ(imageLists[0].count, 0) << k.what;
     }
 }

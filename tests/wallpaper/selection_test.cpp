@@ -282,7 +282,6 @@ TEST_F(WallpaperTest, FurtherMonitorsFromTheShownList) {
     std::vector<std::wstring> entries = make_images(4, {1, 3});
     set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}, {128, 0, 192, 48}});
     load_store();
-    shownList = 2;
     ImageList* list = &imageLists[2];
     for (const std::wstring& e : entries) {
         WideString s = {};
@@ -290,7 +289,7 @@ TEST_F(WallpaperTest, FurtherMonitorsFromTheShownList) {
         add_entry(list, &s);
         free_wide_string(&s);
     }
-    fill_monitor_paths_from_list(0);
+    fill_monitor_paths_from_list(2, 0);
     EXPECT_EQ(entries[2], path_of(monitorImagePaths[1]));
     EXPECT_EQ(entries[0], path_of(monitorImagePaths[2]));
 
@@ -300,7 +299,7 @@ TEST_F(WallpaperTest, FurtherMonitorsFromTheShownList) {
     assign(&s, entries[1].c_str());
     add_entry(list, &s);
     free_wide_string(&s);
-    fill_monitor_paths_from_list(0);
+    fill_monitor_paths_from_list(2, 0);
     EXPECT_EQ(0u, monitorImagePaths[1].length);
     EXPECT_EQ(0u, monitorImagePaths[2].length);
     free_list(list);
@@ -311,7 +310,6 @@ TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
     set_monitors({{0, 0, 64, 48}, {64, 0, 128, 48}});
     write_store({{slot::currentList, 0}}, {});
     load_store();
-    shownList = 1;
     ImageList* list = &imageLists[1];
     for (const std::wstring& e : entries) {
         WideString s = {};
@@ -320,10 +318,11 @@ TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
         free_wide_string(&s);
     }
     calendarEnabled = false;
-    assign(&previewImagePath, entries[2].c_str());
+    WideString picture = {};
+    assign(&picture, entries[2].c_str());
     dayTypes[1][1] = DAY_HOLIDAY;
 
-    apply_shown_list_entry(2);
+    apply_shown_list_entry(1, 2, &picture);
 
     EXPECT_EQ(1, currentList);
     EXPECT_EQ(2, list->currentIndex);
@@ -337,14 +336,14 @@ TEST_F(WallpaperTest, SelectedEntryIsAppliedAndRecorded) {
     for (const WideString& path : monitorImagePaths) EXPECT_EQ(0u, path.length);
     EXPECT_EQ(DAY_WEEKDAY, dayTypes[1][1]);
     free_list(list);
-    free_wide_string(&previewImagePath);
+    free_wide_string(&picture);
 }
 
 TEST_F(WallpaperTest, NothingSelectedChangesNothing) {
     write_store({}, {});
     load_store();
-    free_wide_string(&previewImagePath);
-    apply_shown_list_entry(0);
+    const WideString none = {};
+    apply_shown_list_entry(0, 0, &none);
     EXPECT_FALSE(PathFileExistsW(wallpaper_file().c_str()));
     EXPECT_EQ(INT32_MIN, stored_int(slot::lastChangeYear));
 }

@@ -1,5 +1,5 @@
-// Identifiers of the main window's children. A control's caption is the
-// language module's string of the same number.
+// Identifiers of the main window's and the folder browser's children. A
+// control's caption is the language module's string of the same number.
 #pragma once
 
 enum ControlId {
@@ -52,4 +52,12 @@ enum ControlId {
     ID_SORT = 1044,
     ID_SHUFFLE = 1045,
     ID_SHOW_CURRENT = 1046,
+};
+
+enum FolderBrowserId {
+    ID_FOLDER_TREE = 1100,
+    ID_ADD_FOLDER = 1101,
+    ID_MIN_SIZE = 1102,
+    ID_INCLUDE_SUBFOLDERS = 1103,
+    ID_FOLDER_BROWSER_CAPTION = 1032,  // the list panel's button that opens it
 };

@@ -75,6 +75,22 @@ void place_control(HWND parent, int id, int x, int y, int width, int height) {
     if (item) SetWindowPos(item, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon) {
+    WNDCLASSEXW c = {};
+    c.cbSize = sizeof c;
+    c.style = CS_HREDRAW | CS_VREDRAW;
+    c.lpfnWndProc = procedure;
+    c.hInstance = moduleInstance;
+    c.hCursor = (HCURSOR)LoadImageW(nullptr, cursor, IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
+    c.hIcon = icon;
+    c.lpszClassName = name;
+    RegisterClassExW(&c);  // fails harmlessly when the class is there already
+}
+
+void send_button_click(HWND parent, int id) {
+    if (parent) SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(parent, id));
+}
+
 void fit_combo_heights(HWND dialog, int id) {
     RECT units = {0, 0, 0, 12};
     MapDialogRect(dialog, &units);

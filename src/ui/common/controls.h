@@ -26,6 +26,12 @@ void set_text_and_font(HWND control, UINT textId);
 void place_control(HWND parent, int id, int x, int y, int width, int height);
 // The same after the item has recomputed its frame.
 void reset_item_text(HWND dialog, int id);
+// One window class of the program: redrawn on resizing, no background brush,
+// the system cursor given.
+void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon);
+// The notice a click on the parent's button id sends: a key or another window
+// asks the button's owner for its command.
+void send_button_click(HWND parent, int id);
 // Item and selection-field heights of 12 dialog units less 4 pixels.
 void fit_combo_heights(HWND dialog, int id);
 // WM_PAINT of the panels: the whole client area in the button-face colour.

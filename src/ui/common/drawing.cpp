@@ -80,7 +80,7 @@ void draw_combo_item(const DRAWITEMSTRUCT* item) {
     SelectObject(dc, oldFont);
 }
 
-// The string of the item's command followed by the string 10000 above it.
+// The string of the item's command followed by the string MENU_SECOND_TEXT above it.
 static uint32_t menu_item_text(ULONG_PTR data, wchar_t* text) {
     const MenuItemData* record = (const MenuItemData*)data;
     if (!record) {
@@ -89,7 +89,7 @@ static uint32_t menu_item_text(ULONG_PTR data, wchar_t* text) {
     }
     wchar_t second[TEXT_BUFFER];
     uint32_t n = load_text_buffer(record->command, text);
-    uint32_t m = load_text_buffer(record->command + 10000, second);
+    uint32_t m = load_text_buffer(record->command + MENU_SECOND_TEXT, second);
     if (n + m >= 2 * TEXT_BUFFER) m = 2 * TEXT_BUFFER - 1 - n;
     for (uint32_t i = 0; i <= m; ++i) text[n + i] = second[i];
     text[n + m] = 0;

@@ -4,7 +4,8 @@
 #include <windows.h>
 
 // Owner-drawn menu items carry one of these as item data: the command, whose
-// string and the string 10000 above it make the item's text.
+// string and the string MENU_SECOND_TEXT above it make the item's text.
+enum : UINT { MENU_SECOND_TEXT = 10000 };
 struct MenuItemData {
     UINT command;
 };

@@ -19,6 +19,6 @@ bool open_with_associated_program(const WideString* path) {
     append_text(&quoted, L"\"");
     bool opened = open_web_page(text_of(&quoted));
     free_wide_string(&quoted);
-    if (!opened) show_error_message(30002);
+    if (!opened) show_error_message(TEXT_CANNOT_OPEN);
     return opened;
 }

@@ -3,7 +3,7 @@
 #include "base/wide_string.h"
 
 // The shell's default verb on the quoted path, shown normally, without the
-// shell's own error boxes; error 30002 when it fails. False then.
+// shell's own error boxes; TEXT_CANNOT_OPEN when it fails. False then.
 bool open_with_associated_program(const WideString* path);
 // The shell's default verb on a web address, shown normally, without the
 // shell's error boxes; a failure shows nothing. False then.

@@ -32,11 +32,13 @@ int32_t first_show_command(int32_t given, bool storedMaximized) {
     return storedMaximized ? SHOW_MAXIMIZED : SHOW_NORMAL;
 }
 
-MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t tabTop, int32_t controlHeight) {
+MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight) {
     const int32_t listWidth = clientWidth - 124;
+    const int32_t tabHeight = controlHeight < TAB_BAND ? controlHeight : TAB_BAND;
+    const int32_t tabTop = (TAB_BAND - tabHeight) / 2;
     MainLayout layout;
-    layout.tabs = Box{8, tabTop, 8 + listWidth, tabTop + controlHeight};
-    layout.listBox = Box{8, 26, 8 + listWidth, 26 + clientHeight - 192};
+    layout.tabs = Box{8, tabTop, 8 + listWidth, tabTop + tabHeight};
+    layout.listBox = Box{8, TAB_BAND, 8 + listWidth, TAB_BAND + clientHeight - 192};
     layout.listPanelX = clientWidth - LIST_PANEL_WIDTH;
     layout.optionsPanelY = clientHeight - OPTIONS_PANEL_HEIGHT;
     return layout;

@@ -35,8 +35,9 @@ void client_size_of(const Box& window, const Box& frame, int32_t* clientWidth, i
 // maximised state decides.
 int32_t first_show_command(int32_t given, bool storedMaximized);
 
-// Where the main window's parts go for client size W x H; controlHeight is the
-// tab control's height.
+// Where the main window's parts go for client size W x H. controlHeight is the
+// controls' height once the tab control exists; the tabs take it, at most the
+// TAB_BAND pixels above the list boxes, centred in that band.
 struct MainLayout {
     Box tabs;
     Box listBox;            // every list box
@@ -44,5 +45,5 @@ struct MainLayout {
     int32_t optionsPanelY;  // the options panel keeps its width from creation
     int32_t optionsPanelWidth;
 };
-enum { LIST_PANEL_WIDTH = 108, LIST_PANEL_HEIGHT = 400, OPTIONS_PANEL_HEIGHT = 158 };
-MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t tabTop, int32_t controlHeight);
+enum { LIST_PANEL_WIDTH = 108, LIST_PANEL_HEIGHT = 400, OPTIONS_PANEL_HEIGHT = 158, TAB_BAND = 26 };
+MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight);

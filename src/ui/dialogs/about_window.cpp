@@ -9,7 +9,6 @@
 #include "ui/common/product.h"
 #include "ui/common/shell_open.h"
 #include "ui/common/ui_measures.h"
-#include "ui/main_window/window_classes.h"
 
 static const wchar_t ABOUT_CLASS[] = L"version_info_class";
 static const wchar_t LINK_CLASS[] = L"version_url_class";

@@ -1,8 +1,10 @@
 #include "ui/dialogs/calendar_dialog.h"
+#include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
 #include "base/language.h"
 #include "base/monitors.h"
+#include "base/settings.h"
 #include "ui/common/choosers.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
@@ -28,15 +30,25 @@ enum CalendarDialogId {
     ID_CAL_Y_UPDOWN = 2158,
     ID_CAL_FONT = 2161,
     ID_CAL_FONT_SIZE = 2163,
+    ID_CAL_FONT_SIZE_UPDOWN = 2164,
     ID_CAL_COLUMN_GAP = 2172,
+    ID_CAL_COLUMN_GAP_UPDOWN = 2173,
     ID_CAL_ROW_GAP = 2175,
+    ID_CAL_ROW_GAP_UPDOWN = 2176,
     ID_CAL_BOLD = 2177,
     ID_CAL_ITALIC = 2178,
     ID_CAL_SHOW_YEAR = 2181,
     ID_CAL_YEAR_FIRST = 2182,
     ID_CAL_YEAR_AFTER = 2183,
+    ID_CAL_NUMBERED_MONTHS = 2191,
     ID_CAL_MONTH_NAMES = 2192,
     ID_CAL_SHORT_NAMES = 2193,
+    ID_CAL_ONE_MONTH = 2201,  // 2201-2203: the months shown
+    ID_CAL_THIS_MONTH_FIRST = 2211,
+    ID_CAL_PREVIOUS_MONTH_FIRST = 2212,
+    ID_CAL_MONDAY_FIRST = 2221,
+    ID_CAL_BUILTIN_HOLIDAYS = 2231,
+    ID_CAL_HOLIDAY_FILE = 2232,
     ID_CAL_EDIT_HOLIDAYS = 2233,
 };
 enum : UINT {
@@ -61,9 +73,9 @@ static const FlagBox flagBoxes[] = {
     {ID_CAL_ITALIC, &Settings::calFontItalic},
     {ID_CAL_SHOW_YEAR, &Settings::calShowYear},
     {ID_CAL_SHORT_NAMES, &Settings::calShortMonthNames},
-    {2221, &Settings::calMondayFirst},
-    {2231, &Settings::builtinHolidays},
-    {2232, &Settings::holidayFile},
+    {ID_CAL_MONDAY_FIRST, &Settings::calMondayFirst},
+    {ID_CAL_BUILTIN_HOLIDAYS, &Settings::builtinHolidays},
+    {ID_CAL_HOLIDAY_FILE, &Settings::holidayFile},
 };
 
 // Radio buttons that set a flag when they become checked.
@@ -75,14 +87,11 @@ struct FlagRadio {
 static const FlagRadio flagRadios[] = {
     {ID_CAL_YEAR_FIRST, &Settings::calYearAfterMonth, false},
     {ID_CAL_YEAR_AFTER, &Settings::calYearAfterMonth, true},
-    {2191, &Settings::calMonthNames, false},
+    {ID_CAL_NUMBERED_MONTHS, &Settings::calMonthNames, false},
     {ID_CAL_MONTH_NAMES, &Settings::calMonthNames, true},
-    {2211, &Settings::calStartPreviousMonth, false},
-    {2212, &Settings::calStartPreviousMonth, true},
+    {ID_CAL_THIS_MONTH_FIRST, &Settings::calStartPreviousMonth, false},
+    {ID_CAL_PREVIOUS_MONTH_FIRST, &Settings::calStartPreviousMonth, true},
 };
-
-// The months shown: radio buttons 2201-2203.
-enum { ID_CAL_ONE_MONTH = 2201 };
 
 // Font size and gaps: the edit, its up-down, and the range the value is held to.
 struct ClampedNumber {
@@ -90,9 +99,9 @@ struct ClampedNumber {
     int Settings::*field;
 };
 static const ClampedNumber clampedNumbers[] = {
-    {ID_CAL_FONT_SIZE, 2164, 8, 36, &Settings::calFontSize},
-    {ID_CAL_COLUMN_GAP, 2173, 2, 36, &Settings::calColumnGap},
-    {ID_CAL_ROW_GAP, 2176, 2, 36, &Settings::calRowGap},
+    {ID_CAL_FONT_SIZE, ID_CAL_FONT_SIZE_UPDOWN, 8, 36, &Settings::calFontSize},
+    {ID_CAL_COLUMN_GAP, ID_CAL_COLUMN_GAP_UPDOWN, 2, 36, &Settings::calColumnGap},
+    {ID_CAL_ROW_GAP, ID_CAL_ROW_GAP_UPDOWN, 2, 36, &Settings::calRowGap},
 };
 
 static COLORREF Settings::*const colourFields[COLOUR_COUNT] = {
@@ -228,13 +237,12 @@ static void on_command(HWND dialog, Settings* s, int id, int code) {
     switch (id) {
         case IDOK:
             take_every_number(dialog, s);
-            write_calendar_settings(s);
             EndDialog(dialog, IDOK);
             return;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
         case ID_CAL_PREVIEW:
             take_every_number(dialog, s);
-            preview_calendar_settings(s);
+            show_full_preview(s);
             return;
         case ID_CAL_EDIT_HOLIDAYS: open_holiday_file(); return;
     }
@@ -273,15 +281,7 @@ static INT_PTR CALLBACK calendar_dialog_proc(HWND dialog, UINT message, WPARAM w
 void show_calendar_settings_dialog() {
     Settings copy = {};
     read_calendar_settings(&copy);
-    run_modal_dialog(CALENDAR_DIALOG, mainWindow, calendar_dialog_proc, &copy);
+    if (run_modal_dialog(CALENDAR_DIALOG, mainWindow, calendar_dialog_proc, &copy) == IDOK)
+        write_calendar_settings(&copy);
     free_calendar_settings(&copy);
-}
-
-void preview_calendar_settings(const Settings* copy) {
-    Settings saved = {};
-    read_calendar_settings(&saved);
-    write_calendar_settings(copy);
-    show_full_preview();
-    write_calendar_settings(&saved);
-    free_calendar_settings(&saved);
 }

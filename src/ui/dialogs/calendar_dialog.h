@@ -2,12 +2,7 @@
 // private copy, with a full-screen preview of the copy; OK keeps the copy,
 // Cancel drops it.
 #pragma once
-#include "ui/dialogs/calendar_settings.h"
 
 // The options panel's calendar-settings button (1052): the dialog on a copy
 // of the settings in force.
 void show_calendar_settings_dialog();
-
-// Preview button: the full-screen preview with the copy in force; the
-// settings are as before once it returns.
-void preview_calendar_settings(const CalendarSettings* copy);

@@ -9,6 +9,8 @@
 #include "render/compose.h"
 #include "render/dates.h"
 #include "ui/common/preview_rules.h"
+#include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "wallpaper/selection.h"
 
 // The one preview, and the mouse where it opened, in its client coordinates.
@@ -20,19 +22,19 @@ static void create_full_preview_window() {
                     desktop_width, desktop_height, mainWindow, nullptr, moduleInstance, nullptr);
 }
 
-void show_full_preview() {
+void show_full_preview(const CalendarSettings* calendar) {
     if (previewImagePath.length == 0) return;
     // The window owns the composed bitmap: one still open gives its bitmap up first.
     if (fullPreview) DestroyWindow(fullPreview);
     GetLocalTime(&today);
     assign_copy(&monitorImagePaths[0], &previewImagePath);
-    if (!sameImageAllMonitors) fill_monitor_paths_from_list(imageLists[shownList].caretIndex);
+    if (!sameImageAllMonitors) fill_monitor_paths_from_list(shownList, listStates[shownList].caretIndex);
     // Not rotated to the desktop origin: the window starts at the virtual origin.
     if (load_image(&monitorImagePaths[0])) {
-        if (compose_wallpaper(sameImageAllMonitors, nullptr))
+        if (compose_wallpaper(sameImageAllMonitors, nullptr, nullptr, nullptr, calendar))
             create_full_preview_window();
         else
-            show_error_message(30003);
+            show_error_message(TEXT_CANNOT_COMPOSE);
     }
     for (WideString& path : monitorImagePaths) free_wide_string(&path);
     clear_day_types();

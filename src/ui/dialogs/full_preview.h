@@ -4,12 +4,15 @@
 // pressed, or the program loses the activation.
 #pragma once
 #include <windows.h>
+#include "base/settings.h"
 
-// The options panel's full-preview button (1023): composes and shows it and
-// returns as soon as the window exists (it is not modal): nothing without a
-// previewed entry, error 30003 when the composition fails; the monitor image
-// paths and the day table are reset in every case.
-void show_full_preview();
+// The options panel's full-preview button (1023), and the calendar dialog's
+// preview of its working copy: composes and shows it, the calendar drawn with
+// calendar (null: the settings in force), and returns as soon as the window
+// exists (it is not modal): nothing without a previewed entry,
+// TEXT_CANNOT_COMPOSE when the composition fails; the monitor image paths and
+// the day table are reset in every case.
+void show_full_preview(const CalendarSettings* calendar = nullptr);
 
 inline constexpr wchar_t FULL_PREVIEW_CLASS[] = L"Dorvex_fullprv_wproc";
 

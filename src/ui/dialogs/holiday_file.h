@@ -2,5 +2,5 @@
 #pragma once
 
 // Creates Holiday.txt from the template when it is missing and opens it with
-// the shell's default action; error 30002 when that fails.
+// the shell's default action; TEXT_CANNOT_OPEN when that fails.
 void open_holiday_file();

@@ -2,12 +2,12 @@
 // four characters, capped at 9999 and without a lower limit. It opens under
 // the folder browser's drop-down list, inside the work area.
 #include "ui/dialogs/min_size_dialog.h"
-#include "ui/common/modal_dialog.h"
 #include <windows.h>
 #include "base/app_state.h"
+#include "base/monitors.h"
 #include "base/settings.h"
 #include "ui/common/folder_rules.h"
-#include "ui/folder_tree/folder_browser.h"
+#include "ui/common/modal_dialog.h"
 
 enum : int {
     MIN_SIZE_DIALOG = 2500,
@@ -16,36 +16,25 @@ enum : int {
     SIZE_CHARACTERS = 4,
 };
 
-static RECT work_area_of_main_window() {
-    RECT work = {};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = mainWindow ? MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONULL) : nullptr;
-    if (monitor && GetMonitorInfoW(monitor, &info)) {
-        work = info.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
-    return work;
-}
-
-static void place_under_list(HWND dialog) {
+static void place_under_list(HWND dialog, HWND anchor) {
     RECT list = {}, own = {};
-    GetWindowRect(GetDlgItem(folderBrowser, ID_MIN_SIZE), &list);
+    GetWindowRect(anchor, &list);
     GetWindowRect(dialog, &own);
-    RECT work = work_area_of_main_window();
+    RECT main = {};
+    GetWindowRect(mainWindow, &main);
+    const RECT work = nearest_work_area(main);
     int left = min_size_dialog_left(list.left, work.right, own.right - own.left);
     SetWindowPos(dialog, nullptr, left, list.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-static void on_init(HWND dialog) {
+static void on_init(HWND dialog, HWND anchor) {
     for (int i = 0; i < MIN_SIZE_PRESETS; ++i) {
         SetDlgItemInt(dialog, ID_FIRST_WIDTH + i, (UINT)minImageSizes[i].width, TRUE);
         SetDlgItemInt(dialog, ID_FIRST_HEIGHT + i, (UINT)minImageSizes[i].height, TRUE);
         SendDlgItemMessageW(dialog, ID_FIRST_WIDTH + i, EM_LIMITTEXT, SIZE_CHARACTERS, 0);
         SendDlgItemMessageW(dialog, ID_FIRST_HEIGHT + i, EM_LIMITTEXT, SIZE_CHARACTERS, 0);
     }
-    place_under_list(dialog);
+    place_under_list(dialog, anchor);
 }
 
 static int read_size(HWND dialog, int id) {
@@ -59,13 +48,12 @@ static void on_ok(HWND dialog) {
         minImageSizes[i].width = read_size(dialog, ID_FIRST_WIDTH + i);
         minImageSizes[i].height = read_size(dialog, ID_FIRST_HEIGHT + i);
     }
-    fill_min_size_list(GetDlgItem(folderBrowser, ID_MIN_SIZE));
     EndDialog(dialog, IDOK);
 }
 
 static INT_PTR CALLBACK min_size_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: on_init(dialog); return TRUE;
+        case WM_INITDIALOG: on_init(dialog, (HWND)lParam); return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) on_ok(dialog);
             if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
@@ -74,8 +62,9 @@ static INT_PTR CALLBACK min_size_dialog_proc(HWND dialog, UINT message, WPARAM w
     return FALSE;
 }
 
-void show_min_size_dialog() {
+bool show_min_size_dialog(HWND list) {
     if (mainWindow) EnableWindow(mainWindow, FALSE);
-    run_modal_dialog(MIN_SIZE_DIALOG, folderBrowser, min_size_dialog_proc, nullptr);
+    INT_PTR result = run_modal_dialog(MIN_SIZE_DIALOG, GetParent(list), min_size_dialog_proc, list);
     if (mainWindow) EnableWindow(mainWindow, TRUE);
+    return result == IDOK;
 }

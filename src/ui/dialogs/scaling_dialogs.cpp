@@ -13,8 +13,19 @@ struct ScalingOptions {
     bool* fit;
 };
 
-static const ScalingOptions enlargeOptions = {2300, 2302, 2303, &enlargeKeepAspect, &enlargeFit};
-static const ScalingOptions reduceOptions = {2350, 2352, 2353, &shrinkKeepAspect, &shrinkFit};
+enum ScalingDialogId {
+    ENLARGE_DIALOG = 2300,
+    ID_ENLARGE_KEEP_ASPECT = 2302,
+    ID_ENLARGE_FIT = 2303,
+    REDUCE_DIALOG = 2350,
+    ID_REDUCE_KEEP_ASPECT = 2352,
+    ID_REDUCE_FIT = 2353,
+};
+
+static const ScalingOptions enlargeOptions = {ENLARGE_DIALOG, ID_ENLARGE_KEEP_ASPECT, ID_ENLARGE_FIT,
+                                              &enlargeKeepAspect, &enlargeFit};
+static const ScalingOptions reduceOptions = {REDUCE_DIALOG, ID_REDUCE_KEEP_ASPECT, ID_REDUCE_FIT, &shrinkKeepAspect,
+                                             &shrinkFit};
 
 static void on_init(HWND dialog, const ScalingOptions* o) {
     CheckDlgButton(dialog, o->keepAspectBox, *o->keepAspect ? BST_CHECKED : BST_UNCHECKED);

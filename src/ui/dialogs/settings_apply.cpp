@@ -1,6 +1,6 @@
 // Apply and OK of the settings dialog: the pages' choices become the
-// settings in force, the shortcuts asked for are made, and a new language
-// module or UI font is applied to the main window.
+// settings in force, the shortcuts asked for are made, and the main window is
+// told (MSG_SETTINGS_APPLIED), which applies a new language module or UI font.
 #include "ui/dialogs/settings_apply.h"
 #include <windows.h>
 #include <commctrl.h>
@@ -9,9 +9,8 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "base/shortcuts.h"
+#include "ui/common/notices.h"
 #include "ui/dialogs/settings_plugins.h"
-#include "ui/folder_tree/context_menu.h"
-#include "ui/main_window/main_window_texts.h"
 
 static bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
@@ -44,7 +43,8 @@ static void switch_language(const wchar_t* chosen) {
     free_wide_string(&name);
 }
 
-static void apply_appearance(HWND page) {
+// Whether the language module or the UI font changed.
+static bool apply_appearance(HWND page) {
     WideString language = {}, face = {};
     from_window_text(&language, GetDlgItem(page, ID_LANGUAGE));
     from_window_text(&face, GetDlgItem(page, ID_FONT_FACE));
@@ -58,13 +58,10 @@ static void apply_appearance(HWND page) {
         if (plan.takeFace) assign_copy(&uiFontFace, &face);
         uiFontHeight = chosen.height;
         uiFontWeight = chosen.weight;
-        destroy_menus();
-        create_menus();
-        build_context_menu();
-        refresh_main_window_texts();
     }
     free_wide_string(&language);
     free_wide_string(&face);
+    return plan.refresh;
 }
 
 void apply_settings_dialog(SettingsDialogState* state) {
@@ -75,6 +72,6 @@ void apply_settings_dialog(SettingsDialogState* state) {
     disabledPlugins = unchecked_plugin_rows(GetDlgItem(state->pages[1], ID_PLUGIN_LIST));
     optionsPage = state->shownPage;
     largeDialogFont = checked(state->pages[2], ID_DIALOG_FONT_11);
-    apply_appearance(state->pages[2]);
-    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    bool newAppearance = apply_appearance(state->pages[2]);
+    SendMessageW(mainWindow, MSG_SETTINGS_APPLIED, newAppearance ? SETTINGS_NEW_APPEARANCE : 0, 0);
 }

@@ -13,10 +13,18 @@
 #include "image/susie_host.h"
 #include "ui/common/choosers.h"
 #include "ui/common/controls.h"
+#include "ui/common/modal_dialog.h"
 #include "ui/common/subclasses.h"
 #include "ui/dialogs/language_combo.h"
 #include "ui/dialogs/settings_apply.h"
 #include "ui/dialogs/settings_plugins.h"
+
+enum : UINT {
+    TEXT_PLUGIN_COLUMN = 20300,
+    TEXT_FILES_COLUMN = 20301,
+    TEXT_FORMATS_COLUMN = 20302,
+    TEXT_PLUGIN_FOLDER_TITLE = 20400,  // the folder chooser's title, the folder in use after it
+};
 
 static const COLORREF SECTION_LABEL_COLOUR = 0xC86848;
 static const int sectionLabels[] = {ID_WHEEL_LABEL,    ID_COLOUR_LABEL, ID_DELAY_LABEL,      ID_SHORTCUTS_LABEL,
@@ -88,9 +96,9 @@ static void init_plugin_page(SettingsDialogState* state) {
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     RECT client;
     GetClientRect(list, &client);
-    add_plugin_column(list, 0, 20300, 100);
-    add_plugin_column(list, 1, 20301, 135);
-    add_plugin_column(list, 2, 20302, client.right - 235);
+    add_plugin_column(list, 0, TEXT_PLUGIN_COLUMN, 100);
+    add_plugin_column(list, 1, TEXT_FILES_COLUMN, 135);
+    add_plugin_column(list, 2, TEXT_FORMATS_COLUMN, client.right - 235);
     if (PathIsDirectoryW(text_of(&state->pluginFolder))) fill_plugin_list(state, disabledPlugins);
 }
 
@@ -201,7 +209,7 @@ static void take_plugin_folder_text(SettingsDialogState* state) {
 
 static void browse_plugin_folder(SettingsDialogState* state) {
     WideString title = {};
-    load_text(20400, &title);
+    load_text(TEXT_PLUGIN_FOLDER_TITLE, &title);
     append_copy(&title, &state->pluginFolder);
     WideString chosen = {};
     assign_copy(&chosen, &state->pluginFolder);
@@ -327,14 +335,8 @@ INT_PTR CALLBACK settings_dialog_proc(HWND window, UINT message, WPARAM wParam, 
 void show_settings_dialog() {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    void* dialogTemplate = load_dialog_template(ID_SETTINGS_DIALOG);
-    if (!dialogTemplate) return;
     SettingsDialogState state = {};
     state.shownPage = optionsPage >= 0 && optionsPage < SETTINGS_PAGE_COUNT ? optionsPage : 0;
-    DialogBoxIndirectParamW(moduleInstance, (LPCDLGTEMPLATEW)dialogTemplate, mainWindow, settings_dialog_proc,
-                            (LPARAM)&state);
-    heap_free(dialogTemplate);
+    run_modal_dialog(ID_SETTINGS_DIALOG, mainWindow, settings_dialog_proc, &state);
     free_wide_string(&state.pluginFolder);
 }
-
-void open_settings_dialog() { show_settings_dialog(); }

@@ -56,7 +56,6 @@ struct SettingsDialogState {
     ShortcutRequests shortcuts;
 };
 
-// The modal dialog over the main window, opened on the page optionsPage.
+// The options panel's settings button (1082): the modal dialog over the main
+// window, opened on the page optionsPage.
 void show_settings_dialog();
-// The options panel's settings button (1082), on the page optionsPage.
-void open_settings_dialog();

@@ -7,7 +7,9 @@
 #include "base/app_state.h"
 #include "base/error_box.h"
 #include "base/language.h"
+#include "base/monitors.h"
 #include "base/settings.h"
+#include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/tooltips.h"
@@ -18,7 +20,6 @@
 #include "ui/folder_tree/folder_tree_changes.h"
 #include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
-#include "ui/panels/list_commands.h"
 
 HWND folderBrowser;
 
@@ -28,6 +29,7 @@ enum : DWORD {
     TREE_TOP = 50,
     DRAG_CURSOR = 110,
 };
+enum : UINT { TEXT_EDIT_SIZES = 20112 };  // the drop-down's last item
 
 static HTREEITEM menuItem;  // the item the context menu was opened on
 static HTREEITEM dragItem;  // the item being dragged
@@ -65,7 +67,8 @@ static void update_add_button() {
 
 // ---------------------------------------------------------------- the minimum size
 
-void fill_min_size_list(HWND combo) {
+// The five presets and "edit" as the drop-down's items, the first selected.
+static void fill_min_size_list(HWND combo) {
     SendMessageW(combo, CB_RESETCONTENT, 0, 0);
     wchar_t suffix[TEXT_BUFFER];
     load_text_buffer(ID_MIN_SIZE, suffix);
@@ -80,7 +83,7 @@ void fill_min_size_list(HWND combo) {
         free_wide_string(&text);
     }
     wchar_t edit[TEXT_BUFFER];
-    load_text_buffer(20112, edit);
+    load_text_buffer(TEXT_EDIT_SIZES, edit);
     SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)edit);
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
@@ -88,7 +91,7 @@ void fill_min_size_list(HWND combo) {
 static void on_min_size_chosen(HWND combo) {
     int chosen = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (chosen == MIN_SIZE_PRESETS) {
-        show_min_size_dialog();
+        if (show_min_size_dialog(combo)) fill_min_size_list(combo);
     } else if (chosen >= 0 && chosen < MIN_SIZE_PRESETS) {
         minImageSizeIndex = chosen;
         activeMinWidth = minImageSizes[chosen].width;
@@ -151,7 +154,7 @@ static void explore_item(HTREEITEM item) {
     run.lpVerb = L"explore";
     run.lpIDList = data->pidl;
     run.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&run)) show_error_message(30002);
+    if (!ShellExecuteExW(&run)) show_error_message(TEXT_CANNOT_OPEN);
 }
 
 void run_menu_command(UINT command, HTREEITEM item) {
@@ -341,15 +344,7 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
 HWND create_folder_browser() {
     RECT main = {};
     GetWindowRect(mainWindow, &main);
-    RECT work = {};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST);
-    if (monitor && GetMonitorInfoW(monitor, &info)) {
-        work = info.rcWork;
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
+    const RECT work = nearest_work_area(main);
     return CreateWindowExW(BROWSER_EX_STYLE, FOLDER_BROWSER_CLASS, L"", BROWSER_STYLE,
                            folder_browser_left(main.right, work.right), main.top, FOLDER_BROWSER_WIDTH,
                            main.bottom - main.top, mainWindow, nullptr, moduleInstance, nullptr);

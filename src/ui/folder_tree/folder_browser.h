@@ -6,24 +6,16 @@
 
 inline constexpr wchar_t FOLDER_BROWSER_CLASS[] = L"Dorvex_lbase_class";
 
-enum FolderBrowserId {
-    ID_FOLDER_TREE = 1100,
-    ID_ADD_FOLDER = 1101,
-    ID_MIN_SIZE = 1102,
-    ID_INCLUDE_SUBFOLDERS = 1103,
-    ID_FOLDER_BROWSER_CAPTION = 1032,  // the list panel's button that opens it
-};
-
 extern HWND folderBrowser;  // null until created, and once destroyed
 
 // Made hidden at the end of the main window's creation, beside it, owned by it.
 HWND create_folder_browser();
 LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The list panel's folder-browser button (1032): shows it in the foreground.
+void show_folder_browser();
 // After a language or font change: the caption, the tools' texts and fonts,
 // the drop-down's items and the tree's font.
 void apply_folder_browser_texts();
-// The five presets and "edit" as the drop-down's items, the first selected.
-void fill_min_size_list(HWND combo);
 
 // The context menu's enabled and checked states for the item, as it opens.
 void prepare_context_menu(HTREEITEM item);

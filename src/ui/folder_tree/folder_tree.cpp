@@ -9,8 +9,10 @@
 #include "base/language.h"
 #include "base/settings.h"
 #include "ui/common/controls.h"
+#include "ui/folder_tree/folder_tree_answers.h"
 #include "ui/folder_tree/folder_tree_expansion.h"
-#include "ui/folder_tree/folder_tree_worker.h"
+
+enum : UINT { TEXT_FAVOURITES = 20401 };  // the Favourites root's name
 
 FolderTree folderTree;
 
@@ -708,7 +710,7 @@ void build_folder_tree(HWND tree, HWND notifyWindow) {
         ILFree(favourites);
     }
     wchar_t title[TEXT_BUFFER];
-    load_text_buffer(20401, title);
+    load_text_buffer(TEXT_FAVOURITES, title);
     folderTree.favouritesRoot = TreeItemData{TREE_FAVOURITES_ROOT, CONTENT_VIRTUAL, 0, nullptr, nullptr};
     folderTree.favouritesItem =
         insert_item(TVI_ROOT, TVI_LAST, title, &folderTree.favouritesRoot, true, 0, favouritesIcon, favouritesIcon);

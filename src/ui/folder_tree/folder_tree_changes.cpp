@@ -7,8 +7,8 @@
 #include "base/settings.h"
 #include "ui/common/controls.h"
 #include "ui/folder_tree/folder_tree.h"
+#include "ui/folder_tree/folder_tree_answers.h"
 #include "ui/folder_tree/folder_tree_expansion.h"
-#include "ui/folder_tree/folder_tree_worker.h"
 
 // The item after item's whole sub-tree in the tree's order.
 static HTREEITEM after_subtree(HTREEITEM item) {

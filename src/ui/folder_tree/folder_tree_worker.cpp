@@ -1,19 +1,15 @@
 // The folder tree's worker thread: it decides whether a tree item can be
 // expanded, reading the shell through its own bindings, so that a slow folder
 // (a network share, a removable drive) never stalls the window. It answers in
-// batches posted to the tree, which applies each answer only to an item still
-// alive and only while its check's generation has not been cancelled.
+// batches posted to the tree (folder_tree_answers.cpp applies them).
 #include "ui/folder_tree/folder_tree_worker.h"
 #include <shlwapi.h>
 #include "base/app_state.h"
 #include "base/heap.h"
-#include "ui/common/controls.h"
 #include "ui/folder_tree/folder_tree.h"
-#include "ui/folder_tree/folder_tree_expansion.h"
+#include "ui/folder_tree/folder_tree_answers.h"
 
 static const wchar_t WORKER_CLASS[] = L"shell_msg_class";
-
-// ---------------------------------------------------------------- the checks (worker thread)
 
 // The parent folder of the last check: the checks of one expansion share it,
 // and binding a child from its parent costs far less than from the Desktop.
@@ -120,13 +116,13 @@ static bool check_has_children(IShellFolder* desktop, const ChildrenCheck* check
     return true;
 }
 
-static void free_check(ChildrenCheck* check) {
+void free_children_check(ChildrenCheck* check) {
     if (!check) return;
     ILFree(check->pidl);
     heap_free(check);
 }
 
-static bool check_cancelled(LONG generation) { return generation != folderTree.cancelChecks; }
+bool check_cancelled(LONG generation) { return generation != folderTree.cancelChecks; }
 
 // Answers the check into batch, made when the first answer needs one (an
 // answer that changes nothing only counts).
@@ -146,7 +142,7 @@ static void run_check(IShellFolder* desktop, uint32_t serial, ChildrenCheck* che
             }
         }
     }
-    free_check(check);
+    free_children_check(check);
 }
 
 static void send_answers(CheckBatch* batch) {
@@ -210,7 +206,7 @@ static LRESULT CALLBACK worker_window_proc(HWND window, UINT message, WPARAM wPa
             if (desktop) {
                 run_checks(window, desktop, (uint32_t)wParam, (ChildrenCheck*)lParam);
             } else {
-                free_check((ChildrenCheck*)lParam);
+                free_children_check((ChildrenCheck*)lParam);
             }
             return 0;
         case MSG_FIND_ICONS:
@@ -228,7 +224,7 @@ static LRESULT CALLBACK worker_window_proc(HWND window, UINT message, WPARAM wPa
         case WM_DESTROY: {
             MSG queued;
             while (PeekMessageW(&queued, window, MSG_CHECK_CHILDREN, MSG_CHECK_CHILDREN, PM_REMOVE))
-                free_check((ChildrenCheck*)queued.lParam);
+                free_children_check((ChildrenCheck*)queued.lParam);
             while (PeekMessageW(&queued, window, MSG_FIND_ICONS, MSG_FIND_ICONS, PM_REMOVE))
                 ILFree((LPITEMIDLIST)queued.lParam);
             forget_cached_parent();
@@ -261,107 +257,6 @@ static DWORD WINAPI worker_main(void*) {
     UnregisterClassW(WORKER_CLASS, moduleInstance);
     CoUninitialize();
     return 0;
-}
-
-// ---------------------------------------------------------------- the user-interface side
-
-void post_children_check(const TreeItemData* data, bool recheck) {
-    HWND worker = folderTree.workerWindow;
-    if (!worker) return;
-    ChildrenCheck* check = (ChildrenCheck*)heap_alloc(sizeof(ChildrenCheck));
-    if (!check) return;
-    check->kind = data->kind;
-    check->content = data->content;
-    check->recheck = recheck;
-    check->hasFavourites = folderTree.favourites && *folderTree.favourites;
-    check->generation = folderTree.cancelChecks;
-    check->pidl = data->pidl ? ILClone(data->pidl) : nullptr;
-    if ((data->pidl && !check->pidl) || !PostMessageW(worker, MSG_CHECK_CHILDREN, data->serial, (LPARAM)check)) {
-        free_check(check);
-        return;
-    }
-    InterlockedIncrement(&folderTree.checksPosted);
-}
-
-bool post_icon_request(const TreeItemData* data) {
-    HWND worker = folderTree.workerWindow;
-    LPITEMIDLIST pidl = worker ? ILClone(data->pidl) : nullptr;
-    if (!pidl) return false;
-    if (PostMessageW(worker, MSG_FIND_ICONS, data->serial, (LPARAM)pidl)) return true;
-    ILFree(pidl);
-    return false;
-}
-
-void cancel_children_checks() {
-    InterlockedIncrement(&folderTree.cancelChecks);
-    if (folderTree.workerWindow) PostMessageW(folderTree.workerWindow, MSG_CANCEL_CHECKS, 0, 0);
-}
-
-static void apply_answer(DrawingHold* hold, const CheckAnswer& answer) {
-    if (check_cancelled(answer.generation)) {
-        InterlockedIncrement(&folderTree.checksDropped);
-        return;
-    }
-    InterlockedIncrement(&folderTree.checksRun);
-    HTREEITEM item = live_item(answer.serial);
-    if (!item) {
-        InterlockedIncrement(&folderTree.updatesForDeletedItems);
-        return;
-    }
-    InterlockedIncrement(&folderTree.updatesApplied);
-    if (answer.update == UPDATE_ANNOUNCE_CHILD) {
-        announce_child(item);
-    } else {
-        mark_no_children(folderTree.tree, item);
-    }
-    redraw_item_row(hold, item);
-}
-
-void apply_check_answers(CheckBatch* batch) {
-    if (batch) {
-        // In arrival order: a later answer for the same item must win.
-        if (folderTree.waitingLast) {
-            folderTree.waitingLast->next = batch;
-        } else {
-            folderTree.waitingFirst = batch;
-        }
-        folderTree.waitingLast = batch;
-    } else {
-        folderTree.applyPosted = false;
-    }
-    if (!folderTree.waitingFirst) return;
-    const SliceDeadline deadline = slice_deadline();
-    DrawingHold hold = hold_tree_drawing(false);
-    while (CheckBatch* waiting = folderTree.waitingFirst) {
-        while (waiting->applied < waiting->count && !slice_over(deadline))
-            apply_answer(&hold, waiting->answers[waiting->applied++]);
-        if (waiting->applied < waiting->count) break;
-        folderTree.waitingFirst = waiting->next;
-        if (!folderTree.waitingFirst) folderTree.waitingLast = nullptr;
-        heap_free(waiting);
-    }
-    release_tree_drawing(&hold);
-    if (folderTree.waitingFirst && !folderTree.applyPosted)
-        folderTree.applyPosted = PostMessageW(folderTree.tree, MSG_APPLY_CHECKS, 0, 0) != FALSE;
-}
-
-void drop_check_answers() {
-    while (CheckBatch* waiting = folderTree.waitingFirst) {
-        folderTree.waitingFirst = waiting->next;
-        InterlockedExchangeAdd(&folderTree.checksDropped, (LONG)(waiting->count - waiting->applied));
-        heap_free(waiting);
-    }
-    folderTree.waitingLast = nullptr;
-    folderTree.applyPosted = false;
-}
-
-LRESULT CALLBACK tree_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
-    switch (message) {
-        case MSG_APPLY_CHECKS: apply_check_answers((CheckBatch*)lParam); return 0;
-        case MSG_CONTINUE_EXPANSION: continue_expansions(); return 0;
-        case MSG_APPLY_ICONS: apply_item_icons((uint32_t)wParam, lParam); return 0;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 bool start_folder_tree() {

@@ -8,26 +8,26 @@
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/lists/preview.h"
-#include "ui/panels/list_commands.h"
-#include "wallpaper/selection.h"
-#include "wallpaper/entry_width.h"
+#include "ui/lists/entry_width.h"
 #include "wallpaper/selection.h"
 
+int shownList;
 HWND listBoxes[IMAGE_LIST_COUNT];
+ListBoxState listStates[IMAGE_LIST_COUNT];
 HWND tabControl;
 
 static bool no_modifier_or_button(WPARAM wParam) {
     return GET_KEYSTATE_WPARAM(wParam) == 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-// Delete removes the selected entries; with wheelMovesSelection a plain wheel
-// turn moves the selection as the arrow keys do instead of scrolling.
+// Delete is the list panel's remove button; with wheelMovesSelection a plain
+// wheel turn moves the selection as the arrow keys do instead of scrolling.
 static LRESULT CALLBACK list_box_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR data) {
     switch (message) {
         case WM_KEYDOWN:
             if (wParam == VK_DELETE) {
-                remove_selected();
+                send_button_click(GetDlgItem(mainWindow, ID_LIST_PANEL), ID_REMOVE);
                 return 0;
             }
             break;
@@ -59,9 +59,8 @@ static void create_list_box(HWND parent, int i, const Box& box) {
 }
 
 void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) {
-    int oldHeight = uiMeasures.controlHeight;
     uiMeasures.controlHeight += 2;
-    MainLayout layout = main_layout(clientWidth, clientHeight, (24 - oldHeight) / 2, uiMeasures.controlHeight);
+    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     tabControl =
         create_control(parent, WC_TABCONTROLW, ID_TABS, WS_CLIPSIBLINGS | TCS_BUTTONS | TCS_FLATBUTTONS | TCS_HOTTRACK,
                        0, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), box_height(layout.tabs), 0);
@@ -82,7 +81,7 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
 void create_hidden_list_boxes() {
     RECT client = {};
     if (!mainWindow || !GetClientRect(mainWindow, &client)) return;
-    const Box box = main_layout(client.right, client.bottom, 0, uiMeasures.controlHeight).listBox;
+    const Box box = main_layout(client.right, client.bottom, uiMeasures.controlHeight).listBox;
     // In the tab sequence the boxes stay in list order right after the tabs.
     HWND previous = tabControl;
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
@@ -95,18 +94,25 @@ void create_hidden_list_boxes() {
     }
 }
 
-void measure_list(int i) { measure_all_entries(&imageLists[i]); }
+void measure_list(int i) { listStates[i].widestText = widest_entry(&imageLists[i], 0); }
+
+void widen_list(int i, int32_t first) {
+    int32_t widest = widest_entry(&imageLists[i], first);
+    if (widest > listStates[i].widestText) listStates[i].widestText = widest;
+}
 
 void refresh_list_box(int i) {
     if (!listBoxes[i]) return;
     SendMessageW(listBoxes[i], LB_SETCOUNT, (WPARAM)imageLists[i].count, 0);
     // The two client-edge borders.
-    SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, (WPARAM)(imageLists[i].widestText + 4), 0);
+    SendMessageW(listBoxes[i], LB_SETHORIZONTALEXTENT, (WPARAM)(listStates[i].widestText + 4), 0);
 }
 
 void show_loaded_list(int i) {
     HWND box = listBoxes[i];
     const ImageList* list = &imageLists[i];
+    // The preview follows the same image as the current index.
+    listStates[i].caretIndex = list->currentIndex;
     // An empty list box shows its list as it was made.
     if (box && list->count > 0) {
         // Count, range, selection and scrolling each redraw the list box:
@@ -137,7 +143,7 @@ void show_list(int index) {
         ShowWindow(listBoxes[index], SW_SHOW);
         SetFocus(listBoxes[index]);
     }
-    if (imageLists[index].caretIndex < 0) {
+    if (listStates[index].caretIndex < 0) {
         release_preview_image();
     } else {
         show_preview_of_selected_item();
@@ -172,12 +178,4 @@ void draw_entry(const DRAWITEMSTRUCT* item) {
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
     if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &item->rcItem);
-}
-
-void apply_selected_entry() {
-    HWND box = listBoxes[shownList];
-    if (!box) return;
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    apply_shown_list_entry((int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0));
-    SetCursor(previous);
 }

@@ -7,6 +7,11 @@
 #include "ui/common/control_ids.h"
 #include "ui/lists/list_boxes.h"
 
+BitmapInfo256 previewImageInfo;
+uint8_t* previewImagePixels;
+WideString previewImagePath;
+int32_t previewImageWidth, previewImageHeight;
+
 static HWND options_item(int id) { return GetDlgItem(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), id); }
 
 static void repaint_preview() {
@@ -29,20 +34,22 @@ void show_preview_of_selected_item() {
     ImageList* list = &imageLists[shownList];
     HWND box = listBoxes[shownList];
     if (!box) return;
-    list->caretIndex = (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0);
-    if (SendMessageW(box, LB_GETSEL, (WPARAM)list->caretIndex, 0) < 1) {
+    int32_t& caret = listStates[shownList].caretIndex;
+    caret = (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0);
+    if (SendMessageW(box, LB_GETSEL, (WPARAM)caret, 0) < 1) {
         SendMessageW(box, LB_SETSEL, FALSE, -1);
-        SendMessageW(box, LB_SETSEL, TRUE, (LPARAM)list->caretIndex);
+        SendMessageW(box, LB_SETSEL, TRUE, (LPARAM)caret);
     }
-    const WideString* entry =
-        list->caretIndex >= 0 && list->caretIndex < list->count ? list->items[list->caretIndex] : &list->emptyText;
+    const WideString* entry = caret >= 0 && caret < list->count ? list->items[caret] : &list->emptyText;
     if (previewImagePath.length != 0 && same_text_nocase(&previewImagePath, entry)) return;
 
     release_preview_image();
     // Only as many pixels as the preview can show are decoded where the format allows.
     RECT panel = {};
     GetClientRect(options_item(ID_PREVIEW), &panel);
-    if (!load_preview_image(entry, (uint32_t)panel.right, (uint32_t)panel.bottom)) return;
+    if (!load_preview_image(entry, (uint32_t)panel.right, (uint32_t)panel.bottom, &previewImageInfo,
+                            &previewImagePixels, &previewImageWidth, &previewImageHeight))
+        return;
     assign_copy(&previewImagePath, entry);
     WideString size = {};
     append_int(&size, previewImageWidth);

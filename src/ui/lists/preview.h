@@ -1,6 +1,16 @@
 // The preview image of the options panel: the shown list's caret entry,
 // decoded and kept with its size text beside it.
 #pragma once
+#include "base/wide_string.h"
+#include "image/image_loader.h"
+
+// The previewed picture: previewImageInfo describes the pixels, which may be
+// a reduced decode; previewImageWidth x previewImageHeight is the picture's
+// own size; previewImagePath is the entry it shows (empty: none).
+extern BitmapInfo256 previewImageInfo;
+extern uint8_t* previewImagePixels;
+extern WideString previewImagePath;
+extern int32_t previewImageWidth, previewImageHeight;
 
 // Previews the caret entry of the shown list box (selecting it when the caret
 // lies outside the selection); an entry already previewed is not loaded again.

@@ -12,12 +12,16 @@
 #include "base/shortcuts.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
+#include "ui/common/notices.h"
+#include "ui/common/product.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/folder_tree/context_menu.h"
+#include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/lists/preview.h"
+#include "ui/main_window/main_window_texts.h"
 #include "ui/panels/list_commands.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"
@@ -29,30 +33,37 @@ static Box main_window_frame() {
     return Box{r.left, r.top, r.right, r.bottom};
 }
 
-static bool nearest_work_area(const Box& window, Box* workArea) {
-    RECT r = {window.left, window.top, window.right, window.bottom};
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
-    if (!monitor || !GetMonitorInfoW(monitor, &info)) return false;
-    *workArea = Box{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
-    return true;
-}
-
 HWND create_main_window() {
     const Box frame = main_window_frame();
     Box placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, nullptr);
-    Box workArea;
-    if (nearest_work_area(placed, &workArea))
-        placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, &workArea);
+    const RECT work = nearest_work_area(RECT{placed.left, placed.top, placed.right, placed.bottom});
+    const Box workArea = {work.left, work.top, work.right, work.bottom};
+    placed = place_main_window(windowLeft, windowTop, windowClientWidth, windowClientHeight, frame, &workArea);
     // The panels are laid out for the stored client size; the first WM_SIZE
     // fits them to the size the window really got.
     SIZE client = {windowClientWidth, windowClientHeight};
     HWND window =
-        CreateWindowExW(MAIN_WINDOW_EX_STYLE, MAIN_WINDOW_CLASS, L"Dorvex", MAIN_WINDOW_STYLE, placed.left, placed.top,
-                        box_width(placed), box_height(placed), nullptr, nullptr, moduleInstance, &client);
+        CreateWindowExW(MAIN_WINDOW_EX_STYLE, MAIN_WINDOW_CLASS, PRODUCT_NAME, MAIN_WINDOW_STYLE, placed.left,
+                        placed.top, box_width(placed), box_height(placed), nullptr, nullptr, moduleInstance, &client);
     special_folder(&lastFolder, CSIDL_PERSONAL);
     return window;
+}
+
+static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
+
+// Enables the controls of both panels whose use depends on the settings: the
+// order buttons (not with random order), the calendar settings (with the
+// calendar), the scaling controls and the same-image box (not when tiling),
+// once a day (with the start-up shortcut) and calendar only (with all three).
+static void apply_enabled_rules() {
+    HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
+    HWND panel = GetDlgItem(mainWindow, ID_OPTIONS_PANEL);
+    enable(panel, ID_CALENDAR_SETTINGS, calendarEnabled);
+    for (int id = ID_ENLARGE_LABEL; id <= ID_SHRINK_OPTIONS; ++id) enable(panel, id, !tile);
+    enable(panel, ID_SAME_IMAGE, !tile);
+    enable(panel, ID_ONCE_PER_DAY, startupShortcutOn);
+    enable(panel, ID_CALENDAR_ONLY, calendarEnabled && startupShortcutOn && startupOncePerDay);
 }
 
 static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
@@ -68,11 +79,12 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     create_tabs_and_list_boxes(window, client->cx, client->cy);
     create_list_panel(client->cx);
     create_options_panel(client->cx, client->cy);
+    apply_enabled_rules();
     return 0;
 }
 
 void layout_main_window(int clientWidth, int clientHeight) {
-    MainLayout layout = main_layout(clientWidth, clientHeight, 0, uiMeasures.controlHeight);
+    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     HDWP moves = BeginDeferWindowPos(IMAGE_LIST_COUNT + 3);
     const UINT keepPlace = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
@@ -112,7 +124,7 @@ static void run_closing_steps(HWND window) {
     update_startup_shortcut(startupShortcutOn);
     destroy_menus();
     keep_window_placement(window);
-    save_settings();
+    save_settings(shownList);
 }
 
 static void on_destroy() {
@@ -138,7 +150,18 @@ static void on_notify(const NMHDR* header) {
 static void on_command(int id, int code) {
     if (id < ID_FIRST_LIST_BOX || id >= ID_FIRST_LIST_BOX + IMAGE_LIST_COUNT) return;
     if (code == LBN_SELCHANGE) show_preview_of_selected_item();
-    if (code == LBN_DBLCLK) apply_selected_entry();
+    if (code == LBN_DBLCLK) send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_APPLY);
+}
+
+// Apply or OK in the settings dialog.
+static void on_settings_applied(WPARAM changes) {
+    if (changes & SETTINGS_NEW_APPEARANCE) {
+        destroy_menus();
+        create_menus();
+        build_context_menu();
+        refresh_main_window_texts();
+    }
+    RedrawWindow(mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 // While a dialog of the program is open the window is disabled and takes no drops.
@@ -173,6 +196,8 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_NCMBUTTONDOWN: SetFocus(window); break;
         case WM_COMMAND: on_command(LOWORD(wParam), HIWORD(wParam)); return 0;
         case WM_DROPFILES: on_drop_files(window, (HDROP)wParam); return 0;
+        case MSG_OPTION_CHANGED: apply_enabled_rules(); return 0;
+        case MSG_SETTINGS_APPLIED: on_settings_applied(wParam); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -10,7 +10,6 @@
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
-#include "ui/dialogs/settings_dialog.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/panels/list_panel.h"
@@ -19,16 +18,14 @@
 static void refresh_tabs_and_list_boxes() {
     // As at creation, the controls below the tabs are two pixels taller
     // than the measures give.
-    int height = uiMeasures.controlHeight + 2;
-    if (height > 26) height = 26;
     uiMeasures.controlHeight += 2;
     RECT client;
     GetClientRect(mainWindow, &client);
-    MainLayout layout = main_layout(client.right, client.bottom, (26 - height) >> 1, height);
+    MainLayout layout = main_layout(client.right, client.bottom, uiMeasures.controlHeight);
     if (tabControl) {
         SendMessageW(tabControl, WM_SETFONT, (WPARAM)uiFont, FALSE);
-        SetWindowPos(tabControl, nullptr, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(tabControl, nullptr, layout.tabs.left, layout.tabs.top, box_width(layout.tabs),
+                     box_height(layout.tabs), SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(tabControl, nullptr, TRUE);
     }
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {

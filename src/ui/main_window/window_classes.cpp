@@ -1,24 +1,13 @@
 #include "ui/main_window/window_classes.h"
 #include <windows.h>
 #include "base/app_state.h"
+#include "ui/common/controls.h"
 #include "ui/dialogs/full_preview.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"
 #include "ui/panels/preview_window.h"
-
-void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICON icon) {
-    WNDCLASSEXW c = {};
-    c.cbSize = sizeof c;
-    c.style = CS_HREDRAW | CS_VREDRAW;
-    c.lpfnWndProc = procedure;
-    c.hInstance = moduleInstance;
-    c.hCursor = (HCURSOR)LoadImageW(nullptr, cursor, IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE);
-    c.hIcon = icon;
-    c.lpszClassName = name;
-    RegisterClassExW(&c);  // fails harmlessly when the class is there already
-}
 
 void register_window_classes() {
     HICON icon = (HICON)LoadImageW(moduleInstance, MAKEINTRESOURCEW(100), IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE);

@@ -13,11 +13,11 @@
 #include "image/image_signature.h"
 #include "image/open_filter.h"
 #include "image/susie_host.h"
+#include "ui/common/product.h"
 #include "ui/dialogs/rename_dialog.h"
 #include "ui/lists/folder_adding.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/lists/preview.h"
-#include "wallpaper/entry_width.h"
 #include "wallpaper/folder_scan.h"
 #include "wallpaper/list_edit.h"
 #include "wallpaper/list_file.h"
@@ -26,6 +26,11 @@ WideString lastListFolder;
 
 enum : UINT {
     TEXT_ALL_IMAGES = 21000,
+    TEXT_BMP_FILES = 21001,
+    TEXT_PNG_FILES = 21002,
+    TEXT_JPEG_FILES = 21003,
+    TEXT_TIFF_FILES = 21004,
+    TEXT_GIF_FILES = 21005,
     TEXT_ALL_FILES = 21006,
     TEXT_PLUGIN_FORMATS = 21007,
     TEXT_LIST_FILES = 21008,
@@ -129,7 +134,9 @@ void load_list_file() {
     WideString path = {};
     if (choose_list_file(&path, true)) {
         begin_waiting();
+        int32_t first = shown()->count;
         if (!read_list_file(path.data, shown())) show_error_message(ERROR_LIST_UNREADABLE);
+        widen_list(shownList, first);
         show_shown_list();
         end_waiting();
     }
@@ -155,8 +162,9 @@ static void build_image_filter(WideString* filter) {
     WideString joined = {};
     join_plugin_patterns(patterns, &joined);
     free_string_list(patterns);
-    OpenFilterTexts texts = {TEXT_ALL_IMAGES, 21001, 21002,          21003,
-                             21004,           21005, TEXT_ALL_FILES, joined.length ? (UINT)TEXT_PLUGIN_FORMATS : 0};
+    OpenFilterTexts texts = {
+        TEXT_ALL_IMAGES, TEXT_BMP_FILES, TEXT_PNG_FILES, TEXT_JPEG_FILES,
+        TEXT_TIFF_FILES, TEXT_GIF_FILES, TEXT_ALL_FILES, joined.length ? (UINT)TEXT_PLUGIN_FORMATS : 0};
     build_open_filter(&texts, &joined, filter);
     free_wide_string(&joined);
 }
@@ -177,7 +185,7 @@ static void add_chosen_files(const wchar_t* names, uint32_t firstName) {
         add_entry(list, &path);
     }
     free_wide_string(&path);
-    widen_to_entries(list, first);
+    widen_list(shownList, first);
 }
 
 void add_files() {
@@ -203,7 +211,9 @@ void remove_selected() {
     int32_t lowest = selected[0];
     remove_entries(list, selected, n);
     heap_free(selected);
+    if (listStates[shownList].caretIndex >= list->count) listStates[shownList].caretIndex = -1;
     HWND box = listBoxes[shownList];
+    measure_list(shownList);
     refresh_list_box(shownList);
     if (list->count == 0) {
         release_preview_image();
@@ -224,9 +234,12 @@ void clear_list() {
     wchar_t question[TEXT_BUFFER];
     load_text_buffer(TEXT_CLEAR_QUESTION, question);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    if (MessageBoxW(mainWindow, question, L"Dorvex", MB_OKCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND) != IDOK) return;
+    if (MessageBoxW(mainWindow, question, PRODUCT_NAME, MB_OKCANCEL | MB_ICONQUESTION | MB_SETFOREGROUND) != IDOK)
+        return;
     clear_entries(list);
+    listStates[shownList].caretIndex = -1;
     release_preview_image();
+    measure_list(shownList);
     refresh_list_box(shownList);
 }
 
@@ -254,6 +267,7 @@ void move_selected_down() { move_selected(false); }
 
 // After a new order no entry is current or previewed any more.
 static void show_new_order() {
+    listStates[shownList].caretIndex = -1;
     HWND box = listBoxes[shownList];
     if (box) {
         SendMessageW(box, LB_SETSEL, FALSE, -1);
@@ -285,7 +299,7 @@ void show_current_entries() {
         SendMessageW(box, LB_SETSEL, TRUE, list->currentIndex);
         SendMessageW(box, LB_SETCARETINDEX, (WPARAM)list->currentIndex, FALSE);
         SendMessageW(box, LB_SETTOPINDEX, (WPARAM)list->currentIndex, 0);
-        list->caretIndex = list->currentIndex;
+        listStates[i].caretIndex = list->currentIndex;
         any = true;
     }
     if (!any || currentList < 0 || currentList >= IMAGE_LIST_COUNT) return;
@@ -334,7 +348,7 @@ void add_dropped(HDROP drop) {
             if (!plugin_reads(extensions, &path)) continue;
         }
         int32_t first = list->count;
-        if (add_entry(list, &path)) widen_to_entries(list, first);
+        if (add_entry(list, &path)) widen_list(shownList, first);
     }
     free_string_list(extensions);
     free_wide_string(&path);

@@ -13,7 +13,6 @@ void rename_list();            // 1030
 void load_list_file();         // 1035
 void save_list_file();         // 1036
 void add_files();              // 1031
-void show_folder_browser();    // 1032
 void remove_selected();        // 1033 and the Delete key in a list box
 void clear_list();             // 1034
 void move_selected_up();       // 1042

@@ -4,10 +4,11 @@
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
+#include "ui/common/notices.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
+#include "ui/folder_tree/folder_browser.h"
 #include "ui/panels/list_commands.h"
-#include "ui/panels/options_panel.h"
 
 struct ButtonPlace {
     int id, x, y, width, height;
@@ -58,7 +59,7 @@ static void on_list_panel_command(HWND panel, int id) {
         case ID_SHOW_CURRENT: show_current_entries(); break;
         case ID_RANDOM_ORDER:
             randomOrder = IsDlgButtonChecked(panel, ID_RANDOM_ORDER) == BST_CHECKED;
-            apply_enabled_rules();
+            SendMessageW(GetParent(panel), MSG_OPTION_CHANGED, 0, 0);
             break;
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/help.h"
+#include "ui/common/notices.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
@@ -18,9 +19,19 @@
 #include "ui/dialogs/scaling_dialogs.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/lists/list_boxes.h"
+#include "ui/lists/preview.h"
 #include "ui/panels/preview_window.h"
+#include "wallpaper/selection.h"
 
 bool startupShortcutOn;
+
+// The drop-down lists' items and the options buttons' caption.
+enum : UINT {
+    TEXT_AS_IS = 20060,
+    TEXT_ENLARGE = 20061,
+    TEXT_REDUCE = 20062,
+    TEXT_OPTIONS_BUTTON = 20063,
+};
 
 static HWND options_panel() { return GetDlgItem(mainWindow, ID_OPTIONS_PANEL); }
 
@@ -54,8 +65,8 @@ static void place_buttons(HWND panel, bool create) {
         {ID_APPLY, 8, 126, 71, 24, ID_APPLY},
         {ID_FULL_PREVIEW, 79, 126, 71, 24, ID_FULL_PREVIEW},
         {ID_CALENDAR_SETTINGS, 264, 21, 80, h + 2, ID_CALENDAR_SETTINGS},
-        {ID_ENLARGE_OPTIONS, 305, 47, 40, h + 2, 20063},
-        {ID_SHRINK_OPTIONS, 305, 72, 40, h + 2, 20063},
+        {ID_ENLARGE_OPTIONS, 305, 47, 40, h + 2, TEXT_OPTIONS_BUTTON},
+        {ID_SHRINK_OPTIONS, 305, 72, 40, h + 2, TEXT_OPTIONS_BUTTON},
         {ID_SETTINGS, 509, 78, 118, 24, ID_SETTINGS},
         {ID_CLOSE, 365, 124, 124, 26, ID_CLOSE},
         {ID_HELP, 499, 124, 68, 26, ID_HELP},
@@ -73,7 +84,7 @@ static void place_buttons(HWND panel, bool create) {
 
 static void fill_scaling_list(HWND list, UINT secondItem, bool second) {
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
-    add_string_item(list, 20060);
+    add_string_item(list, TEXT_AS_IS);
     add_string_item(list, secondItem);
     SendMessageW(list, CB_SETCURSEL, second ? 1 : 0, 0);
 }
@@ -113,14 +124,13 @@ void create_options_panel(int clientWidth, int clientHeight) {
     create_group_box(panel, ID_CALENDAR_GROUP, 159, 0, 196, 150);
     create_group_box(panel, ID_STARTUP_GROUP, 365, 0, 124, 114);
     create_group_box(panel, ID_GENERAL_GROUP, 499, 0, 138, 114);
-    create_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, 20061, enlargeSmall);
-    create_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, 20062, shrinkLarge);
+    create_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, TEXT_ENLARGE, enlargeSmall);
+    create_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, TEXT_REDUCE, shrinkLarge);
     for (const CheckPlace& c : optionChecks) {
         create_check_box(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
     place_buttons(panel, true);
-    apply_enabled_rules();
 }
 
 void refresh_options_panel() {
@@ -129,8 +139,8 @@ void refresh_options_panel() {
     SendDlgItemMessageW(panel, ID_PREVIEW_SIZE, WM_SETFONT, (WPARAM)uiFont, FALSE);
     static const int groups[] = {ID_CALENDAR_GROUP, ID_STARTUP_GROUP, ID_GENERAL_GROUP};
     for (int id : groups) reset_item_text(panel, id);
-    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, 20061);
-    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, 20062);
+    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, TEXT_ENLARGE);
+    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, TEXT_REDUCE);
     for (const CheckPlace& c : optionChecks) {
         place_control(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
         set_item_text(panel, c.id);
@@ -139,17 +149,14 @@ void refresh_options_panel() {
     InvalidateRect(panel, nullptr, TRUE);
 }
 
-static void enable(HWND panel, int id, bool on) { EnableWindow(GetDlgItem(panel, id), on ? TRUE : FALSE); }
-
-void apply_enabled_rules() {
-    HWND lists = GetDlgItem(mainWindow, ID_LIST_PANEL);
-    for (int id = ID_MOVE_UP; id <= ID_SHUFFLE; ++id) enable(lists, id, !randomOrder);
-    HWND panel = options_panel();
-    enable(panel, ID_CALENDAR_SETTINGS, calendarEnabled);
-    for (int id = ID_ENLARGE_LABEL; id <= ID_SHRINK_OPTIONS; ++id) enable(panel, id, !tile);
-    enable(panel, ID_SAME_IMAGE, !tile);
-    enable(panel, ID_ONCE_PER_DAY, startupShortcutOn);
-    enable(panel, ID_CALENDAR_ONLY, calendarEnabled && startupShortcutOn && startupOncePerDay);
+// Apply, and a double-click in a list box: the wallpaper changes to the entry
+// under the shown list box's caret.
+static void apply_selected_entry() {
+    HWND box = listBoxes[shownList];
+    if (!box) return;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    apply_shown_list_entry(shownList, (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0), &previewImagePath);
+    SetCursor(previous);
 }
 
 static bool* setting_of_check(int id) {
@@ -162,7 +169,7 @@ static void on_button(HWND panel, int id) {
     if (bool* setting = setting_of_check(id)) {
         *setting = IsDlgButtonChecked(panel, id) == BST_CHECKED;
         if (id == ID_TOOLTIPS) activate_tooltips(showTooltips);
-        apply_enabled_rules();
+        SendMessageW(GetParent(panel), MSG_OPTION_CHANGED, 0, 0);
         return;
     }
     switch (id) {
@@ -171,7 +178,7 @@ static void on_button(HWND panel, int id) {
         case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
         case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
         case ID_SHRINK_OPTIONS: show_reduce_options(); break;
-        case ID_SETTINGS: open_settings_dialog(); break;
+        case ID_SETTINGS: show_settings_dialog(); break;
         // The same way out as the close box.
         case ID_CLOSE: PostMessageW(mainWindow, WM_CLOSE, 0, 0); break;
         case ID_HELP: show_help(); break;

@@ -16,7 +16,3 @@ void create_options_panel(int clientWidth, int clientHeight);
 void refresh_options_panel();
 
 LRESULT CALLBACK options_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Enables the controls whose use depends on the settings: the order buttons,
-// 1052, 1060-1065 and 1067, 1072 and 1073.
-void apply_enabled_rules();

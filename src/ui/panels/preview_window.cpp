@@ -2,6 +2,7 @@
 #include "image/image_loader.h"
 #include "ui/common/preview_rules.h"
 #include "ui/common/shell_open.h"
+#include "ui/lists/preview.h"
 
 static void fill_button_face(HDC dc, int left, int top, int right, int bottom) {
     RECT r = {left, top, right, bottom};
