@@ -16,8 +16,9 @@ bool read_list_file(const wchar_t* path, ImageList* list);
 typedef bool (*ListFileWriter)(HANDLE file, const void* bytes, uint32_t size);
 bool write_whole(HANDLE file, const void* bytes, uint32_t size);
 
-// Writes the list's entries, each followed by CR LF, into a temporary file and
-// copies that over path, so a failed write never leaves path half-written.
+// Writes the list's entries, each followed by CR LF, into a new file beside
+// path and renames that over path once it is whole, so a failed write never
+// leaves path half-written, and never an empty file where there was none.
 // The shell hears of path when it is a new file. False when the list is
-// empty, or the temporary file cannot be made, written or copied.
+// empty, or the file beside it cannot be made, written or renamed.
 bool write_list_file(const wchar_t* path, const ImageList* list, ListFileWriter writer = write_whole);

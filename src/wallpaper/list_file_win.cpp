@@ -98,20 +98,39 @@ static bool write_entries(HANDLE file, const ImageList* list, ListFileWriter wri
     return !out.failed;
 }
 
+// A new file beside path for the whole text: path + "~N.tmp", never a file
+// that is there already (the folder is the user's). INVALID_HANDLE_VALUE when
+// none can be made.
+static HANDLE create_file_beside(const wchar_t* path, WideString* temp) {
+    for (int n = 0; n < 100; n++) {
+        assign(temp, path);
+        append_text(temp, L"~");
+        append_int(temp, n);
+        append_text(temp, L".tmp");
+        if (!temp->data) return INVALID_HANDLE_VALUE;
+        HANDLE file = CreateFileW(temp->data, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The text goes into a new file beside path, which replaces path only when it
+// is whole and flushed: a full disk or a failed write leaves the old file as
+// it was, and no file at all where there was none.
 bool write_list_file(const wchar_t* path, const ImageList* list, ListFileWriter writer) {
     if (list->count == 0) return false;
     bool existed = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
     WideString temp = {};
-    if (!make_temp_file(&temp)) {
-        free_wide_string(&temp);
-        return false;
+    HANDLE file = create_file_beside(path, &temp);
+    bool saved = false;
+    if (file != INVALID_HANDLE_VALUE) {
+        bool written = write_entries(file, list, writer) && FlushFileBuffers(file);
+        // Closing writes what the cache still holds: a failure there is a failed write too.
+        written = CloseHandle(file) && written;
+        saved = written && MoveFileExW(temp.data, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!saved) DeleteFileW(temp.data);
     }
-    HANDLE file = CreateFileW(temp.data, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool written = file != INVALID_HANDLE_VALUE && write_entries(file, list, writer);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    bool saved = written && CopyFileW(temp.data, path, FALSE);
     if (saved && !existed) SHChangeNotify(SHCNE_CREATE, SHCNF_PATHW | SHCNF_FLUSH | SHCNF_FLUSHNOWAIT, path, nullptr);
-    DeleteFileW(temp.data);
     free_wide_string(&temp);
     return saved;
 }

@@ -138,15 +138,53 @@ bool fail_half_way(HANDLE file, const void* bytes, uint32_t size) {
     return false;
 }
 
-TEST_F(ListFile, AFailedWriteLeavesTheFileAsItWas) {
+bool write_and_note(HANDLE file, const void* bytes, uint32_t size) {
+    fail_half_way(file, nullptr, 0);
+    return write_whole(file, bytes, size);
+}
+
+std::wstring folder_of(const std::wstring& path) {
+    std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    CharLowerW(&folder[0]);
+    return folder;
+}
+
+// A save that cannot finish, whether its writes fail (a full disk) or the old
+// file cannot be replaced, leaves the folder exactly as it was: the old file
+// byte for byte, no new file, no temporary file. The text is written beside
+// the target, so that replacing it is a rename, not a copy that can fail half way.
+TEST_F(ListFile, ASaveThatCannotFinishLeavesTheFolderAsItWas) {
     fill(&list, images);
-    std::wstring file = folder.write(L"old.txt", utf16_file(images[0] + L"\r\n"));
-    EXPECT_FALSE(write_list_file(file.c_str(), &list, fail_half_way));
-    EXPECT_EQ(read_file(file), utf16_file(images[0] + L"\r\n"));
-    EXPECT_FALSE(write_list_file(folder.file(L"new.txt").c_str(), &list, fail_half_way));
-    EXPECT_FALSE(file_exists(folder.file(L"new.txt")));
-    ASSERT_FALSE(lastTempFile.empty());
-    EXPECT_FALSE(file_exists(lastTempFile)) << "the temporary file is deleted";
+    const std::vector<uint8_t> old = utf16_file(images[0] + L"\r\n");
+    std::wstring file = folder.write(L"old.txt", old);
+    std::wstring held = folder.write(L"held.txt", old);
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const struct {
+        const char* what;
+        std::wstring target;
+        ListFileWriter writer;
+    } cases[] = {
+        {"the writes fail over an old file", file, fail_half_way},
+        {"the writes fail for a new file", folder.file(L"new.txt"), fail_half_way},
+        {"an old file held open without sharing", held, write_and_note},
+    };
+    const std::vector<std::wstring> before = list_tree(folder.path);
+    for (const auto& c : cases) {
+        lastTempFile.clear();
+        EXPECT_FALSE(write_list_file(c.target.c_str(), &list, c.writer)) << c.what;
+        EXPECT_EQ(list_tree(folder.path), before) << c.what;
+        if (c.target != folder.file(L"new.txt") && c.target != held) EXPECT_EQ(read_file(c.target), old) << c.what;
+        ASSERT_FALSE(lastTempFile.empty()) << c.what;
+        EXPECT_EQ(folder_of(lastTempFile), folder_of(c.target)) << c.what;
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(read_file(held), old);
+    // A file of the temporary name that is there already is left alone.
+    std::wstring stranger = folder.write(L"old.txt~0.tmp", {7});
+    ASSERT_TRUE(write_list_file(file.c_str(), &list));
+    EXPECT_EQ(read_file(stranger), std::vector<uint8_t>{7});
+    EXPECT_EQ(read_file(file).size(), 2 + 2 * (images[0].size() + images[1].size() + images[2].size() + 6));
 }
 
 // Shell notifications of file creation in the test folder, as a shell
