@@ -23,33 +23,74 @@ static void take_entry(void* context, const uint16_t* text, uint32_t length) {
     if (!is_listed(appender, path, length) && PathFileExistsW(path)) append_unless_listed(appender, path, length);
 }
 
+// ANSI text goes to the splitter converted run by run: every separator is a
+// single byte that no double-byte character contains, so a run between two
+// separators is whole characters. A run too long to be a path is left out.
+static void feed_ansi(ListTextSplitter* splitter, const uint8_t* bytes, size_t size, uint16_t* units) {
+    for (size_t at = 0; at < size;) {
+        size_t end = at;
+        while (end < size && bytes[end] != '\t' && bytes[end] != '\n' && bytes[end] != '\r') end++;
+        if (end > at && end - at <= 2 * (size_t)LIST_ENTRY_MAX_UNITS) {
+            int n = MultiByteToWideChar(CP_ACP, 0, (const char*)bytes + at, (int)(end - at), (wchar_t*)units,
+                                        LIST_ENTRY_MAX_UNITS + 1);
+            feed_list_units(splitter, units, n > 0 ? (size_t)n : 0);
+        }
+        if (end < size) {
+            const uint16_t separator = bytes[end];
+            feed_list_units(splitter, &separator, 1);
+        }
+        at = end + 1;
+    }
+}
+
 bool read_list_file(const wchar_t* path, ImageList* list) {
     FileHolder holder;
     init_file_holder(&holder);
-    uint8_t mark[LIST_FILE_MARK_BYTES];
     LARGE_INTEGER size;
-    if (!open_file_for_read(&holder, path) || !read_exact(&holder, mark, sizeof mark) ||
-        !starts_with_list_file_mark(mark, sizeof mark) || !GetFileSizeEx(holder.file, &size) || size.QuadPart <= 0 ||
-        size.QuadPart >= LIST_FILE_SIZE_LIMIT) {
-        close_file_holder(&holder);
-        return false;
+    HANDLE mapping = nullptr;
+    const uint8_t* bytes = nullptr;
+    if (open_file_for_read(&holder, path) && GetFileSizeEx(holder.file, &size) && size.QuadPart > 0 &&
+        size.QuadPart < LIST_FILE_SIZE_LIMIT)
+        bytes = (const uint8_t*)map_file_readonly(&holder, &mapping);
+    size_t start = 0;
+    ListTextEncoding encoding = bytes ? list_text_encoding(bytes, (size_t)size.QuadPart, &start) : LIST_TEXT_REFUSED;
+    uint16_t* units = encoding == LIST_TEXT_ANSI ? (uint16_t*)heap_alloc(2 * (LIST_ENTRY_MAX_UNITS + 1)) : nullptr;
+    bool read = encoding != LIST_TEXT_REFUSED && (encoding != LIST_TEXT_ANSI || units);
+    if (read) {
+        ListAppender appender;
+        begin_appending(&appender, list);
+        ListTextSplitter splitter;
+        start_list_text(&splitter, take_entry, &appender, encoding == LIST_TEXT_UTF16BE);
+        const uint8_t* text = bytes + start;
+        size_t length = (size_t)size.QuadPart - start;
+        if (encoding == LIST_TEXT_UTF8)
+            feed_list_utf8(&splitter, text, length);
+        else if (encoding == LIST_TEXT_ANSI)
+            feed_ansi(&splitter, text, length, units);
+        else
+            feed_list_text(&splitter, text, length);
+        finish_list_text(&splitter);
+        end_appending(&appender);
     }
-    uint8_t* chunk = (uint8_t*)heap_alloc(IO_CHUNK);
-    if (!chunk) {
-        close_file_holder(&holder);
-        return false;
-    }
-    ListAppender appender;
-    begin_appending(&appender, list);
-    ListTextSplitter splitter;
-    start_list_text(&splitter, take_entry, &appender);
-    DWORD got;
-    while (ReadFile(holder.file, chunk, IO_CHUNK, &got, nullptr) && got > 0) feed_list_text(&splitter, chunk, got);
-    finish_list_text(&splitter);
-    end_appending(&appender);
-    heap_free(chunk);
+    heap_free(units);
+    if (bytes) UnmapViewOfFile(bytes);
+    if (mapping) CloseHandle(mapping);
     close_file_holder(&holder);
-    return true;
+    return read;
+}
+
+void list_file_name(const ImageList* list, int index, WideString* name) {
+    assign_copy(name, &list->caption);
+    for (uint32_t i = 0; i < name->length; i++) {
+        wchar_t c = name->data[i];
+        if (c < 0x20 || wcschr(L"<>:\"/\\|?*", c)) name->data[i] = L'_';
+    }
+    // Windows drops trailing dots and blanks from a file name.
+    while (name->length && (name->data[name->length - 1] == L'.' || name->data[name->length - 1] == L' '))
+        name->data[--name->length] = 0;
+    if (name->length) return;
+    assign(name, L"List");
+    append_int(name, index + 1);
 }
 
 bool write_whole(HANDLE file, const void* bytes, uint32_t size) {

@@ -104,7 +104,7 @@ TEST_F(ListFile, FilesThatAreNoListFiles) {
         std::wstring path;
     } cases[] = {
         {"no byte-order mark", folder.write(L"ansi.txt", utf16_file(images[0] + L"\r\n", false))},
-        {"UTF-8 with its mark", folder.write(L"utf8.txt", {0xEF, 0xBB, 0xBF, 'C', ':', '\r', '\n'})},
+        {"invalid UTF-8 after its mark", folder.write(L"utf8.txt", {0xEF, 0xBB, 0xBF, 'C', ':', 0xC3, '(', '\r', '\n'})},
         {"an empty file", folder.write(L"empty.txt", {})},
         {"2 GiB", huge},
         {"no file", folder.file(L"missing.txt")},
@@ -114,6 +114,77 @@ TEST_F(ListFile, FilesThatAreNoListFiles) {
         fill(&loaded, {images[2]});
         EXPECT_FALSE(read_list_file(c.path.c_str(), &loaded)) << c.what;
         EXPECT_EQ(entries(loaded), std::vector<std::wstring>{images[2]}) << c.what;
+    }
+}
+
+// A list written by another program, in each encoding such a program
+// writes, gives the same entries, names beyond ASCII and the BMP included.
+TEST_F(ListFile, ReadsTheEncodingsOtherProgramsWrite) {
+    std::vector<std::wstring> paths = images;
+    paths.push_back(folder.write(L"\U0001F600 \u65e5\u672c.png", {1}));
+    std::wstring text;
+    for (const std::wstring& path : paths) text += path + L"\r\n";
+    std::vector<uint8_t> big;
+    for (wchar_t c : text) big.insert(big.end(), {(uint8_t)(c >> 8), (uint8_t)c});
+    big.insert(big.begin(), {0xFE, 0xFF});
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr), 0);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], (int)utf8.size(), nullptr, nullptr);
+    std::vector<uint8_t> plain(utf8.begin(), utf8.end()), marked = {0xEF, 0xBB, 0xBF};
+    marked.insert(marked.end(), plain.begin(), plain.end());
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"UTF-16LE", utf16_file(text)},
+        {"UTF-16BE", big},
+        {"UTF-8 with its mark", marked},
+        {"UTF-8 without a mark", plain},
+    };
+    for (const auto& c : cases) {
+        ImageList fresh = {};
+        EXPECT_TRUE(read_list_file(folder.write(L"other.txt", c.bytes).c_str(), &fresh)) << c.what;
+        EXPECT_EQ(entries(fresh), paths) << c.what;
+        free_list(&fresh);
+    }
+
+    // The ANSI code page, for the entries it can spell: a name it cannot comes out as another name.
+    std::string ansi;
+    std::vector<std::wstring> spelt;
+    for (const std::wstring& path : paths) {
+        BOOL lost = FALSE;
+        std::string bytes(path.size() * 2, 0);
+        bytes.resize(WideCharToMultiByte(CP_ACP, 0, path.c_str(), (int)path.size(), &bytes[0], (int)bytes.size(),
+                                         nullptr, &lost));
+        if (GetACP() == CP_UTF8 || lost) continue;
+        ansi += bytes + "\r\n";
+        spelt.push_back(path);
+    }
+    ASSERT_FALSE(spelt.empty());
+    ImageList fresh = {};
+    std::vector<uint8_t> bytes(ansi.begin(), ansi.end());
+    EXPECT_TRUE(read_list_file(folder.write(L"ansi.txt", bytes).c_str(), &fresh));
+    EXPECT_EQ(entries(fresh), spelt) << "code page " << GetACP();
+    free_list(&fresh);
+}
+
+// The name a save suggests is the list's own.
+TEST(ListFileName, IsTheListsCaption) {
+    const struct {
+        const wchar_t* caption;
+        const wchar_t* name;
+    } cases[] = {
+        {L"Holiday 2026", L"Holiday 2026"},  {L"\u65e5\u672c", L"\u65e5\u672c"}, {L"a/b\\c:d*e?f\"g<h>i|j", L"a_b_c_d_e_f_g_h_i_j"},
+        {L"tab\there", L"tab_here"},        {L"dots and blanks. .", L"dots and blanks"},
+        {L"", L"List3"},                    {L" ..", L"List3"},
+    };
+    for (const auto& c : cases) {
+        ImageList list = {};
+        assign(&list.caption, c.caption);
+        WideString name = {};
+        list_file_name(&list, 2, &name);
+        EXPECT_EQ(std::wstring(text_of(&name)), c.name) << c.caption;
+        free_wide_string(&name);
+        free_wide_string(&list.caption);
     }
 }
 
