@@ -12,7 +12,7 @@
 namespace {
 
 void keep(void* context, const uint16_t* text, uint32_t length) {
-    if (length == 0 || length > LIST_ENTRY_MAX_UNITS || text[length] != 0) __builtin_trap();
+    if (length == 0 || length > LONGEST_PATH || text[length] != 0) __builtin_trap();
     for (uint32_t i = 0; i < length; i++)
         if (text[i] == 0 || text[i] == 0x09 || text[i] == 0x0A || text[i] == 0x0D) __builtin_trap();
     ((std::vector<std::u16string>*)context)->emplace_back((const char16_t*)text, length);

@@ -179,7 +179,8 @@ static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i,
     uint32_t start, n;
     for (int32_t k = 0; next_stored_entry(&stored, &start, &n); k++) {
         lookedFor = lookedFor || n > 0;
-        bool kept = n > 0 && file_present(presence, stored.text + start, n) && append_path(list, stored.text + start, n);
+        bool kept =
+            n > 0 && file_present(presence, stored.text + start, n) && append_path(list, stored.text + start, n);
         if (!kept && k < storedCurrent) list->currentIndex--;
     }
     list->keepStored = stored.stored && !lookedFor;

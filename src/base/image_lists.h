@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "base/path_limits.h"
 #include "base/settings_store.h"
 #include "base/settings_table.h"
 #include "base/wide_string.h"
@@ -13,8 +14,7 @@ struct SettingsReader;
 
 enum {
     IMAGE_LIST_COUNT = LIST_COUNT,
-    LIST_GROWTH = 128,        // pointers added to items at a time
-    LONGEST_PATH = 32767,  // characters: the longest path the file functions take
+    LIST_GROWTH = 128,  // pointers added to items at a time
 };
 
 struct ImageList {

@@ -72,9 +72,9 @@ struct StoreImage {
     uint8_t* bytes;  // header, table, blobs; private heap
     uint32_t size;   // where the next blob goes
     uint32_t capacity;
-    StoreView old;                  // the old store; its bytes not owned, valid until the image is finished
-    bool claimed[STORE_SLOTS];      // written by this save: its old blob is not carried over
-    bool carryOver;                 // the old table was whole: its blobs are carried over
+    StoreView old;              // the old store; its bytes not owned, valid until the image is finished
+    bool claimed[STORE_SLOTS];  // written by this save: its old blob is not carried over
+    bool carryOver;             // the old table was whole: its blobs are carried over
 };
 
 // Starts from the old store's bytes (none for a new store); false when the

@@ -89,7 +89,7 @@ static void end_entry(ListTextSplitter* s) {
 static bool make_room(ListTextSplitter* s) {
     if (s->length < s->capacity) return true;
     uint32_t capacity = s->capacity ? 2 * s->capacity : 260;
-    if (capacity > LIST_ENTRY_MAX_UNITS) capacity = LIST_ENTRY_MAX_UNITS;
+    if (capacity > LONGEST_PATH) capacity = LONGEST_PATH;
     if (capacity <= s->length) return false;
     uint16_t* grown = (uint16_t*)heap_realloc(s->entry, ((size_t)capacity + 1) * sizeof(uint16_t));
     if (!grown) return false;

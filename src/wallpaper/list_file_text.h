@@ -6,11 +6,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-
-enum {
-    // No path Windows can open is longer; a longer "entry" is skipped whole.
-    LIST_ENTRY_MAX_UNITS = 32767,
-};
+#include "base/path_limits.h"  // a longer "entry" is no path and is skipped whole
 
 enum ListTextEncoding {
     LIST_TEXT_REFUSED,  // UTF-8 by its mark but not valid UTF-8, or 8-bit text holding a NUL

@@ -30,9 +30,9 @@ static void feed_ansi(ListTextSplitter* splitter, const uint8_t* bytes, size_t s
     for (size_t at = 0; at < size;) {
         size_t end = at;
         while (end < size && bytes[end] != '\t' && bytes[end] != '\n' && bytes[end] != '\r') end++;
-        if (end > at && end - at <= 2 * (size_t)LIST_ENTRY_MAX_UNITS) {
+        if (end > at && end - at <= 2 * (size_t)LONGEST_PATH) {
             int n = MultiByteToWideChar(CP_ACP, 0, (const char*)bytes + at, (int)(end - at), (wchar_t*)units,
-                                        LIST_ENTRY_MAX_UNITS + 1);
+                                        LONGEST_PATH + 1);
             feed_list_units(splitter, units, n > 0 ? (size_t)n : 0);
         }
         if (end < size) {
@@ -54,7 +54,7 @@ bool read_list_file(const wchar_t* path, ImageList* list) {
         bytes = (const uint8_t*)map_file_readonly(&holder, &mapping);
     size_t start = 0;
     ListTextEncoding encoding = bytes ? list_text_encoding(bytes, (size_t)size.QuadPart, &start) : LIST_TEXT_REFUSED;
-    uint16_t* units = encoding == LIST_TEXT_ANSI ? (uint16_t*)heap_alloc(2 * (LIST_ENTRY_MAX_UNITS + 1)) : nullptr;
+    uint16_t* units = encoding == LIST_TEXT_ANSI ? (uint16_t*)heap_alloc(2 * (LONGEST_PATH + 1)) : nullptr;
     bool read = encoding != LIST_TEXT_REFUSED && (encoding != LIST_TEXT_ANSI || units);
     if (read) {
         ListAppender appender;

@@ -40,7 +40,7 @@ struct SplitCase {
 };
 
 TEST(ListFileText, SplitsAtEverySeparator) {
-    const std::u16string longPath = u"C:\\" + std::u16string(LIST_ENTRY_MAX_UNITS - 3, u'a');
+    const std::u16string longPath = u"C:\\" + std::u16string(LONGEST_PATH - 3, u'a');
     const SplitCase cases[] = {
         {"CR LF lines", u"C:\\a.jpg\r\nC:\\b c.png\r\n", {u"C:\\a.jpg", u"C:\\b c.png"}},
         {"TAB, LF and CR each end an entry", u"a\tb\nc\rd\r", {u"a", u"b", u"c", u"d"}},
@@ -80,14 +80,28 @@ TEST(ListFileText, EncodingOfAWholeFile) {
         ListTextEncoding encoding;
         size_t textStart;
     } cases[] = {
-        {"UTF-16LE mark", std::string("\xFF\xFE" "a\0", 4), LIST_TEXT_UTF16LE, 2},
+        {"UTF-16LE mark",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         LIST_TEXT_UTF16LE, 2},
         {"UTF-16BE mark", std::string("\xFE\xFF\0a", 4), LIST_TEXT_UTF16BE, 2},
         {"only a UTF-16 mark", "\xFF\xFE", LIST_TEXT_UTF16LE, 2},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "C:\\\xC3\x96l.png\r\n", LIST_TEXT_UTF8, 3},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "C:\\\xC3\x96l.png\r\n",
+         LIST_TEXT_UTF8, 3},
         {"UTF-8 without a mark", "C:\\\xC3\x96l.png\r\n\xF0\x9F\x98\x80\r\n", LIST_TEXT_UTF8, 0},
         {"ASCII", "C:\\a.jpg\r\n", LIST_TEXT_UTF8, 0},
-        {"invalid UTF-8 after its mark", "\xEF\xBB\xBF" "C:\\\xD6l.png\r\n", LIST_TEXT_REFUSED, 3},
-        {"a NUL after the UTF-8 mark", std::string("\xEF\xBB\xBF" "a\0b", 6), LIST_TEXT_REFUSED, 3},
+        {"invalid UTF-8 after its mark",
+         "\xEF\xBB\xBF"
+         "C:\\\xD6l.png\r\n",
+         LIST_TEXT_REFUSED, 3},
+        {"a NUL after the UTF-8 mark",
+         std::string("\xEF\xBB\xBF"
+                     "a\0b",
+                     6),
+         LIST_TEXT_REFUSED, 3},
         {"UTF-16 without its mark", std::string("C\0:\0\r\0\n\0", 8), LIST_TEXT_REFUSED, 0},
         {"Latin-1 letters", "C:\\\xD6l.png\r\n", LIST_TEXT_ANSI, 0},
         {"Shift-JIS", "C:\\\x93\xFA\x96\x7B.jpg\r\n", LIST_TEXT_ANSI, 0},
@@ -122,8 +136,9 @@ TEST(ListFileText, BigEndianAndUtf8GiveTheSameEntries) {
     std::vector<std::u16string> entries;
     ListTextSplitter splitter;
     start_list_text(&splitter, collect, &entries);
-    std::vector<uint8_t> utf8 = bytes_of("C:\\\xC3\x96l.png\r\nD:\\\xF0\x9F\x98\x80\tE:\\\xE6\x97\xA5\xE6\x9C\xAC.jpg\r\n"
-                                         "bad\xC3(\r\nrest");
+    std::vector<uint8_t> utf8 =
+        bytes_of("C:\\\xC3\x96l.png\r\nD:\\\xF0\x9F\x98\x80\tE:\\\xE6\x97\xA5\xE6\x9C\xAC.jpg\r\n"
+                 "bad\xC3(\r\nrest");
     feed_list_utf8(&splitter, utf8.data(), utf8.size());
     finish_list_text(&splitter);
     EXPECT_EQ(entries, expected) << "an entry with an invalid sequence is skipped";

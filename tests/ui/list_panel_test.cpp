@@ -416,7 +416,8 @@ TEST_F(ListPanelTest, ListFilesSavedAndLoadedThroughTheDialogs) {
 TEST_F(ListPanelTest, ListFileErrors) {
     start_with(1, 0);
     // Not text: UTF-8 by its mark, with a sequence that is no UTF-8.
-    const char garbledText[] = "\xEF\xBB\xBF" "C:\\not\\a\\list\xC3(.jpg\r\n";
+    const char garbledText[] = "\xEF\xBB\xBF"
+                               "C:\\not\\a\\list\xC3(.jpg\r\n";
     std::wstring garbled = ui.folder.file(L"garbled.txt");
     ASSERT_TRUE(write_file(garbled, garbledText));
     boxes.expect(dialog_query(L"", ui.main()), [&](const WindowReport& dialog) {

@@ -104,7 +104,8 @@ TEST_F(ListFile, FilesThatAreNoListFiles) {
         std::wstring path;
     } cases[] = {
         {"no byte-order mark", folder.write(L"ansi.txt", utf16_file(images[0] + L"\r\n", false))},
-        {"invalid UTF-8 after its mark", folder.write(L"utf8.txt", {0xEF, 0xBB, 0xBF, 'C', ':', 0xC3, '(', '\r', '\n'})},
+        {"invalid UTF-8 after its mark",
+         folder.write(L"utf8.txt", {0xEF, 0xBB, 0xBF, 'C', ':', 0xC3, '(', '\r', '\n'})},
         {"an empty file", folder.write(L"empty.txt", {})},
         {"2 GiB", huge},
         {"no file", folder.file(L"missing.txt")},
@@ -173,9 +174,13 @@ TEST(ListFileName, IsTheListsCaption) {
         const wchar_t* caption;
         const wchar_t* name;
     } cases[] = {
-        {L"Holiday 2026", L"Holiday 2026"},  {L"\u65e5\u672c", L"\u65e5\u672c"}, {L"a/b\\c:d*e?f\"g<h>i|j", L"a_b_c_d_e_f_g_h_i_j"},
-        {L"tab\there", L"tab_here"},        {L"dots and blanks. .", L"dots and blanks"},
-        {L"", L"List3"},                    {L" ..", L"List3"},
+        {L"Holiday 2026", L"Holiday 2026"},
+        {L"\u65e5\u672c", L"\u65e5\u672c"},
+        {L"a/b\\c:d*e?f\"g<h>i|j", L"a_b_c_d_e_f_g_h_i_j"},
+        {L"tab\there", L"tab_here"},
+        {L"dots and blanks. .", L"dots and blanks"},
+        {L"", L"List3"},
+        {L" ..", L"List3"},
     };
     for (const auto& c : cases) {
         ImageList list = {};

@@ -175,7 +175,8 @@ TEST_F(WallpaperTest, StoredEntriesAreReadWhateverTheCountClaims) {
     ASSERT_FALSE(longPath.empty());
     ASSERT_TRUE(write_solid_bmp(L"\\\\?\\" + longPath, 16, 12, colour_of(7)));
     std::wstring tooLong(LONGEST_PATH + 1, L'x');
-    write_store({{slot::listCounts, 4}}, {{slot::listEntries, stored_list({longPath, entries[0], tooLong, entries[1]})}});
+    write_store({{slot::listCounts, 4}},
+                {{slot::listEntries, stored_list({longPath, entries[0], tooLong, entries[1]})}});
     load_store();
     currentList = 0;
     EXPECT_TRUE(fill_monitor_paths_from_store(0, 1));
