@@ -79,6 +79,24 @@ bool read_list_file(const wchar_t* path, ImageList* list) {
     return read;
 }
 
+// The length of the name's stem when it names a device (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, with any extension), else 0.
+static uint32_t device_stem(const WideString* name) {
+    static const struct {
+        const wchar_t* stem;
+        bool numbered;
+    } devices[] = {{L"CON", false}, {L"PRN", false}, {L"AUX", false}, {L"NUL", false}, {L"COM", true}, {L"LPT", true}};
+    const wchar_t* dot = wcschr(name->data, L'.');
+    uint32_t stem = dot ? (uint32_t)(dot - name->data) : name->length;
+    if (stem < 3) return 0;
+    for (const auto& device : devices) {
+        if (CompareStringOrdinal(name->data, 3, device.stem, 3, TRUE) != CSTR_EQUAL) continue;
+        bool matches = device.numbered ? stem == 4 && name->data[3] >= L'1' && name->data[3] <= L'9' : stem == 3;
+        return matches ? stem : 0;
+    }
+    return 0;
+}
+
 void list_file_name(const ImageList* list, int index, WideString* name) {
     assign_copy(name, &list->caption);
     for (uint32_t i = 0; i < name->length; i++) {
@@ -88,9 +106,18 @@ void list_file_name(const ImageList* list, int index, WideString* name) {
     // Windows drops trailing dots and blanks from a file name.
     while (name->length && (name->data[name->length - 1] == L'.' || name->data[name->length - 1] == L' '))
         name->data[--name->length] = 0;
-    if (name->length) return;
-    assign(name, L"List");
-    append_int(name, index + 1);
+    if (name->length == 0) {
+        assign(name, L"List");
+        append_int(name, index + 1);
+    } else if (uint32_t stem = device_stem(name)) {
+        // "CON.txt" would be the console, not a file: "CON_.txt" is one.
+        WideString file = {};
+        append(&file, name->data, stem);
+        append_text(&file, L"_");
+        append(&file, name->data + stem, name->length - stem);
+        free_wide_string(name);
+        *name = file;
+    }
 }
 
 bool write_whole(HANDLE file, const void* bytes, uint32_t size) {

@@ -181,6 +181,10 @@ TEST(ListFileName, IsTheListsCaption) {
         {L"dots and blanks. .", L"dots and blanks"},
         {L"", L"List3"},
         {L" ..", L"List3"},
+        {L"con", L"con_"},
+        {L"Lpt1.old", L"Lpt1_.old"},
+        {L"COM0", L"COM0"},
+        {L"console", L"console"},
     };
     for (const auto& c : cases) {
         ImageList list = {};
