@@ -34,7 +34,7 @@ target_link_libraries(dorvex PUBLIC dorvex_options
     ${DEPS_PREFIX}/lib/libjpeg.a
     ${DEPS_PREFIX}/lib/libdeflate.a
     ZLIB::ZLIB
-    ${COMCTL32_DELAYED} ${COMDLG32_DELAYED} shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
+    ${COMCTL32_DELAYED} ${COMDLG32_DELAYED} shell32 shlwapi ole32 oleaut32 uuid taskschd gdi32 user32 advapi32 kernel32)
 
 add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
 target_link_libraries(Dorvex PRIVATE dorvex)

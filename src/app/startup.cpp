@@ -150,6 +150,7 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     int exitCode = 0;
     if (start_instance(showCommand, &exitCode)) {
         exitCode = run_message_loop();
+        finish_schedule_check();
         free_language_module();
     }
     stop_help_engine();

@@ -282,7 +282,7 @@ bool parse_task_duration(const uint16_t* text, uint32_t length, uint32_t* second
 
 namespace {
 
-enum { MAX_DEPTH = 8, NAME_UNITS = 40 };
+const uint32_t MAX_DEPTH = 8, NAME_UNITS = 40;
 
 struct Element {
     uint16_t name[NAME_UNITS];  // local name, without a prefix
@@ -566,11 +566,11 @@ bool read_change_task_xml(const uint16_t* xml, uint32_t length, FoundChangeTask*
     return true;
 }
 
-bool task_runs_other_program(const FoundChangeTask* found, TaskText program) {
-    if (found->program.length == 0) return false;
-    if (found->program.length != program.length) return true;
+bool task_runs_other_program(TaskText found, TaskText program) {
+    if (found.length == 0) return false;
+    if (found.length != program.length) return true;
     for (uint32_t i = 0; i < program.length; i++) {
-        uint16_t a = found->program.units[i], b = program.units[i];
+        uint16_t a = found.units[i], b = program.units[i];
         if (a >= 'A' && a <= 'Z') a += 32;
         if (b >= 'A' && b <= 'Z') b += 32;
         if (a != b) return true;
@@ -579,7 +579,7 @@ bool task_runs_other_program(const FoundChangeTask* found, TaskText program) {
 }
 
 TaskIntervalChoice interval_choice(uint32_t seconds) {
-    uint32_t minutes = seconds / 60;
+    uint32_t minutes = seconds ? seconds / 60 : (uint32_t)TASK_INTERVAL_DEFAULT_MINUTES;
     if (minutes < TASK_INTERVAL_MIN_MINUTES) minutes = TASK_INTERVAL_MIN_MINUTES;
     if (minutes > TASK_INTERVAL_MAX_MINUTES) minutes = TASK_INTERVAL_MAX_MINUTES;
     if (minutes % 60 == 0) return TaskIntervalChoice{minutes / 60, TASK_UNIT_HOURS};

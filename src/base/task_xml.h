@@ -15,6 +15,8 @@ enum {
     TASK_INTERVAL_MAX_MINUTES = 24 * 60,
     // A change takes seconds; a run that hangs is stopped after this.
     TASK_TIME_LIMIT_MINUTES = 5,
+    // Shown when no interval is known (no task, or none found in it).
+    TASK_INTERVAL_DEFAULT_MINUTES = 60,
     // Longer texts are not paths or names Windows can have.
     TASK_TEXT_MAX_UNITS = 32767,
 };
@@ -77,12 +79,12 @@ struct FoundChangeTask {
 // Task document. free_task_xml(&found->program) afterwards in either case.
 bool read_change_task_xml(const uint16_t* xml, uint32_t length, FoundChangeTask* found);
 
-// Whether the found task runs another program than this one (a moved
+// Whether a task's program (as read back) is another than this one (a moved
 // Dorvex.exe), ASCII case ignored. A task without a command is left alone.
-bool task_runs_other_program(const FoundChangeTask* found, TaskText program);
+bool task_runs_other_program(TaskText found, TaskText program);
 
 // The interval as the settings show it: whole hours in hours, anything else
-// in minutes, kept in the offered range.
+// in minutes, kept in the offered range; 0 (none known) gives the default.
 enum TaskIntervalUnit { TASK_UNIT_MINUTES, TASK_UNIT_HOURS };
 struct TaskIntervalChoice {
     uint32_t count;

@@ -362,7 +362,7 @@ TEST(TaskXml, DocumentsFollowTheSchemaAndSayWhatWasAsked) {
         EXPECT_EQ(found.onUnlock, c.unlock);
         EXPECT_TRUE(found.enabled);
         EXPECT_EQ(to_string(found.program), c.program);
-        EXPECT_FALSE(task_runs_other_program(&found, text(c.program)));
+        EXPECT_FALSE(task_runs_other_program(TaskText{found.program.units, found.program.length}, text(c.program)));
         free_task_xml(&found.program);
     }
 }
@@ -430,7 +430,9 @@ TEST(TaskXml, Durations) {
         std::u16string s = u16(r.text);
         uint32_t seconds = 12345;
         EXPECT_EQ(parse_task_duration((const uint16_t*)s.data(), (uint32_t)s.size(), &seconds), r.ok);
-        if (r.ok) EXPECT_EQ(seconds, r.seconds);
+        if (r.ok) {
+            EXPECT_EQ(seconds, r.seconds);
+        }
     }
 }
 
@@ -521,21 +523,13 @@ TEST(TaskXml, MovedProgramAndTheIntervalAsShown) {
     } programs[] = {{u"", false}, {u"C:\\Tools\\Dorvex.exe", false}, {u"c:\\TOOLS\\dorvex.EXE", false},
                     {u"D:\\Tools\\Dorvex.exe", true}, {u"C:\\Tools\\Dorvex.exe.old", true},
                     {u"C:\\Tools\\Dorv\u00c9x.exe", true}};
-    for (const auto& p : programs) {
-        FoundChangeTask found = {};
-        if (!p.found.empty()) {
-            std::u16string xml = u"<Task><Actions><Exec><Command>" + p.found + u"</Command></Exec></Actions></Task>";
-            ASSERT_TRUE(read_change_task_xml((const uint16_t*)xml.data(), (uint32_t)xml.size(), &found));
-        }
-        EXPECT_EQ(task_runs_other_program(&found, text(path)), p.other) << narrow(p.found);
-        free_task_xml(&found.program);
-    }
+    for (const auto& p : programs) EXPECT_EQ(task_runs_other_program(text(p.found), text(path)), p.other) << narrow(p.found);
 
     const struct {
         uint32_t seconds;
         uint32_t count;
         TaskIntervalUnit unit;
-    } shown[] = {{300, 5, TASK_UNIT_MINUTES},   {0, 5, TASK_UNIT_MINUTES},       {60, 5, TASK_UNIT_MINUTES},
+    } shown[] = {{300, 5, TASK_UNIT_MINUTES},   {0, 1, TASK_UNIT_HOURS},         {60, 5, TASK_UNIT_MINUTES},
                  {5400, 90, TASK_UNIT_MINUTES}, {3600, 1, TASK_UNIT_HOURS},      {86400, 24, TASK_UNIT_HOURS},
                  {2 * 86400, 24, TASK_UNIT_HOURS}, {330, 5, TASK_UNIT_MINUTES}};
     for (const auto& s : shown) {
