@@ -592,3 +592,9 @@ uint32_t interval_minutes(uint32_t count, TaskIntervalUnit unit) {
     if (minutes > TASK_INTERVAL_MAX_MINUTES) minutes = TASK_INTERVAL_MAX_MINUTES;
     return (uint32_t)minutes;
 }
+
+uint32_t clamp_interval_count(uint32_t count, TaskIntervalUnit unit) {
+    uint32_t minimum = unit == TASK_UNIT_HOURS ? 1 : TASK_INTERVAL_MIN_MINUTES;
+    uint32_t maximum = unit == TASK_UNIT_HOURS ? TASK_INTERVAL_MAX_MINUTES / 60 : TASK_INTERVAL_MAX_MINUTES;
+    return count < minimum ? minimum : count > maximum ? maximum : count;
+}

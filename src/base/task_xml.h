@@ -93,3 +93,6 @@ struct TaskIntervalChoice {
 TaskIntervalChoice interval_choice(uint32_t seconds);
 // The minutes a count in a unit means, kept in the offered range.
 uint32_t interval_minutes(uint32_t count, TaskIntervalUnit unit);
+// The count brought into the unit's part of the range: 5 to 1440 minutes,
+// 1 to 24 hours.
+uint32_t clamp_interval_count(uint32_t count, TaskIntervalUnit unit);

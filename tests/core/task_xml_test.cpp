@@ -546,4 +546,12 @@ TEST(TaskXml, MovedProgramAndTheIntervalAsShown) {
                  {24, TASK_UNIT_HOURS, 1440},    {25, TASK_UNIT_HOURS, 1440},   {0, TASK_UNIT_HOURS, 5},
                  {0xFFFFFFFF, TASK_UNIT_HOURS, 1440}};
     for (const auto& a : asked) EXPECT_EQ(interval_minutes(a.count, a.unit), a.minutes) << a.count;
+    const struct {
+        uint32_t count;
+        TaskIntervalUnit unit;
+        uint32_t kept;
+    } typed[] = {{0, TASK_UNIT_MINUTES, 5},    {4, TASK_UNIT_MINUTES, 5},  {90, TASK_UNIT_MINUTES, 90},
+                 {1441, TASK_UNIT_MINUTES, 1440}, {0, TASK_UNIT_HOURS, 1},  {24, TASK_UNIT_HOURS, 24},
+                 {90, TASK_UNIT_HOURS, 24}};
+    for (const auto& t : typed) EXPECT_EQ(clamp_interval_count(t.count, t.unit), t.kept) << t.count;
 }

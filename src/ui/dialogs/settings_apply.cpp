@@ -64,7 +64,9 @@ static bool apply_appearance(HWND page) {
     return plan.refresh;
 }
 
-void apply_settings_dialog(SettingsDialogState* state) {
+bool apply_settings_dialog(SettingsDialogState* state) {
+    // First, as the one step that can fail.
+    if (!apply_schedule_group(state->pages[0], state->dialog, &state->schedule)) return false;
     wheelMovesSelection = checked(state->pages[0], ID_WHEEL_MOVES);
     apply_shortcuts(state);
     from_window_text(&pluginFolder, GetDlgItem(state->pages[1], ID_PLUGIN_FOLDER));
@@ -74,4 +76,5 @@ void apply_settings_dialog(SettingsDialogState* state) {
     largeDialogFont = checked(state->pages[2], ID_DIALOG_FONT_11);
     bool newAppearance = apply_appearance(state->pages[2]);
     SendMessageW(mainWindow, MSG_SETTINGS_APPLIED, newAppearance ? SETTINGS_NEW_APPEARANCE : 0, 0);
+    return true;
 }
