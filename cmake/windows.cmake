@@ -137,6 +137,18 @@ foreach(t e2e_tests wallpaper_tests ui_tests real_input)
         set_tests_properties(${t} PROPERTIES RESOURCE_LOCK desktop)
     endif()
 endforeach()
+# These register and delete the scheduled change's task and the desktop verb
+# of the shared prefix (a start of Dorvex.exe may rewrite them).
+foreach(t base_tests e2e_tests ui_tests)
+    if(TARGET ${t})
+        get_test_property(${t} RESOURCE_LOCK locks)
+        if(NOT locks)
+            set(locks)
+        endif()
+        list(APPEND locks schedule)
+        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "${locks}")
+    endif()
+endforeach()
 
 # Helper programs of the tests (the window watcher and the like).
 file(GLOB HELPER_SOURCES CONFIGURE_DEPENDS tests/helpers/*.cpp)

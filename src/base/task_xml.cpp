@@ -162,19 +162,15 @@ bool build_change_task_xml(const ChangeTaskSpec* spec, TaskXml* xml) {
     put_ascii(xml, "  <Triggers>\r\n");
     put_ascii(xml, "    <TimeTrigger>\r\n");
     put_element(xml, 3, "Enabled", "true");
+    // xs:dateTime without a zone: YYYY-MM-DDThh:mm:ss.
+    const TaskTime& t = spec->start;
+    const uint16_t fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    const char* const after[] = {"-", "-", "T", ":", ":", "</StartBoundary>\r\n"};
     put_ascii(xml, "      <StartBoundary>");
-    put_number(xml, spec->start.year, 4);
-    put_ascii(xml, "-");
-    put_number(xml, spec->start.month, 2);
-    put_ascii(xml, "-");
-    put_number(xml, spec->start.day, 2);
-    put_ascii(xml, "T");
-    put_number(xml, spec->start.hour, 2);
-    put_ascii(xml, ":");
-    put_number(xml, spec->start.minute, 2);
-    put_ascii(xml, ":");
-    put_number(xml, spec->start.second, 2);
-    put_ascii(xml, "</StartBoundary>\r\n");
+    for (int i = 0; i < 6; i++) {
+        put_number(xml, fields[i], i == 0 ? 4 : 2);
+        put_ascii(xml, after[i]);
+    }
     // No Duration: the repetition goes on indefinitely.
     put_ascii(xml, "      <Repetition>\r\n");
     put_ascii(xml, "        <Interval>");
