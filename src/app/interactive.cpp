@@ -4,8 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include "base/app_state.h"
-#include "base/change_task.h"
-#include "base/desktop_verb.h"
+#include "base/schedule_check.h"
 #include "base/file_presence.h"
 #include "base/image_lists.h"
 #include "base/settings.h"
@@ -98,28 +97,6 @@ static DWORD WINAPI prepare_shell_icons_thread(void*) {
     return 0;
 }
 
-// A moved Dorvex.exe (portable use) leaves the scheduled change's task and
-// the desktop verb running the old path; both are brought in line on a thread
-// of their own, so the Task Scheduler's answer never holds up the window.
-static HANDLE scheduleCheck;
-
-static DWORD WINAPI keep_schedule_program_thread(void*) {
-    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
-        update_change_task_program();
-        CoUninitialize();
-    }
-    update_desktop_verb();
-    return 0;
-}
-
-void finish_schedule_check() {
-    if (!scheduleCheck) return;
-    // The service answers in milliseconds; a hung one does not keep Dorvex open.
-    WaitForSingleObject(scheduleCheck, 10000);
-    CloseHandle(scheduleCheck);
-    scheduleCheck = nullptr;
-}
-
 void start_interactive(SettingsReader* reader, int showCommand) {
     shownList = valid_list_number(currentList);
     INITCOMMONCONTROLSEX controls = {};
@@ -156,7 +133,7 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     create_tooltips();
     create_folder_browser();
     start_help_engine();
-    if (!scheduleCheck) scheduleCheck = CreateThread(nullptr, 0, keep_schedule_program_thread, nullptr, 0, nullptr);
+    start_schedule_check();
     if (shellIcons) {
         WaitForSingleObject(shellIcons, INFINITE);
         CloseHandle(shellIcons);

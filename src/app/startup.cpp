@@ -9,6 +9,7 @@
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/monitors.h"
+#include "base/schedule_check.h"
 #include "app/os_version.h"
 #include "wallpaper/apply_wallpaper.h"
 #include "base/settings.h"

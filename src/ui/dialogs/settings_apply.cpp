@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include "base/app_state.h"
 #include "base/language.h"
+#include "base/schedule_check.h"
 #include "base/settings.h"
 #include "base/shortcuts.h"
 #include "ui/common/notices.h"
@@ -65,6 +66,9 @@ static bool apply_appearance(HWND page) {
 }
 
 bool apply_settings_dialog(SettingsDialogState* state) {
+    // The start's check of the task and the verb may still be running: it
+    // would write over this Apply's, and it reads the language module.
+    finish_schedule_check();
     // First, as the one step that can fail.
     if (!apply_schedule_group(state->pages[0], state->dialog, &state->schedule)) return false;
     wheelMovesSelection = checked(state->pages[0], ID_WHEEL_MOVES);
