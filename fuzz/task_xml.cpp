@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FoundChangeTask again;
             if (!read_change_task_xml(xml.units, xml.length, &again)) __builtin_trap();
             if (again.intervalSeconds != spec.intervalMinutes * 60 || again.onUnlock != spec.onUnlock ||
-                task_runs_other_program(TaskText{again.program.units, again.program.length}, spec.program) || again.program.length != spec.program.length)
+                task_runs_other_program(TaskText{again.program.units, again.program.length}, spec.program) ||
+                again.program.length != spec.program.length)
                 __builtin_trap();
             free_task_xml(&again.program);
             free_task_xml(&xml);

@@ -4,9 +4,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include "base/app_state.h"
-#include "base/schedule_check.h"
 #include "base/file_presence.h"
 #include "base/image_lists.h"
+#include "base/schedule_check.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/common/help.h"

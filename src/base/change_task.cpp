@@ -32,8 +32,8 @@ void release(T*& p) {
 
 ITaskService* connect_task_service() {
     ITaskService* service = nullptr;
-    if (FAILED(CoCreateInstance(*taskSchedulerClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                (void**)&service)))
+    if (FAILED(
+            CoCreateInstance(*taskSchedulerClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService, (void**)&service)))
         return nullptr;
     VARIANT none;
     VariantInit(&none);
@@ -71,9 +71,7 @@ bool current_user(WideString* user) {
     return user->length > 1;
 }
 
-TaskText task_text(const WideString* s) {
-    return TaskText{(const uint16_t*)text_of(s), s->length};
-}
+TaskText task_text(const WideString* s) { return TaskText{(const uint16_t*)text_of(s), s->length}; }
 
 }  // namespace
 
@@ -147,7 +145,8 @@ bool register_change_task(uint32_t intervalMinutes, bool onUnlock) {
         Bstr rootPath(L"\\"), name(TASK_FOLDER_NAME);
         VARIANT noSecurity;
         VariantInit(&noSecurity);
-        if (SUCCEEDED(service->GetFolder(rootPath.text, &root)) && FAILED(root->CreateFolder(name.text, noSecurity, &folder)))
+        if (SUCCEEDED(service->GetFolder(rootPath.text, &root)) &&
+            FAILED(root->CreateFolder(name.text, noSecurity, &folder)))
             folder = nullptr;
         release(root);
     }
@@ -158,7 +157,7 @@ bool register_change_task(uint32_t intervalMinutes, bool onUnlock) {
         VariantInit(&none);
         IRegisteredTask* task = nullptr;
         registered = document && SUCCEEDED(folder->RegisterTask(name.text, document, TASK_CREATE_OR_UPDATE, none, none,
-                                                               TASK_LOGON_INTERACTIVE_TOKEN, none, &task));
+                                                                TASK_LOGON_INTERACTIVE_TOKEN, none, &task));
         SysFreeString(document);
         release(task);
     }

@@ -44,7 +44,8 @@ bool get_string(const wchar_t* subKey, const wchar_t* name, WideString* value) {
         return false;
     wchar_t* data = reserve(value, size / sizeof(wchar_t));
     if (!data) return false;
-    if (RegGetValueW(HKEY_CURRENT_USER, subKey, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) return false;
+    if (RegGetValueW(HKEY_CURRENT_USER, subKey, name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+        return false;
     recount(value);
     return true;
 }
@@ -65,12 +66,12 @@ bool write_desktop_verb() {
     bool ok = false;
     HKEY verb, command;
     // Without its text the menu would show the key's name.
-    if (v.text.length && RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_VERB_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &verb, nullptr) ==
-        ERROR_SUCCESS) {
+    if (v.text.length && RegCreateKeyExW(HKEY_CURRENT_USER, DESKTOP_VERB_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &verb,
+                                         nullptr) == ERROR_SUCCESS) {
         ok = set_string(verb, nullptr, &v.text) && set_string(verb, L"MUIVerb", &v.text) &&
              set_string(verb, L"Icon", &v.icon);
-        if (ok && RegCreateKeyExW(verb, L"command", 0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) ==
-                      ERROR_SUCCESS) {
+        if (ok &&
+            RegCreateKeyExW(verb, L"command", 0, nullptr, 0, KEY_WRITE, nullptr, &command, nullptr) == ERROR_SUCCESS) {
             ok = set_string(command, nullptr, &v.command);
             RegCloseKey(command);
         } else {

@@ -34,9 +34,7 @@ static void put_units(TaskXml* xml, const uint16_t* units, uint32_t n) {
     xml->units[xml->length] = 0;
 }
 
-static void put_unit(TaskXml* xml, uint16_t unit) {
-    put_units(xml, &unit, 1);
-}
+static void put_unit(TaskXml* xml, uint16_t unit) { put_units(xml, &unit, 1); }
 
 static void put_ascii(TaskXml* xml, const char* text) {
     uint32_t n = (uint32_t)strlen(text);
@@ -78,12 +76,12 @@ static bool text_fits_xml(TaskText text) {
 static void put_escaped(TaskXml* xml, TaskText text) {
     for (uint32_t i = 0; i < text.length; i++) {
         switch (text.units[i]) {
-        case '&': put_ascii(xml, "&amp;"); break;
-        case '<': put_ascii(xml, "&lt;"); break;
-        case '>': put_ascii(xml, "&gt;"); break;
-        case '"': put_ascii(xml, "&quot;"); break;
-        case '\'': put_ascii(xml, "&apos;"); break;
-        default: put_unit(xml, text.units[i]);
+            case '&': put_ascii(xml, "&amp;"); break;
+            case '<': put_ascii(xml, "&lt;"); break;
+            case '>': put_ascii(xml, "&gt;"); break;
+            case '"': put_ascii(xml, "&quot;"); break;
+            case '\'': put_ascii(xml, "&apos;"); break;
+            default: put_unit(xml, text.units[i]);
         }
     }
 }
@@ -236,7 +234,6 @@ bool parse_task_duration(const uint16_t* text, uint32_t length, uint32_t* second
     if (length < 3 || text[i++] != 'P') return false;
     uint64_t total = 0;
     bool inTime = false, any = false, anyInTime = false;
-    // Each designator at most once and in order: D, then after T: H, M, S.
     int lastRank = 0;
     while (i < length) {
         if (text[i] == 'T') {
@@ -254,15 +251,21 @@ bool parse_task_duration(const uint16_t* text, uint32_t length, uint32_t* second
             digits++;
         }
         if (digits == 0 || i >= length) return false;
+        // Each designator at most once and in this order.
+        static const struct {
+            bool inTime;
+            uint16_t letter;
+            uint32_t seconds;
+        } designators[] = {{false, 'D', 86400}, {true, 'H', 3600}, {true, 'M', 60}, {true, 'S', 1}};
         uint16_t designator = text[i++];
-        int rank;
-        uint64_t unit;
-        if (!inTime && designator == 'D') rank = 1, unit = 86400;
-        else if (inTime && designator == 'H') rank = 2, unit = 3600;
-        else if (inTime && designator == 'M') rank = 3, unit = 60;
-        else if (inTime && designator == 'S') rank = 4, unit = 1;
-        else return false;
-        if (rank <= lastRank) return false;
+        int rank = -1;
+        uint64_t unit = 0;
+        for (int k = 0; k < 4; k++)
+            if (designators[k].inTime == inTime && designators[k].letter == designator) {
+                rank = k + 1;
+                unit = designators[k].seconds;
+            }
+        if (rank < 0 || rank <= lastRank) return false;
         lastRank = rank;
         total += value * unit;
         if (total > UINT32_MAX) return false;
@@ -291,7 +294,7 @@ struct Scan {
     uint32_t at;
     uint32_t depth;  // open elements, tracked or not
     Element open[MAX_DEPTH];
-    TaskXml text;    // decoded text of the innermost element
+    TaskXml text;  // decoded text of the innermost element
     // The trigger being read.
     bool triggerEnabled;
     uint32_t triggerInterval;
@@ -299,9 +302,7 @@ struct Scan {
     bool sawExec;
 };
 
-bool is_space(uint16_t c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool is_space(uint16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool name_is(const Element* e, const char* name) {
     uint32_t n = (uint32_t)strlen(name);
@@ -357,9 +358,7 @@ bool text_is(TaskText text, const char* value) {
     return true;
 }
 
-bool text_is_false(TaskText text) {
-    return text_is(text, "false") || text_is(text, "0");
-}
+bool text_is_false(TaskText text) { return text_is(text, "false") || text_is(text, "0"); }
 
 // "&name;" or "&#N;" / "&#xN;" at s->at; appends the character. Anything
 // else is a literal "&".
@@ -383,10 +382,14 @@ void decode_reference(Scan* s) {
         while (i < s->length && digits < 7) {
             uint16_t c = s->xml[i];
             uint32_t d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else break;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                break;
             value = value * (hex ? 16 : 10) + d;
             digits++;
             i++;
@@ -461,7 +464,8 @@ void end_element(Scan* s, FoundChangeTask* found) {
                 value.length -= 2;
             }
             found->program.length = 0;
-            if (value.length && value.length <= TASK_TEXT_MAX_UNITS) put_units(&found->program, value.units, value.length);
+            if (value.length && value.length <= TASK_TEXT_MAX_UNITS)
+                put_units(&found->program, value.units, value.length);
         }
     } else if (at_path(s, exec, 3)) {
         s->sawExec = true;
@@ -472,9 +476,7 @@ void end_element(Scan* s, FoundChangeTask* found) {
     s->text.length = 0;
 }
 
-bool is_name_unit(uint16_t c) {
-    return !(is_space(c) || c == '>' || c == '/' || c == '<' || c == '=');
-}
+bool is_name_unit(uint16_t c) { return !(is_space(c) || c == '>' || c == '/' || c == '<' || c == '='); }
 
 // A tag at s->at ('<' seen); false when the document cannot go on.
 bool read_tag(Scan* s, FoundChangeTask* found, bool* sawRoot) {
@@ -543,8 +545,10 @@ bool read_change_task_xml(const uint16_t* xml, uint32_t length, FoundChangeTask*
         if (c == '<') {
             ok = read_tag(&s, found, &sawRoot);
         } else if (c == '&') {
-            if (s.text.length <= TASK_TEXT_MAX_UNITS) decode_reference(&s);
-            else s.at++;
+            if (s.text.length <= TASK_TEXT_MAX_UNITS)
+                decode_reference(&s);
+            else
+                s.at++;
         } else {
             uint32_t start = s.at;
             while (s.at < s.length && s.xml[s.at] != '<' && s.xml[s.at] != '&') s.at++;

@@ -26,13 +26,9 @@ std::string narrow(const std::u16string& s) {
     return out;
 }
 
-TaskText text(const std::u16string& s) {
-    return TaskText{(const uint16_t*)s.data(), (uint32_t)s.size()};
-}
+TaskText text(const std::u16string& s) { return TaskText{(const uint16_t*)s.data(), (uint32_t)s.size()}; }
 
-std::u16string to_string(const TaskXml& xml) {
-    return std::u16string((const char16_t*)xml.units, xml.length);
-}
+std::u16string to_string(const TaskXml& xml) { return std::u16string((const char16_t*)xml.units, xml.length); }
 
 // ---- A strict reader: the test's own, so the code under test is not its judge.
 
@@ -58,7 +54,8 @@ struct StrictParser {
     }
     std::string name() {
         std::string n;
-        while (at < s.size() && (isalnum(s[at]) || s[at] == ':' || s[at] == '_' || s[at] == '-')) n.push_back((char)s[at++]);
+        while (at < s.size() && (isalnum(s[at]) || s[at] == ':' || s[at] == '_' || s[at] == '-'))
+            n.push_back((char)s[at++]);
         return n;
     }
     // Character data with only the five named references and numeric ones.
@@ -183,11 +180,19 @@ const TypeRule RULES[] = {
 
 const std::regex DURATION(R"(^P(?=\d|T\d)(\d+Y)?(\d+M)?(\d+D)?(T(?=\d)(\d+H)?(\d+M)?(\d+(\.\d+)?S)?)?$)");
 const std::regex DATE_TIME(R"(^\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])T([01]\d|2[0-3]):[0-5]\d:[0-5]\d$)");
-const std::set<std::string> DURATIONS = {"Interval", "Duration", "ExecutionTimeLimit", "Delay", "RandomDelay",
-                                         "DeleteExpiredTaskAfter"};
-const std::set<std::string> BOOLEANS = {
-    "Enabled", "StopAtDurationEnd", "AllowStartOnDemand", "DisallowStartIfOnBatteries", "StopIfGoingOnBatteries",
-    "AllowHardTerminate", "StartWhenAvailable", "RunOnlyIfNetworkAvailable", "WakeToRun", "Hidden", "RunOnlyIfIdle"};
+const std::set<std::string> DURATIONS = {"Interval", "Duration",    "ExecutionTimeLimit",
+                                         "Delay",    "RandomDelay", "DeleteExpiredTaskAfter"};
+const std::set<std::string> BOOLEANS = {"Enabled",
+                                        "StopAtDurationEnd",
+                                        "AllowStartOnDemand",
+                                        "DisallowStartIfOnBatteries",
+                                        "StopIfGoingOnBatteries",
+                                        "AllowHardTerminate",
+                                        "StartWhenAvailable",
+                                        "RunOnlyIfNetworkAvailable",
+                                        "WakeToRun",
+                                        "Hidden",
+                                        "RunOnlyIfIdle"};
 const std::map<std::string, std::set<std::string>> ENUMERATIONS = {
     {"MultipleInstancesPolicy", {"Parallel", "Queue", "IgnoreNew", "StopExisting"}},
     {"LogonType", {"S4U", "Password", "InteractiveToken"}},
@@ -214,9 +219,12 @@ void check_node(const Node& node, const std::string& path, std::vector<std::stri
             int index = -1;
             for (size_t i = 0; i < rule.children.size(); i++)
                 if (child->name == rule.children[i]) index = (int)i;
-            if (index < 0) faults->push_back(path + ": " + child->name + " is no child of " + rule.element);
-            else if (index <= last) faults->push_back(path + ": " + child->name + " out of order or repeated");
-            else last = index;
+            if (index < 0)
+                faults->push_back(path + ": " + child->name + " is no child of " + rule.element);
+            else if (index <= last)
+                faults->push_back(path + ": " + child->name + " out of order or repeated");
+            else
+                last = index;
         }
         for (const char* required : rule.required) {
             bool present = false;
@@ -312,8 +320,8 @@ TEST(TaskXml, DocumentsFollowTheSchemaAndSayWhatWasAsked) {
         {"markup characters", 15, false, u"D:\\R&D <old> 'pics'\\Dorvex.exe", "PT15M"},
         {"accents and Japanese", 30, true, u"C:\\Users\\Zo\u00eb\\\u58c1\u7d19\\Dorvex.exe", "PT30M"},
         {"outside the basic plane", 30, false, u"E:\\\U0001F5BC pictures\\Dorvex.exe", "PT30M"},
-        {"a portable drive's long path", 45, false,
-         u"\\\\?\\F:\\" + std::u16string(300, u'x') + u"\\Dorvex.exe", "PT45M"},
+        {"a portable drive's long path", 45, false, u"\\\\?\\F:\\" + std::u16string(300, u'x') + u"\\Dorvex.exe",
+         "PT45M"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,12 +426,14 @@ TEST(TaskXml, Durations) {
         bool ok;
         uint32_t seconds;
     } read[] = {
-        {"PT5M", true, 300},         {"PT1H30M", true, 5400},   {"PT90M", true, 5400},   {"P1D", true, 86400},
-        {"P1DT2H", true, 93600},     {"PT30S", true, 30},       {"PT0S", true, 0},       {"P31D", true, 2678400},
-        {"PT", false, 0},            {"P", false, 0},           {"P1M", false, 0},       {"P1Y", false, 0},
-        {"PT1.5H", false, 0},        {"-PT5M", false, 0},       {"PT5", false, 0},       {"T5M", false, 0},
-        {"PT5M5H", false, 0},        {"PT5M5M", false, 0},      {"P1DT", false, 0},      {"PT1H ", false, 0},
-        {"PT99999999999M", false, 0}, {"P50000D", false, 0},    {"P1TD", false, 0},      {"", false, 0},
+        {"PT5M", true, 300},   {"PT1H30M", true, 5400}, {"PT90M", true, 5400},
+        {"P1D", true, 86400},  {"P1DT2H", true, 93600}, {"PT30S", true, 30},
+        {"PT0S", true, 0},     {"P31D", true, 2678400}, {"PT", false, 0},
+        {"P", false, 0},       {"P1M", false, 0},       {"P1Y", false, 0},
+        {"PT1.5H", false, 0},  {"-PT5M", false, 0},     {"PT5", false, 0},
+        {"T5M", false, 0},     {"PT5M5H", false, 0},    {"PT5M5M", false, 0},
+        {"P1DT", false, 0},    {"PT1H ", false, 0},     {"PT99999999999M", false, 0},
+        {"P50000D", false, 0}, {"P1TD", false, 0},      {"", false, 0},
     };
     for (const auto& r : read) {
         SCOPED_TRACE(r.text);
@@ -480,7 +490,8 @@ TEST(TaskXml, ReadsRegisteredDocumentsAsTheyAre) {
          u"</Triggers></Task>",
          true, 0, false, true, u""},
         {"prefixes, comments, CDATA and character references",
-         u"<?xml version=\"1.0\"?><!-- edited --><t:Task xmlns:t=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">"
+         u"<?xml version=\"1.0\"?><!-- edited --><t:Task "
+         u"xmlns:t=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">"
          u"<t:Triggers><t:TimeTrigger><t:Repetition><t:Interval> P1D </t:Interval></t:Repetition></t:TimeTrigger>"
          u"</t:Triggers><t:Actions><t:Exec><t:Command>&quot;C:\\R&amp;D\\<![CDATA[<x>]]>\\&#x58C1;&#32;"
          u"&#128444;<!-- c -->.exe&quot;</t:Command></t:Exec><t:Exec><t:Command>C:\\other.exe</t:Command></t:Exec>"
@@ -495,8 +506,9 @@ TEST(TaskXml, ReadsRegisteredDocumentsAsTheyAre) {
         {"cut inside an attribute", u"<Task a=\"open", false, 0, false, true, u""},
         {"a stray end tag", u"</Task>", false, 0, false, true, u""},
         {"nothing", u"", false, 0, false, true, u""},
-        {"bad references are text", u"<Task><Actions><Exec><Command>a&#xD800;&#0;&#x110000;&zz;&#;b</Command>"
-                                    u"</Exec></Actions></Task>",
+        {"bad references are text",
+         u"<Task><Actions><Exec><Command>a&#xD800;&#0;&#x110000;&zz;&#;b</Command>"
+         u"</Exec></Actions></Task>",
          true, 0, false, true, u"a&#xD800;&#0;&#x110000;&zz;&#;b"},
         {"nested past the tracked depth",
          u"<Task><a><b><c><d><e><f><g><h><i>x</i></h></g></f></e></d></c></b></a>"
@@ -520,17 +532,21 @@ TEST(TaskXml, MovedProgramAndTheIntervalAsShown) {
     const struct {
         std::u16string found;
         bool other;
-    } programs[] = {{u"", false}, {u"C:\\Tools\\Dorvex.exe", false}, {u"c:\\TOOLS\\dorvex.EXE", false},
-                    {u"D:\\Tools\\Dorvex.exe", true}, {u"C:\\Tools\\Dorvex.exe.old", true},
+    } programs[] = {{u"", false},
+                    {u"C:\\Tools\\Dorvex.exe", false},
+                    {u"c:\\TOOLS\\dorvex.EXE", false},
+                    {u"D:\\Tools\\Dorvex.exe", true},
+                    {u"C:\\Tools\\Dorvex.exe.old", true},
                     {u"C:\\Tools\\Dorv\u00c9x.exe", true}};
-    for (const auto& p : programs) EXPECT_EQ(task_runs_other_program(text(p.found), text(path)), p.other) << narrow(p.found);
+    for (const auto& p : programs)
+        EXPECT_EQ(task_runs_other_program(text(p.found), text(path)), p.other) << narrow(p.found);
 
     const struct {
         uint32_t seconds;
         uint32_t count;
         TaskIntervalUnit unit;
-    } shown[] = {{300, 5, TASK_UNIT_MINUTES},   {0, 1, TASK_UNIT_HOURS},         {60, 5, TASK_UNIT_MINUTES},
-                 {5400, 90, TASK_UNIT_MINUTES}, {3600, 1, TASK_UNIT_HOURS},      {86400, 24, TASK_UNIT_HOURS},
+    } shown[] = {{300, 5, TASK_UNIT_MINUTES},      {0, 1, TASK_UNIT_HOURS},    {60, 5, TASK_UNIT_MINUTES},
+                 {5400, 90, TASK_UNIT_MINUTES},    {3600, 1, TASK_UNIT_HOURS}, {86400, 24, TASK_UNIT_HOURS},
                  {2 * 86400, 24, TASK_UNIT_HOURS}, {330, 5, TASK_UNIT_MINUTES}};
     for (const auto& s : shown) {
         TaskIntervalChoice choice = interval_choice(s.seconds);
@@ -541,17 +557,17 @@ TEST(TaskXml, MovedProgramAndTheIntervalAsShown) {
         uint32_t count;
         TaskIntervalUnit unit;
         uint32_t minutes;
-    } asked[] = {{0, TASK_UNIT_MINUTES, 5},      {4, TASK_UNIT_MINUTES, 5},     {5, TASK_UNIT_MINUTES, 5},
-                 {1440, TASK_UNIT_MINUTES, 1440}, {5000, TASK_UNIT_MINUTES, 1440}, {1, TASK_UNIT_HOURS, 60},
-                 {24, TASK_UNIT_HOURS, 1440},    {25, TASK_UNIT_HOURS, 1440},   {0, TASK_UNIT_HOURS, 5},
+    } asked[] = {{0, TASK_UNIT_MINUTES, 5},          {4, TASK_UNIT_MINUTES, 5},       {5, TASK_UNIT_MINUTES, 5},
+                 {1440, TASK_UNIT_MINUTES, 1440},    {5000, TASK_UNIT_MINUTES, 1440}, {1, TASK_UNIT_HOURS, 60},
+                 {24, TASK_UNIT_HOURS, 1440},        {25, TASK_UNIT_HOURS, 1440},     {0, TASK_UNIT_HOURS, 5},
                  {0xFFFFFFFF, TASK_UNIT_HOURS, 1440}};
     for (const auto& a : asked) EXPECT_EQ(interval_minutes(a.count, a.unit), a.minutes) << a.count;
     const struct {
         uint32_t count;
         TaskIntervalUnit unit;
         uint32_t kept;
-    } typed[] = {{0, TASK_UNIT_MINUTES, 5},    {4, TASK_UNIT_MINUTES, 5},  {90, TASK_UNIT_MINUTES, 90},
-                 {1441, TASK_UNIT_MINUTES, 1440}, {0, TASK_UNIT_HOURS, 1},  {24, TASK_UNIT_HOURS, 24},
+    } typed[] = {{0, TASK_UNIT_MINUTES, 5},       {4, TASK_UNIT_MINUTES, 5}, {90, TASK_UNIT_MINUTES, 90},
+                 {1441, TASK_UNIT_MINUTES, 1440}, {0, TASK_UNIT_HOURS, 1},   {24, TASK_UNIT_HOURS, 24},
                  {90, TASK_UNIT_HOURS, 24}};
     for (const auto& t : typed) EXPECT_EQ(clamp_interval_count(t.count, t.unit), t.kept) << t.count;
 }

@@ -27,8 +27,8 @@ enum : UINT {
 };
 
 static const COLORREF SECTION_LABEL_COLOUR = 0xC86848;
-static const int sectionLabels[] = {ID_WHEEL_LABEL,    ID_COLOUR_LABEL, ID_DELAY_LABEL,       ID_SHORTCUTS_LABEL,
-                                    ID_SCHEDULE_LABEL, ID_LANGUAGE_LABEL, ID_FONT_LABEL, ID_DIALOG_FONT_LABEL};
+static const int sectionLabels[] = {ID_WHEEL_LABEL,    ID_COLOUR_LABEL,   ID_DELAY_LABEL, ID_SHORTCUTS_LABEL,
+                                    ID_SCHEDULE_LABEL, ID_LANGUAGE_LABEL, ID_FONT_LABEL,  ID_DIALOG_FONT_LABEL};
 
 static bool is_section_label(int id) {
     for (int label : sectionLabels)

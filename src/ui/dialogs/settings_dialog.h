@@ -27,6 +27,7 @@ enum SettingsDialogId {
     ID_SEND_TO = 3051,
     ID_START_SHORTCUT = 3053,
     ID_DATE_SHORTCUT = 3055,
+    // General page: changes on a schedule and the desktop verb
     ID_SCHEDULE_LABEL = 31010,
     ID_SCHEDULE_ON = 31011,
     ID_SCHEDULE_COUNT = 31012,
