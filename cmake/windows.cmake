@@ -34,7 +34,7 @@ target_link_libraries(dorvex PUBLIC dorvex_options
     ${DEPS_PREFIX}/lib/libjpeg.a
     ${DEPS_PREFIX}/lib/libdeflate.a
     ZLIB::ZLIB
-    ${COMCTL32_DELAYED} ${COMDLG32_DELAYED} shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 kernel32)
+    ${COMCTL32_DELAYED} ${COMDLG32_DELAYED} shell32 shlwapi ole32 oleaut32 uuid taskschd gdi32 user32 advapi32 kernel32)
 
 add_executable(Dorvex WIN32 src/main.cpp res/dorvex.rc)
 target_link_libraries(Dorvex PRIVATE dorvex)
@@ -142,6 +142,18 @@ set_tests_properties(real_input PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 foreach(t e2e_tests wallpaper_tests ui_tests real_input)
     if(TARGET ${t})
         set_tests_properties(${t} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
+endforeach()
+# These register and delete the scheduled change's task and the desktop verb
+# of the shared prefix (a start of Dorvex.exe may rewrite them).
+foreach(t base_tests e2e_tests ui_tests)
+    if(TARGET ${t})
+        get_test_property(${t} RESOURCE_LOCK locks)
+        if(NOT locks)
+            set(locks)
+        endif()
+        list(APPEND locks schedule)
+        set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "${locks}")
     endif()
 endforeach()
 

@@ -1,9 +1,11 @@
 // Runs the settings store's reader over arbitrary bytes, then builds the next
 // store from them as a save does: nothing is read outside the bytes, and the
-// new store is one the reader takes whole, with the old integers kept.
+// new store is one the reader takes whole, with the old integers kept and
+// every old blob the reader read.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <vector>
 #include "base/settings_store.h"
 
@@ -52,10 +54,15 @@ static void check_written(const StoreView* before, const StoreImage* image) {
     if (store_int(&after, slot::currentList, 0) != 3) abort();
     // A short table keeps nothing; a whole one keeps every integer not rewritten.
     if (!before->loaded) return;
-    for (uint32_t i = 0; i < before->slotCount; i++)
-        if (!is_rewritten(i) && before->slots[i].kind == STORE_KIND_INT &&
-            store_int(&after, i, 0) != (int32_t)before->slots[i].value)
+    for (uint32_t i = 0; i < before->slotCount; i++) {
+        if (is_rewritten(i)) continue;
+        if (before->slots[i].kind == STORE_KIND_INT && store_int(&after, i, 0) != (int32_t)before->slots[i].value)
             abort();
+        uint32_t oldLength, newLength;
+        const uint8_t* oldBlob = store_blob(before, i, &oldLength);
+        const uint8_t* newBlob = store_blob(&after, i, &newLength);
+        if (oldBlob && (!newBlob || newLength != oldLength || memcmp(oldBlob, newBlob, oldLength) != 0)) abort();
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -114,7 +114,6 @@ static bool read_whole_file(const wchar_t* path, std::vector<uint8_t>* bytes) {
 // from the reader's own parser, so that the flags say what Dorvex does.
 struct DumpState {
     StoreView view;
-    uint32_t headerSize;  // 4 + 8 x stored count
     int flags;
 };
 
@@ -149,12 +148,24 @@ static void dump_hex(const uint8_t* blob, uint32_t length) {
     }
 }
 
-// listEntries[i] is read only up to listCounts[i] x 520 bytes.
-static void check_list_room(DumpState* state, uint32_t index, uint32_t length) {
+// listEntries[i] is read up to listCounts[i] entries, each up to its
+// terminator; the entries of a list that cannot use any of them are kept by a save.
+static void check_list_entries(DumpState* state, uint32_t index, const uint8_t* blob, uint32_t length) {
     if (index < slot::listEntries || index >= slot::listEntries + LIST_COUNT || length == 0) return;
     int32_t count = store_int(&state->view, slot::listCounts + (index - slot::listEntries), 0);
-    if (count <= 0 || (uint64_t)length > (uint64_t)count * STORED_PATH_BYTES)
-        flag(state, "longer than listCounts x 520 bytes: the list is not read");
+    if (count <= 0) {
+        flag(state, "listCounts is not positive: the list is read as empty and a save keeps these entries");
+        return;
+    }
+    ListWalk walk = walk_list(blob, length);
+    uint32_t start, units, strings = 0;
+    while (next_list_string(&walk, &start, &units)) {
+        if (units > LONGEST_PATH && strings < (uint32_t)count)
+            flag(state, format("[%u] is longer than any path (%u characters): it is skipped", strings, units));
+        strings++;
+    }
+    if (strings > (uint32_t)count)
+        flag(state, format("listCounts is %d: only the first %d of the %u entries are read", count, count, strings));
 }
 
 static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t value) {
@@ -188,15 +199,18 @@ static void dump_slot(DumpState* state, uint32_t index, uint32_t kind, uint32_t 
         flag(state, "blob longer than the blob area (the default applies)");
         return;
     }
+    if (blobState == BLOB_INSIDE_TABLE) {
+        flag(state, "blob starts inside the slot table, before the blob area (the default applies)");
+        return;
+    }
     if (blobState == BLOB_PAST_THE_END) {
         flag(state, "blob reaches past the end of the file (the default applies)");
         return;
     }
-    if (kind < state->headerSize) flag(state, "blob starts inside the slot table, outside the blob area");
     if (is_blob_kind(expected)) {
         if (length % 2) flag(state, "odd length: the last byte is ignored");
         dump_strings(blob, length, expected == SLOT_KIND_LIST);
-        check_list_room(state, index, length);
+        check_list_entries(state, index, blob, length);
     } else {
         dump_hex(blob, length);
     }
@@ -218,14 +232,16 @@ static int dump_store(const wchar_t* path) {
         out("      !! no header: the reader loads nothing, every setting takes its default\n");
         return 2;
     }
-    state.headerSize = 4 + 8 * storedCount;
-    out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, version, state.headerSize));
+    // The blob area starts after the slots the reader reads, whatever the count says.
+    out(format("slot count %u, version stamp %u, blob area from offset %u\n", storedCount, version,
+               4 + 8 * (uint32_t)state.view.slotCount));
     if (storedCount < STORE_SLOTS) {
         out(format("      !! slot count is not 132: the reader uses %u slots, the rest take their defaults\n",
                    storedCount));
         state.flags++;
     } else if (storedCount > STORE_SLOTS) {
-        out("      !! slot count is not 132: the reader uses the first 132 entries and ignores the rest\n");
+        out("      !! slot count is not 132: the reader uses the first 132 entries and ignores the rest; every\n"
+            "         blob it reads is kept by the next save, which writes 132\n");
         state.flags++;
     }
     if (!state.view.loaded) {

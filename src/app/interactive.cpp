@@ -7,6 +7,7 @@
 #include "base/app_state.h"
 #include "base/file_presence.h"
 #include "base/image_lists.h"
+#include "base/schedule_check.h"
 #include "base/settings.h"
 #include "base/settings_store.h"
 #include "ui/common/help.h"
@@ -138,6 +139,7 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     create_tooltips();
     create_folder_browser();
     start_help_engine();
+    start_schedule_check();
     if (shellIcons) {
         WaitForSingleObject(shellIcons, INFINITE);
         CloseHandle(shellIcons);

@@ -9,6 +9,7 @@
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/monitors.h"
+#include "base/schedule_check.h"
 #include "app/os_version.h"
 #include "wallpaper/apply_wallpaper.h"
 #include "base/settings.h"
@@ -159,6 +160,7 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     int exitCode = 0;
     if (start_instance(showCommand, &exitCode)) {
         exitCode = run_message_loop();
+        finish_schedule_check();
         free_language_module();
     }
     stop_help_engine();

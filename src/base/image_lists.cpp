@@ -138,33 +138,53 @@ uint8_t* stored_entries_of(const ImageList* list, uint32_t* length) {
     return bytes;
 }
 
-// Reads list i's counted paths (each given 520 bytes of room) and keeps those
-// whose file still exists; a path dropped before the current entry moves the
-// current index down so that it stays on the same image.
-static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i, FilePresence* presence) {
-    int32_t count = read_int_slot(reader, slot::listCounts + i, 0);
-    if (count <= 0) return;
-    uint64_t room = (uint64_t)count * STORED_PATH_BYTES;
-    if (room > UINT32_MAX - 2) return;
-    // Two spare bytes terminate a last path that fills the whole room.
-    wchar_t* text = (wchar_t*)heap_alloc((size_t)room + 2);
-    if (!text) return;
-    uint32_t length = read_blob_slot(reader, slot::listEntries + i, nullptr, 0);
-    if (length > 0 && length <= room && read_blob_slot(reader, slot::listEntries + i, text, length) != length)
-        memset(text, 0, length);
+void open_stored_list(StoredList* list, SettingsReader* reader, uint32_t i, int32_t count) {
+    *list = StoredList{};
+    uint32_t length = 0;
+    const uint8_t* blob = reader ? store_blob(&reader->store, slot::listEntries + i, &length) : nullptr;
+    list->stored = blob && length > 0;
+    if (!list->stored || count <= 0) return;
+    // Copied out so that every string is aligned and the last one terminated.
+    list->text = (wchar_t*)heap_alloc((size_t)length + 2);
+    if (!list->text) return;
+    memcpy(list->text, blob, length);
+    list->walk = walk_list((const uint8_t*)list->text, length);
+    list->left = (uint32_t)count;
+}
 
-    const uint32_t units = (uint32_t)(room / 2);
+bool next_stored_entry(StoredList* list, uint32_t* start, uint32_t* length) {
+    if (list->left == 0 || !next_list_string(&list->walk, start, length)) return false;
+    list->left--;
+    if (*length > LONGEST_PATH) {
+        list->text[*start] = 0;
+        *length = 0;
+    }
+    return true;
+}
+
+void close_stored_list(StoredList* list) {
+    heap_free(list->text);
+    *list = StoredList{};
+}
+
+// Reads list i's stored paths and keeps those whose file still exists; a path
+// dropped before the current entry moves the current index down so that it
+// stays on the same image. A list whose stored entries could not be used at
+// all (none of them even looked for) is kept as stored by the next save.
+static void fill_from_store(ImageList* list, SettingsReader* reader, uint32_t i, FilePresence* presence) {
+    StoredList stored;
+    open_stored_list(&stored, reader, i, read_int_slot(reader, slot::listCounts + i, 0));
     const int32_t storedCurrent = list->currentIndex;
-    uint32_t pos = 0;
-    for (int32_t k = 0; k < count; k++) {
-        uint32_t start = pos;
-        while (pos < units && text[pos]) pos++;
-        uint32_t n = pos - start;
-        if (pos < units) pos++;  // past the terminator
-        bool kept = n > 0 && file_present(presence, text + start, n) && append_path(list, text + start, n);
+    bool lookedFor = false;
+    uint32_t start, n;
+    for (int32_t k = 0; next_stored_entry(&stored, &start, &n); k++) {
+        lookedFor = lookedFor || n > 0;
+        bool kept =
+            n > 0 && file_present(presence, stored.text + start, n) && append_path(list, stored.text + start, n);
         if (!kept && k < storedCurrent) list->currentIndex--;
     }
-    heap_free(text);
+    list->keepStored = stored.stored && !lookedFor;
+    close_stored_list(&stored);
 }
 
 void load_list(SettingsReader* reader, uint32_t i, FilePresence* presence) {

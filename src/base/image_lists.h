@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "base/path_limits.h"
+#include "base/settings_store.h"
 #include "base/settings_table.h"
 #include "base/wide_string.h"
 
@@ -12,8 +14,7 @@ struct SettingsReader;
 
 enum {
     IMAGE_LIST_COUNT = LIST_COUNT,
-    LIST_GROWTH = 128,        // pointers added to items at a time
-    STORED_PATH_BYTES = 520,  // room per counted entry when a stored list is read
+    LIST_GROWTH = 128,  // pointers added to items at a time
 };
 
 struct ImageList {
@@ -23,6 +24,7 @@ struct ImageList {
     int32_t currentIndex;  // entry the last change used, -1 none
     WideString caption;    // tab text
     WideString emptyText;  // stands for an index outside 0..count-1
+    bool keepStored;       // came up empty from stored entries it could not use: a save keeps them
 };
 
 extern ImageList imageLists[IMAGE_LIST_COUNT];
@@ -57,6 +59,20 @@ void load_lists(SettingsReader* reader);
 // Fills list i as load_lists does, with the folder listings of presence
 // (shared by the lists read in one go).
 void load_list(SettingsReader* reader, uint32_t i, FilePresence* presence);
+// A list's stored entries (slot listEntries + i), taken one at a time: each
+// up to its 0x0000 and within the blob, at most the stored count of them,
+// however long the blob is. An entry longer than LONGEST_PATH comes back
+// empty, as an entry no file can match.
+struct StoredList {
+    wchar_t* text;  // the blob copied out aligned, with a 0 after its last string; private heap
+    ListWalk walk;
+    uint32_t left;  // entries still to take
+    bool stored;    // the slot holds a readable blob of entries (one a save carries over)
+};
+void open_stored_list(StoredList* list, SettingsReader* reader, uint32_t i, int32_t count);
+// False after the last entry; start and length in characters of text.
+bool next_stored_entry(StoredList* list, uint32_t* start, uint32_t* length);
+void close_stored_list(StoredList* list);
 // The entries of a list in the stored form: each path followed by one 0x0000.
 // Returns the buffer (private heap) and its length in bytes, or null.
 uint8_t* stored_entries_of(const ImageList* list, uint32_t* length);

@@ -166,6 +166,14 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_DIALOG(2350),
     // About window: its caption
     DORVEX_STRING(20100),
+    // Scheduled change and desktop verb: the verb's text, the two errors, the
+    // task's description, the interval's units
+    DORVEX_STRING(31000),
+    DORVEX_STRING(31001),
+    DORVEX_STRING(31002),
+    DORVEX_STRING(31003),
+    DORVEX_STRING(31004),
+    DORVEX_STRING(31005),
 };
 
 #undef DORVEX_STRING

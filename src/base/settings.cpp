@@ -302,6 +302,8 @@ static void write_lists(SettingsWriter* writer) {
     for (uint32_t i = 0; i < IMAGE_LIST_COUNT; i++) {
         const ImageList* list = &imageLists[i];
         write_string_slot(writer, slot::listNames + i, &list->caption);
+        // Stored entries this run could not use are never saved over as an empty list.
+        if (list->count == 0 && list->keepStored) continue;
         write_int_slot(writer, slot::listPositions + i, list->currentIndex);
         write_int_slot(writer, slot::listCounts + i, list->count);
         uint32_t length = 0;

@@ -44,6 +44,10 @@ const uint8_t* store_blob(const StoreView* view, uint32_t index, uint32_t* lengt
         *state = BLOB_LONGER_THAN_AREA;
         return nullptr;
     }
+    if (entry.kind < 4 + 8u * view->slotCount) {
+        *state = BLOB_INSIDE_TABLE;
+        return nullptr;
+    }
     *length = entry.value;
     if ((uint64_t)entry.kind + entry.value > view->size) {
         *state = BLOB_PAST_THE_END;
@@ -108,35 +112,14 @@ static void append_blob(StoreImage* image, uint32_t index, const void* bytes, ui
 // A slot this save writes no longer carries its old blob over. This holds for
 // integer writes too: a slot that held a blob of the wrong kind would otherwise
 // get the old blob back over the new value at the finish.
-static void claim_slot(StoreImage* image, uint32_t index) {
-    if (image->carryOver && index < image->keptSlots) image->oldSlots[index].kind = 0;
-}
+static void claim_slot(StoreImage* image, uint32_t index) { image->claimed[index] = true; }
 
 bool start_store_image(StoreImage* image, const uint8_t* old, uint32_t oldSize) {
     memset(image, 0, sizeof(StoreImage));
-    image->keptSlots = STORE_SLOTS;
-    ByteReader file = make_byte_reader(old, old ? oldSize : 0);
-    uint16_t oldCount = take_u16_le(&file);
-    skip_bytes(&file, 2);  // the old version stamp
-    if (!file.overrun) {
-        image->keptSlots = oldCount < STORE_SLOTS ? oldCount : (uint32_t)STORE_SLOTS;
-        for (uint32_t i = 0; i < image->keptSlots; i++) {
-            image->oldSlots[i].kind = take_u32_le(&file);
-            image->oldSlots[i].value = take_u32_le(&file);
-        }
-        if (file.overrun) {
-            // A short table keeps nothing of the old store.
-            memset(image->oldSlots, 0, sizeof image->oldSlots);
-        } else {
-            image->carryOver = true;
-            image->oldHeaderSize = 4 + 8u * oldCount;
-            // A count larger than the file leaves no blob area: its blobs are dropped.
-            if (file.size > image->oldHeaderSize) {
-                image->oldBlobs = old + image->oldHeaderSize;
-                image->oldBlobAreaSize = (uint32_t)file.size - image->oldHeaderSize;
-            }
-        }
-    }
+    parse_store(&image->old, old, old ? oldSize : 0);
+    // A short table keeps nothing of the old store.
+    image->carryOver = image->old.loaded;
+    if (!image->carryOver) memset(image->old.slots, 0, sizeof image->old.slots);
 
     // The image starts as header and the old table as it stands: old integer
     // entries unchanged, old blob entries to be rewritten or carried over.
@@ -148,8 +131,10 @@ bool start_store_image(StoreImage* image, const uint8_t* old, uint32_t oldSize) 
     image->bytes[2] = (uint8_t)STORE_VERSION;
     image->bytes[3] = (uint8_t)(STORE_VERSION >> 8);
     // An empty entry is written with value 0 whatever the old file held there.
-    for (uint32_t i = 0; i < STORE_SLOTS; i++)
-        put_entry(image, i, image->oldSlots[i].kind, image->oldSlots[i].kind ? image->oldSlots[i].value : 0);
+    for (uint32_t i = 0; i < STORE_SLOTS; i++) {
+        const SlotEntry entry = image->old.slots[i];
+        put_entry(image, i, entry.kind, entry.kind ? entry.value : 0);
+    }
     image->size = STORE_HEADER_SIZE;
     static_assert(STORE_HEADER_SIZE == 4 + TABLE_BYTES, "the table follows the 4-byte header");
     return true;
@@ -178,24 +163,21 @@ void put_raw_entry(StoreImage* image, uint32_t index, SlotEntry entry) {
 
 void finish_store_image(StoreImage* image) {
     if (!image->carryOver) return;
-    for (uint32_t i = 0; i < image->keptSlots; i++) {
-        const SlotEntry entry = image->oldSlots[i];
-        if (entry.kind < 2) continue;
-        bool inside = entry.kind >= image->oldHeaderSize &&
-                      (uint64_t)(entry.kind - image->oldHeaderSize) + entry.value <= image->oldBlobAreaSize;
-        if (inside)
-            append_blob(image, i, image->oldBlobs + (entry.kind - image->oldHeaderSize), entry.value);
+    for (uint32_t i = 0; i < image->old.slotCount; i++) {
+        if (image->claimed[i] || image->old.slots[i].kind < 2) continue;
+        uint32_t length;
+        const uint8_t* blob = store_blob(&image->old, i, &length);
+        if (blob)
+            append_blob(image, i, blob, length);
         else
             put_entry(image, i, STORE_KIND_EMPTY, 0);
-        image->oldSlots[i].kind = 0;
     }
     image->carryOver = false;
-    image->oldBlobs = nullptr;
 }
 
 void free_store_image(StoreImage* image) {
     heap_free(image->bytes);
     image->bytes = nullptr;
     image->size = image->capacity = 0;
-    image->oldBlobs = nullptr;
+    image->old.bytes = nullptr;
 }

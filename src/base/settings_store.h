@@ -42,10 +42,14 @@ enum BlobState {
     BLOB_READABLE,
     BLOB_NOT_A_BLOB,  // not loaded, beyond the count, empty or an integer
     BLOB_LONGER_THAN_AREA,
+    BLOB_INSIDE_TABLE,  // it starts before the blob area, inside the slots read
     BLOB_PAST_THE_END,  // the length fits the blob area, the bytes reach past the file
 };
 // The slot's blob when it is readable, else null; *length is the entry's
-// length whenever it is a blob no longer than the blob area.
+// length whenever it is a blob no longer than the blob area. The one rule of
+// the reader, the writer's carry-over and the dump: a blob is read when it
+// lies whole in the blob area, after the slots read (4 + 8 x slotCount, the
+// count lowered to 132), wherever the stored count says the table ends.
 const uint8_t* store_blob(const StoreView* view, uint32_t index, uint32_t* length, BlobState* state = nullptr);
 
 // The strings of a wide-string-list blob, one at a time: each ends at one
@@ -61,17 +65,16 @@ inline ListWalk walk_list(const uint8_t* blob, uint32_t length) {
 bool next_list_string(ListWalk* walk, uint32_t* start, uint32_t* length);
 
 // A new store built in memory: the old table with the rewritten slots, the
-// new blobs in the order written, then the old blobs no slot rewrote.
+// new blobs in the order written, then the old blobs no slot rewrote. The old
+// store is seen through the reader's own view, so a save carries over exactly
+// the blobs a reader reads, and drops only those it cannot.
 struct StoreImage {
     uint8_t* bytes;  // header, table, blobs; private heap
     uint32_t size;   // where the next blob goes
     uint32_t capacity;
-    SlotEntry oldSlots[STORE_SLOTS];  // blob entries still to be carried over
-    uint32_t keptSlots;               // entries of the old table that were read
-    bool carryOver;                   // the old table was whole: its blobs are carried over
-    const uint8_t* oldBlobs;          // the old blob area; not owned, valid until the image is finished
-    uint32_t oldBlobAreaSize;
-    uint32_t oldHeaderSize;  // 4 + 8 x the old count, not lowered
+    StoreView old;              // the old store; its bytes not owned, valid until the image is finished
+    bool claimed[STORE_SLOTS];  // written by this save: its old blob is not carried over
+    bool carryOver;             // the old table was whole: its blobs are carried over
 };
 
 // Starts from the old store's bytes (none for a new store); false when the
@@ -82,8 +85,8 @@ void put_int_slot(StoreImage* image, uint32_t index, int32_t value);
 void put_blob_slot(StoreImage* image, uint32_t index, const void* bytes, uint32_t length);
 // The entry exactly as given and no blob: for making damaged stores to test with.
 void put_raw_entry(StoreImage* image, uint32_t index, SlotEntry entry);
-// Appends the old blobs that no slot rewrote, in slot order; a blob outside
-// the old blob area is dropped and its slot left empty.
+// Appends the old blobs that no slot rewrote, in slot order; a blob the
+// reader would not read (store_blob) is dropped and its slot left empty.
 void finish_store_image(StoreImage* image);
 void free_store_image(StoreImage* image);
 

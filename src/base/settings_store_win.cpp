@@ -66,7 +66,7 @@ uint32_t read_blob_slot(SettingsReader* reader, uint32_t index, void* buffer, ui
     uint32_t length = 0;
     BlobState state;
     const uint8_t* blob = store_blob(&reader->store, index, &length, &state);
-    if (state == BLOB_NOT_A_BLOB || state == BLOB_LONGER_THAN_AREA) return 0;
+    if (state != BLOB_READABLE && state != BLOB_PAST_THE_END) return 0;
     if (!buffer || capacity < length) return length;
     if (!blob) return 0;
     memcpy(buffer, blob, length);

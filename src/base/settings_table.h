@@ -104,7 +104,7 @@ inline constexpr int32_t minImageHeightDefaults[MIN_SIZE_PRESETS] = {0, 600, 768
     LIST_SLOTS(listNames,          STRING, 85)  /* empty: the list's number */                               \
     LIST_SLOTS(listPositions,      INT,    93)  /* -1: none */                                               \
     LIST_SLOTS(listCounts,         INT,    101) /* read when the lists are filled, and by "/s" and "/d" */  \
-    LIST_SLOTS(listEntries,        LIST,   109) /* read only up to listCounts x 520 bytes */                 \
+    LIST_SLOTS(listEntries,        LIST,   109) /* at most listCounts entries are read */                    \
     SETTING(calDimming,            CALENDAR, INT,    117, 0,          AS_STORED)                                 \
     SETTING(disabledPlugins,       GENERAL,  LIST,   118, nullptr,    AS_STORED)                                 \
     SETTING(treeHideHidden,        GENERAL,  INT,    119, 2,          AS_STORED)                                 \

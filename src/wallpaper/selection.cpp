@@ -13,60 +13,47 @@
 #include "base/image_lists.h"
 
 // A stored list (NUL-terminated paths back to back) as the change code sees
-// it: read only when the blob fits count x 520 bytes, and indexed once so
-// that trying entry after entry does not walk the blob again each time.
+// it, indexed once so that trying entry after entry does not walk the blob
+// again each time.
 struct StoredEntries {
-    wchar_t* text;         // the blob plus zero padding, so the last string is terminated
-    uint32_t* starts;      // character offset of each string in text
-    uint32_t stringCount;  // strings present; positions beyond them are empty
-    int32_t count;         // the stored entry count
+    StoredList stored;
+    uint32_t* starts;  // character offset of each entry in stored.text
+    int32_t count;     // the entries there, at most the stored count
 };
 
 static const wchar_t emptyText[1] = {0};
 
 static void free_stored_entries(StoredEntries* entries) {
-    heap_free(entries->text);
+    close_stored_list(&entries->stored);
     heap_free(entries->starts);
     *entries = StoredEntries{};
 }
 
 static void read_stored_entries(StoredEntries* entries, int list, int32_t count) {
     *entries = StoredEntries{};
-    entries->count = count;
     if (count <= 0) return;
     SettingsReader* reader = open_settings_reader();
     if (!reader) return;
-    uint32_t entriesSlot = slot::listEntries + (uint32_t)list;
-    uint32_t length = read_blob_slot(reader, entriesSlot, nullptr, 0);
-    if (length > 0 && (uint64_t)length <= (uint64_t)count * STORED_PATH_BYTES) {
-        entries->text = (wchar_t*)heap_alloc((size_t)length + 4);
-        if (entries->text && read_blob_slot(reader, entriesSlot, entries->text, length) != length) {
-            heap_free(entries->text);
-            entries->text = nullptr;
-        }
-    }
+    open_stored_list(&entries->stored, reader, (uint32_t)list, count);
     close_settings_reader(reader);
-    if (!entries->text) return;
-
-    uint32_t characters = length / 2;
-    uint32_t most = characters + 1 < (uint32_t)count ? characters + 1 : (uint32_t)count;
-    entries->starts = (uint32_t*)heap_alloc((size_t)most * sizeof(uint32_t));
+    // No more entries than the blob has strings: one per character and one more.
+    uint32_t most = (uint32_t)(entries->stored.walk.units.size / 2 + 1);
+    if ((uint32_t)count < most) most = (uint32_t)count;
+    entries->starts = entries->stored.text ? (uint32_t*)heap_alloc((size_t)most * sizeof(uint32_t)) : nullptr;
     if (!entries->starts) {
         free_stored_entries(entries);
         return;
     }
-    entries->starts[0] = 0;
-    entries->stringCount = 1;
-    for (uint32_t i = 0; i + 1 < characters && entries->stringCount < most; ++i)
-        if (entries->text[i] == 0) entries->starts[entries->stringCount++] = i + 1;
+    uint32_t start, length;
+    while (next_stored_entry(&entries->stored, &start, &length)) entries->starts[entries->count++] = start;
 }
 
 typedef const wchar_t* (*EntryAt)(const void* source, int32_t position);
 
 static const wchar_t* stored_entry_at(const void* source, int32_t position) {
     const StoredEntries* entries = (const StoredEntries*)source;
-    if (position < 0 || (uint32_t)position >= entries->stringCount) return emptyText;
-    return entries->text + entries->starts[position];
+    if (position < 0 || position >= entries->count) return emptyText;
+    return entries->stored.text + entries->starts[position];
 }
 
 static const wchar_t* list_entry_at(const void* source, int32_t position) {
@@ -181,6 +168,7 @@ ChangeOutcome run_scheduled_change(const int32_t counts[LIST_COUNT], int32_t ste
         if (n <= 0) continue;
         StoredEntries entries;
         read_stored_entries(&entries, currentList, n);
+        n = entries.count;
         ImageList* list = &imageLists[currentList];
         const int32_t before = list->currentIndex;
         int32_t p = before;

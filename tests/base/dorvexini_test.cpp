@@ -2,6 +2,7 @@
 // its dump names every slot and flags what the reader would not accept.
 #include "base/store_support.h"
 #include "support/e2e_support.h"
+#include "base/image_lists.h"
 
 using namespace store_test;
 
@@ -91,7 +92,21 @@ TEST_F(DorvexIni, DumpShowsEverySlotAndFlagsWhatTheReaderRejects) {
     e2e::RunResult quiet = run_tool(L"dump " + quoted_path());
     EXPECT_TRUE(contains(quiet.output, "uses the first 132 entries")) << quiet.output;
     EXPECT_FALSE(contains(quiet.output, "beyond slot 131")) << quiet.output;
-    EXPECT_FALSE(contains(quiet.output, "listCounts x 520")) << quiet.output;
+    EXPECT_FALSE(contains(quiet.output, "listCounts is")) << quiet.output;
+    // The list rules: entries a count does not admit, an entry no path can be.
+    store(StoreBuilder()
+              .integer(slot::listCounts, 1)
+              .list(slot::listEntries, {L"C:\\a", L"C:\\b"})
+              .integer(slot::listCounts + 1, -4)
+              .list(slot::listEntries + 1, {L"C:\\c"})
+              .integer(slot::listCounts + 2, 2)
+              .list(slot::listEntries + 2, {std::wstring(LONGEST_PATH + 1, L'x'), L"C:\\d"})
+              .bytes());
+    e2e::RunResult lists = run_tool(L"dump " + quoted_path());
+    EXPECT_EQ(lists.exitCode, 2u);
+    EXPECT_TRUE(contains(lists.output, "only the first 1 of the 2 entries")) << lists.output;
+    EXPECT_TRUE(contains(lists.output, "read as empty and a save keeps these entries")) << lists.output;
+    EXPECT_TRUE(contains(lists.output, "[0] is longer than any path (32768 characters)")) << lists.output;
     store({0x84, 0, 1});
     EXPECT_TRUE(contains(run_tool(L"dump " + quoted_path()).output, "no header"));
     EXPECT_EQ(run_tool(L"dump " + quoted_path() + L"x").exitCode, 1u);
@@ -132,6 +147,14 @@ TEST_F(DorvexIni, FailingCommandsLeaveTheFileAsItWas) {
 
 // The dump judges a slot with the reader's own parser: it says "the default
 // applies" exactly where the reader gives the default.
+// A store of 132 slots whose count word says 196: the reader takes the
+// first 132 entries, and the blobs follow them.
+static std::vector<uint8_t> raised_count(const StoreBuilder& store) {
+    std::vector<uint8_t> bytes = store.bytes();
+    bytes[0] = 196;
+    return bytes;
+}
+
 TEST_F(DorvexIni, DumpFlagsADefaultWhereTheReaderGivesOne) {
     struct Case {
         const char* what;
@@ -146,6 +169,8 @@ TEST_F(DorvexIni, DumpFlagsADefaultWhereTheReaderGivesOne) {
                                  .entry(slot::uiFontFace, 4 + 8 * slot::startDelay + 4, 2)
                                  .bytes()},
         {"an integer", StoreBuilder().integer(slot::uiFontFace, 5).bytes()},
+        {"a count raised to 196", StoreBuilder(196).string(slot::uiFontFace, L"Face").bytes()},
+        {"a count raised to 196 over a table of 132", raised_count(StoreBuilder().string(slot::uiFontFace, L"Face"))},
     };
     for (const Case& c : cases) {
         store(c.bytes);

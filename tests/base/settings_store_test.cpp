@@ -1,6 +1,7 @@
 // The settings store's reader and writer on stores built byte by byte.
 #include "base/store_support.h"
 #include "base/heap.h"
+#include <map>
 
 using namespace store_test;
 
@@ -83,13 +84,14 @@ TEST_F(SettingsStore, BadStoresGiveDefaultsWithoutReadingOutside) {
         {"blob past the end", StoreBuilder().entry(slot::uiFontFace, 1140, 50).padding(100).bytes(), true, -1, L""},
         {"wild offset", StoreBuilder().entry(slot::uiFontFace, 0xFFFFFFF0u, 8).padding(100).bytes(), true, -1, L""},
         {"odd length", StoreBuilder().blob(slot::uiFontFace, {'A', 0, 'B', 0, 'C'}).bytes(), true, -1, L"AB"},
+        // The blob area starts after the slots read: a save would not keep such a blob.
         {"blob inside the table",
          StoreBuilder()
              .integer(slot::startDelay, 0x41)
              .entry(slot::uiFontFace, 4 + 8 * slot::startDelay + 4, 2)
              .padding(4)
              .bytes(),
-         true, 0x41, L"A"},
+         true, 0x41, L""},
     };
     for (const Case& c : cases) {
         store(c.bytes);
@@ -230,6 +232,41 @@ TEST_F(SettingsStore, BlobOutsideTheOldAreaIsDroppedOnSave) {
     EXPECT_TRUE(after.is_empty(slot::calFontFace));
     EXPECT_TRUE(after.is_empty(slot::pluginFolder));
     EXPECT_TRUE(after.is_empty(slot::languageModule));
+}
+
+// The blobs the reader reads, by slot.
+static std::map<uint32_t, std::vector<uint8_t>> readable_blobs() {
+    std::map<uint32_t, std::vector<uint8_t>> blobs;
+    ReaderHolder r;
+    for (uint32_t i = 0; i < STORE_SLOTS; i++) {
+        uint32_t length = read_blob_slot(r.reader, i, nullptr, 0);
+        std::vector<uint8_t> bytes(length);
+        if (length && read_blob_slot(r.reader, i, bytes.data(), length) == length) blobs[i] = bytes;
+    }
+    return blobs;
+}
+
+// Every single-bit flip of the count word (132 raised to 196 among them, which
+// the reader reads with its first 132 slots): a save keeps every blob the
+// reader reads, and the reader reads the same blobs after it.
+TEST_F(SettingsStore, SaveKeepsEveryBlobTheReaderReadsWhateverTheCountWord) {
+    StoreBuilder good;
+    good.string(slot::languageModule, L"English")
+        .list(slot::favouriteFolders, {L"C:\\fav"})
+        .string(slot::uiFontFace, L"Face")
+        .list(slot::listEntries + 3, {L"C:\\a.jpg", L"C:\\b.jpg"})
+        .integer(slot::startDelay, 5);
+    const std::vector<uint8_t> original = good.bytes();
+    for (int bit = 0; bit < 16; bit++) {
+        std::vector<uint8_t> bytes = original;
+        bytes[bit / 8] ^= (uint8_t)(1 << (bit % 8));
+        store(bytes);
+        std::map<uint32_t, std::vector<uint8_t>> before = readable_blobs();
+        if (bytes[0] == 196 && bytes[1] == 0) EXPECT_EQ(before.size(), 4u);
+        ASSERT_TRUE(partial_save({{slot::currentList, 1}})) << "bit " << bit;
+        EXPECT_TRUE(is_clean_store(stored().file)) << "bit " << bit;
+        EXPECT_EQ(readable_blobs(), before) << "bit " << bit;
+    }
 }
 
 TEST_F(SettingsStore, RewrittenSlotsReplaceOldValuesOfEitherKind) {

@@ -40,7 +40,7 @@ struct SplitCase {
 };
 
 TEST(ListFileText, SplitsAtEverySeparator) {
-    const std::u16string longPath = u"C:\\" + std::u16string(LIST_ENTRY_MAX_UNITS - 3, u'a');
+    const std::u16string longPath = u"C:\\" + std::u16string(LONGEST_PATH - 3, u'a');
     const SplitCase cases[] = {
         {"CR LF lines", u"C:\\a.jpg\r\nC:\\b c.png\r\n", {u"C:\\a.jpg", u"C:\\b c.png"}},
         {"TAB, LF and CR each end an entry", u"a\tb\nc\rd\r", {u"a", u"b", u"c", u"d"}},
@@ -68,13 +68,80 @@ TEST(ListFileText, AnOddLastByteIsNoCharacter) {
     EXPECT_EQ(split(bytes), std::vector<std::u16string>{u"a"});
 }
 
-TEST(ListFileText, ByteOrderMark) {
-    const uint8_t mark[] = {0xFF, 0xFE, 'a', 0}, bigEndian[] = {0xFE, 0xFF}, utf8[] = {0xEF, 0xBB, 0xBF};
-    EXPECT_TRUE(starts_with_list_file_mark(mark, sizeof mark));
-    EXPECT_TRUE(starts_with_list_file_mark(mark, 2));
-    EXPECT_FALSE(starts_with_list_file_mark(mark, 1));
-    EXPECT_FALSE(starts_with_list_file_mark(bigEndian, sizeof bigEndian));
-    EXPECT_FALSE(starts_with_list_file_mark(utf8, sizeof utf8));
+std::vector<uint8_t> bytes_of(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// The byte-order marks, and without one UTF-8 when every byte is well-formed
+// UTF-8, else the ANSI code page; invalid UTF-8 after its mark and 8-bit text
+// with a NUL are no text.
+TEST(ListFileText, EncodingOfAWholeFile) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        ListTextEncoding encoding;
+        size_t textStart;
+    } cases[] = {
+        {"UTF-16LE mark",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         LIST_TEXT_UTF16LE, 2},
+        {"UTF-16BE mark", std::string("\xFE\xFF\0a", 4), LIST_TEXT_UTF16BE, 2},
+        {"only a UTF-16 mark", "\xFF\xFE", LIST_TEXT_UTF16LE, 2},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "C:\\\xC3\x96l.png\r\n",
+         LIST_TEXT_UTF8, 3},
+        {"UTF-8 without a mark", "C:\\\xC3\x96l.png\r\n\xF0\x9F\x98\x80\r\n", LIST_TEXT_UTF8, 0},
+        {"ASCII", "C:\\a.jpg\r\n", LIST_TEXT_UTF8, 0},
+        {"invalid UTF-8 after its mark",
+         "\xEF\xBB\xBF"
+         "C:\\\xD6l.png\r\n",
+         LIST_TEXT_REFUSED, 3},
+        {"a NUL after the UTF-8 mark",
+         std::string("\xEF\xBB\xBF"
+                     "a\0b",
+                     6),
+         LIST_TEXT_REFUSED, 3},
+        {"UTF-16 without its mark", std::string("C\0:\0\r\0\n\0", 8), LIST_TEXT_REFUSED, 0},
+        {"Latin-1 letters", "C:\\\xD6l.png\r\n", LIST_TEXT_ANSI, 0},
+        {"Shift-JIS", "C:\\\x93\xFA\x96\x7B.jpg\r\n", LIST_TEXT_ANSI, 0},
+        {"an overlong form", "C:\\\xC0\xAF\r\n", LIST_TEXT_ANSI, 0},
+        {"an encoded surrogate", "\xED\xA0\x80\r\n", LIST_TEXT_ANSI, 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80\r\n", LIST_TEXT_ANSI, 0},
+        {"a sequence cut at the end", "C:\\\xE2\x82", LIST_TEXT_ANSI, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = bytes_of(c.bytes);
+        size_t start = 99;
+        EXPECT_EQ(list_text_encoding(bytes.data(), bytes.size(), &start), c.encoding) << c.what;
+        EXPECT_EQ(start, c.textStart) << c.what;
+    }
+}
+
+// Entries of UTF-16BE bytes and of UTF-8, fed in pieces as the reader may.
+TEST(ListFileText, BigEndianAndUtf8GiveTheSameEntries) {
+    const std::u16string text = u"C:\\\u00d6l.png\r\nD:\\\U0001F600\tE:\\\u65e5\u672c.jpg\r\nrest";
+    const std::vector<std::u16string> expected = {u"C:\\\u00d6l.png", u"D:\\\U0001F600", u"E:\\\u65e5\u672c.jpg"};
+    std::vector<uint8_t> little = utf16le(text), big;
+    for (size_t i = 0; i + 1 < little.size(); i += 2) big.insert(big.end(), {little[i + 1], little[i]});
+    for (size_t piece : {1, 2, 3, 64}) {
+        std::vector<std::u16string> entries;
+        ListTextSplitter splitter;
+        start_list_text(&splitter, collect, &entries, true);
+        for (size_t at = 0; at < big.size(); at += piece)
+            feed_list_text(&splitter, big.data() + at, std::min(piece, big.size() - at));
+        finish_list_text(&splitter);
+        EXPECT_EQ(entries, expected) << piece << "-byte pieces";
+    }
+    std::vector<std::u16string> entries;
+    ListTextSplitter splitter;
+    start_list_text(&splitter, collect, &entries);
+    std::vector<uint8_t> utf8 =
+        bytes_of("C:\\\xC3\x96l.png\r\nD:\\\xF0\x9F\x98\x80\tE:\\\xE6\x97\xA5\xE6\x9C\xAC.jpg\r\n"
+                 "bad\xC3(\r\nrest");
+    feed_list_utf8(&splitter, utf8.data(), utf8.size());
+    finish_list_text(&splitter);
+    EXPECT_EQ(entries, expected) << "an entry with an invalid sequence is skipped";
 }
 
 }  // namespace

@@ -218,3 +218,48 @@ TEST(Startup, SecondStartRestoresTheRunningWindowAndExits) {
 }
 
 }  // namespace
+
+namespace {
+
+const wchar_t VERB_KEY[] = L"Software\\Classes\\DesktopBackground\\Shell\\DorvexNextBackground";
+
+std::wstring verb_value(const std::wstring& sub, const wchar_t* name) {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    std::wstring key = std::wstring(VERB_KEY) + sub;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    return value;
+}
+
+bool set_verb_value(const std::wstring& sub, const wchar_t* name, const std::wstring& value) {
+    std::wstring key = std::wstring(VERB_KEY) + sub;
+    return RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_SZ, value.c_str(),
+                           (DWORD)((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+// A portable Dorvex moved to another folder: its first interactive start
+// points the desktop's menu entry at the new place; without an entry it
+// makes none.
+TEST(Startup, AMovedDorvexTakesTheDesktopVerbAlong) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, VERB_KEY);
+    TempFolder folder;
+    ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
+    ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
+    expect_clean_run(run_app(folder, L"Dorvex.exe"));
+    EXPECT_EQ(verb_value(L"", L"MUIVerb"), L"<missing>");
+
+    const std::wstring old = L"C:\\Old place\\Dorvex.exe";
+    ASSERT_TRUE(set_verb_value(L"", nullptr, L"Next desktop background"));
+    ASSERT_TRUE(set_verb_value(L"", L"MUIVerb", L"Next desktop background"));
+    ASSERT_TRUE(set_verb_value(L"", L"Icon", old + L",0"));
+    ASSERT_TRUE(set_verb_value(L"\\command", nullptr, L"\"" + old + L"\" /s /z"));
+    expect_clean_run(run_app(folder, L"Dorvex.exe"));
+    const std::wstring exe = folder.file(L"Dorvex.exe");
+    EXPECT_EQ(verb_value(L"\\command", nullptr), L"\"" + exe + L"\" /s /z");
+    EXPECT_EQ(verb_value(L"", L"Icon"), exe + L",0");
+    EXPECT_EQ(verb_value(L"", L"MUIVerb"), L"Next desktop background");
+    RegDeleteTreeW(HKEY_CURRENT_USER, VERB_KEY);
+}

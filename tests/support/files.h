@@ -11,6 +11,10 @@ std::vector<uint8_t> read_file(const std::wstring& path);
 bool write_file(const std::wstring& path, const void* bytes, size_t size);
 bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes);
 bool write_file(const std::wstring& path, const char* text);
+// A path of exactly this many characters under folder (folders of at most
+// 200-character names on the way), with the folders made; for paths beyond
+// MAX_PATH. Empty when it cannot be made.
+std::wstring make_long_path(const std::wstring& folder, size_t characters);
 bool file_exists(const std::wstring& path);  // a file, not a folder
 bool directory_exists(const std::wstring& path);
 // Deletes a file, or a folder with everything in it; read-only files too. A

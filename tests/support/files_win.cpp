@@ -33,6 +33,20 @@ bool write_file(const std::wstring& path, const std::vector<uint8_t>& bytes) {
 
 bool write_file(const std::wstring& path, const char* text) { return write_file(path, text, strlen(text)); }
 
+std::wstring make_long_path(const std::wstring& folder, size_t characters) {
+    std::wstring path = folder;
+    while (path.size() + 1 < characters) {
+        size_t left = characters - path.size() - 1;
+        // The last name takes what is left; a folder never leaves less than 1 character for it.
+        size_t n = left <= 200 ? left : (left - 200 <= 1 ? 190 : 200);
+        path += L"\\" + std::wstring(n, left <= 200 ? L'f' : L'd');
+        if (path.size() < characters && !CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            return L"";
+    }
+    return path.size() == characters ? path : L"";
+}
+
 bool file_exists(const std::wstring& path) {
     DWORD a = GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);

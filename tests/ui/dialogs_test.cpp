@@ -457,6 +457,7 @@ TEST_F(DialogsTest, HelpOpensTheHelpFileOrElseTheOnlinePage) {
         L"The options",
         L"The calendar and Holiday.txt",
         L"Switches and shortcuts",
+        L"Changing on a schedule",
         L"Plug-ins",
         L"Settings files and portable use",
     };

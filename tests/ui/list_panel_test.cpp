@@ -376,10 +376,19 @@ TEST_F(ListPanelTest, AddingFilesThroughTheOpenDialog) {
     EXPECT_EQ(close_and_read().list(slot::listEntries + 0).size(), 3u);
 }
 
+// The name field of a common file dialog as it shows.
+std::wstring file_name_shown(const WindowReport& dialog) {
+    const ControlReport* field = dialog.control(cmb13);
+    if (!field) field = dialog.control(edt1);
+    return field ? window_text(field->window) : L"(no name field)";
+}
+
 TEST_F(ListPanelTest, ListFilesSavedAndLoadedThroughTheDialogs) {
     start_with(3, 0);
+    assign(&imageLists[0].caption, L"Summer: 2026");
     std::wstring file = ui.folder.file(L"saved list.txt");
     boxes.expect(dialog_query(L"", ui.main()), [&](const WindowReport& dialog) {
+        EXPECT_EQ(file_name_shown(dialog), L"Summer_ 2026") << "the list's own name is suggested";
         EXPECT_TRUE(type_file_name(dialog, file));
         EXPECT_TRUE(press_button(dialog, IDOK));
     });
@@ -406,10 +415,13 @@ TEST_F(ListPanelTest, ListFilesSavedAndLoadedThroughTheDialogs) {
 
 TEST_F(ListPanelTest, ListFileErrors) {
     start_with(1, 0);
-    std::wstring ansi = ui.folder.file(L"ansi.txt");
-    ASSERT_TRUE(write_file(ansi, "C:\\not\\a\\list.jpg\r\n"));
+    // Not text: UTF-8 by its mark, with a sequence that is no UTF-8.
+    const char garbledText[] = "\xEF\xBB\xBF"
+                               "C:\\not\\a\\list\xC3(.jpg\r\n";
+    std::wstring garbled = ui.folder.file(L"garbled.txt");
+    ASSERT_TRUE(write_file(garbled, garbledText));
     boxes.expect(dialog_query(L"", ui.main()), [&](const WindowReport& dialog) {
-        EXPECT_TRUE(type_file_name(dialog, ansi));
+        EXPECT_TRUE(type_file_name(dialog, garbled));
         EXPECT_TRUE(press_button(dialog, IDOK));
     });
     boxes.expect(dialog_query(loaded_text(30000), ui.main()), pressing(L"OK"));
@@ -421,7 +433,7 @@ TEST_F(ListPanelTest, ListFileErrors) {
     // An empty list is not saved: the old file stays as it was.
     ui.select_tab(1);
     boxes.expect(dialog_query(L"", ui.main()), [&](const WindowReport& dialog) {
-        EXPECT_TRUE(type_file_name(dialog, ansi));
+        EXPECT_TRUE(type_file_name(dialog, garbled));
         EXPECT_TRUE(press_button(dialog, IDOK));
     });
     boxes.expect(dialog_query(L"", nullptr), pressing(L"Yes"));  // the overwrite question
@@ -429,8 +441,7 @@ TEST_F(ListPanelTest, ListFileErrors) {
     ui.click(ID_SAVE_LIST);
     ASSERT_EQ(boxes.seen().size(), 5u);
     EXPECT_EQ(boxes.seen()[4].message, loaded_text(30005));
-    EXPECT_EQ(read_file(ansi),
-              std::vector<uint8_t>(std::begin("C:\\not\\a\\list.jpg\r\n"), std::end("C:\\not\\a\\list.jpg\r\n") - 1));
+    EXPECT_EQ(read_file(garbled), std::vector<uint8_t>(std::begin(garbledText), std::end(garbledText) - 1));
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <taskschd.h>
 #include "base/app_state.h"
+#include "base/change_task.h"
+#include "base/desktop_verb.h"
 #include "base/language.h"
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
@@ -349,3 +352,184 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFol
 }
 
 }  // namespace
+
+// ---- Changes on a schedule and the desktop verb ---------------------------
+// Wine's Task Scheduler keeps the task but drops its triggers and action, so
+// a task found there shows the default interval (1 hour) and no unlock; the
+// document's content is the host tests' part.
+
+namespace {
+
+const CLSID NO_SUCH_SERVICE = {0x5d1e0f4c, 0x2b7a, 0x4c1e, {0x9a, 0x55, 0x11, 0x3e, 0x70, 0x28, 0xd0, 0x77}};
+
+bool task_registered() {
+    ChangeTaskState state = {};
+    bool registered = read_change_task(&state) && state.registered;
+    free_change_task_state(&state);
+    return registered;
+}
+
+bool is_checked(HWND dialog, int id) { return SendMessageW(item(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool is_enabled(HWND dialog, int id) { return IsWindowEnabled(item(dialog, id)) != FALSE; }
+
+std::wstring verb_command() {
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    std::wstring key = std::wstring(DESKTOP_VERB_KEY) + L"\\command";
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    return value;
+}
+
+std::wstring test_program() {
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    return std::wstring(exe, n);
+}
+
+// No task and no verb before and after each test.
+struct CleanSchedule {
+    CleanSchedule() { clear(); }
+    ~CleanSchedule() {
+        taskSchedulerClass = &CLSID_TaskScheduler;
+        clear();
+    }
+    static void clear() {
+        delete_change_task();
+        remove_desktop_verb();
+    }
+};
+
+}  // namespace
+
+TEST(SettingsDialog, ScheduleShowsTheTaskAsFoundAndApplyRegistersAndDeletesIt) {
+    CleanSchedule clean;
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        HWND d = dialog.window;
+        // Off by default: every hour once switched on.
+        EXPECT_FALSE(is_checked(d, ID_SCHEDULE_ON));
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"1");
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_UNIT), ui_test::loaded_text(31005u));
+        EXPECT_FALSE(is_enabled(d, ID_SCHEDULE_COUNT));
+        EXPECT_FALSE(is_enabled(d, ID_SCHEDULE_UNIT));
+        EXPECT_FALSE(is_enabled(d, ID_SCHEDULE_UNLOCK));
+        EXPECT_FALSE(is_checked(d, ID_DESKTOP_VERB));
+        EXPECT_FALSE(apply_enabled(d));
+
+        click(d, ID_SCHEDULE_ON);
+        EXPECT_TRUE(is_enabled(d, ID_SCHEDULE_COUNT));
+        EXPECT_TRUE(is_enabled(d, ID_SCHEDULE_UNLOCK));
+        EXPECT_TRUE(apply_enabled(d));
+        choose(d, ID_SCHEDULE_UNIT, ui_test::loaded_text(31004u));
+        type_and_leave(d, ID_SCHEDULE_COUNT, L"15");
+        click(d, ID_SCHEDULE_UNLOCK);
+        click(d, ID_DESKTOP_VERB);
+        EXPECT_FALSE(task_registered()) << "registered before Apply";
+        EXPECT_FALSE(desktop_verb_present()) << "written before Apply";
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_FALSE(apply_enabled(d));
+        EXPECT_TRUE(task_registered());
+        EXPECT_EQ(verb_command(), L"\"" + test_program() + L"\" /s /z");
+        EXPECT_TRUE(press_button(dialog, IDOK));
+    });
+
+    // Found again when the dialog opens.
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        HWND d = dialog.window;
+        EXPECT_TRUE(is_checked(d, ID_SCHEDULE_ON));
+        EXPECT_TRUE(is_enabled(d, ID_SCHEDULE_COUNT));
+        EXPECT_TRUE(is_checked(d, ID_DESKTOP_VERB));
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+
+    // Deleted in the Task Scheduler and the registry: shown off.
+    CleanSchedule::clear();
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        HWND d = dialog.window;
+        EXPECT_FALSE(is_checked(d, ID_SCHEDULE_ON));
+        EXPECT_FALSE(is_checked(d, ID_DESKTOP_VERB));
+        // On again, then off by the user: Apply deletes.
+        click(d, ID_SCHEDULE_ON);
+        click(d, ID_DESKTOP_VERB);
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_TRUE(task_registered());
+        EXPECT_TRUE(desktop_verb_present());
+        click(d, ID_SCHEDULE_ON);
+        click(d, ID_DESKTOP_VERB);
+        EXPECT_TRUE(press_button(dialog, IDOK));
+    });
+    EXPECT_FALSE(task_registered());
+    EXPECT_FALSE(desktop_verb_present());
+    ASSERT_TRUE(ui.close());
+    // The store keeps its table: the task and the verb are the settings.
+    EXPECT_EQ(ui.stored().count(), (uint32_t)STORE_SLOTS);
+}
+
+TEST(SettingsDialog, ScheduleIntervalStaysInTheRangeOfItsUnit) {
+    CleanSchedule clean;
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        HWND d = dialog.window;
+        click(d, ID_SCHEDULE_ON);
+        choose(d, ID_SCHEDULE_UNIT, ui_test::loaded_text(31004u));
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"5") << "1 minute is below the range";
+        type_and_leave(d, ID_SCHEDULE_COUNT, L"2");
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"5");
+        type_and_leave(d, ID_SCHEDULE_COUNT, L"9999");
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"1440");
+        type_and_leave(d, ID_SCHEDULE_COUNT, L"");
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"5");
+        type_and_leave(d, ID_SCHEDULE_COUNT, L"90");
+        choose(d, ID_SCHEDULE_UNIT, ui_test::loaded_text(31005u));
+        EXPECT_EQ(text_of_item(d, ID_SCHEDULE_COUNT), L"24");
+        int low = -1, high = -1;
+        SendMessageW(item(d, ID_SCHEDULE_UPDOWN), UDM_GETRANGE32, (WPARAM)&low, (LPARAM)&high);
+        EXPECT_EQ(low, 1);
+        EXPECT_EQ(high, 24);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    EXPECT_FALSE(task_registered()) << "Cancel registers nothing";
+}
+
+// The Task Scheduler refusing (no such service): one error box over the
+// dialog, nothing applied, the dialog stays open, even for OK.
+TEST(SettingsDialog, RefusedRegistrationShowsAnErrorAndChangesNothing) {
+    CleanSchedule clean;
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    wheelMovesSelection = false;
+    HWND settings = nullptr;
+    DialogWatch watch;
+    watch.expect(dialog_query(L"Settings", ui.main()), [&](const WindowReport& dialog) {
+        HWND d = settings = dialog.window;
+        taskSchedulerClass = &NO_SUCH_SERVICE;
+        click(d, ID_SCHEDULE_ON);
+        click(d, ID_DESKTOP_VERB);
+        click(d, ID_WHEEL_MOVES);
+        EXPECT_TRUE(press_button(dialog, ID_SETTINGS_APPLY));
+        EXPECT_TRUE(apply_enabled(d)) << "nothing was applied";
+        EXPECT_FALSE(IsWindowEnabled(ui.main())) << "the box gave the main window back under the dialog";
+        EXPECT_TRUE(press_button(dialog, IDOK));
+        EXPECT_TRUE(IsWindow(d)) << "OK closed the dialog though nothing was applied";
+        taskSchedulerClass = &CLSID_TaskScheduler;
+        EXPECT_FALSE(task_registered());
+        EXPECT_FALSE(desktop_verb_present());
+        EXPECT_FALSE(wheelMovesSelection);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    watch.expect(dialog_query(ui_test::loaded_text(30000)), pressing(L"OK"));
+    watch.expect(dialog_query(ui_test::loaded_text(30000)), pressing(L"OK"));
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+    ASSERT_EQ(watch.seen().size(), 3u);
+    for (int box : {1, 2}) {
+        EXPECT_EQ(watch.seen()[box].owner, settings);
+        EXPECT_EQ(watch.seen()[box].message, ui_test::loaded_text(31001));
+    }
+    EXPECT_FALSE(wheelMovesSelection);
+    EXPECT_FALSE(desktop_verb_present());
+    EXPECT_FALSE(task_registered());
+}

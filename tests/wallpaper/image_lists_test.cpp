@@ -120,33 +120,85 @@ TEST_F(ImageListsFromStore, MissingFilesAreDroppedAndTheCurrentIndexFollowsItsIm
     }
 }
 
-TEST_F(ImageListsFromStore, BlobLargerThanCountRoomOrFileIsNotRead) {
-    std::vector<std::wstring> paths = {present[0], present[1]};
-    // An existing first path, then a missing one that takes the blob past 520 bytes.
-    std::vector<std::wstring> overlong = {present[0], folder + L"\\" + std::wstring(260, L'x')};
-    ASSERT_GT(list_bytes(overlong).size(), (size_t)STORED_PATH_BYTES);
-    ASSERT_LE(list_bytes(overlong).size(), 2u * STORED_PATH_BYTES);
+// The stored entries are read up to their terminators, however much room the
+// count would give them; an entry no path can be is skipped, not the list.
+TEST_F(ImageListsFromStore, StoredEntriesAreReadWhateverTheCountClaims) {
+    const std::wstring& a = present[0];
+    const std::wstring& b = present[1];
+    std::wstring longPath = make_long_path(folder, 997);
+    ASSERT_FALSE(longPath.empty());
+    ASSERT_TRUE(write_file(L"\\\\?\\" + longPath, {1}));
+    std::wstring tooLong(LONGEST_PATH + 1, L'x');
     struct Case {
         const char* what;
         std::vector<uint8_t> store;
-        int32_t count;
+        std::vector<std::wstring> kept;
     } cases[] = {
-        {"fits", StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, paths).bytes(), 2},
+        {"fits", StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, {a, b}).bytes(), {a, b}},
+        {"one entry of 997 characters",
+         StoreBuilder().integer(slot::listCounts, 1).list(slot::listEntries, {longPath}).bytes(),
+         {longPath}},
         {"longer than count x 520",
-         StoreBuilder().integer(slot::listCounts, 1).list(slot::listEntries, overlong).bytes(), 0},
-        {"within count x 520", StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, overlong).bytes(),
-         1},
-        {"no count", StoreBuilder().list(slot::listEntries, paths).bytes(), 0},
-        {"negative count", StoreBuilder().integer(slot::listCounts, -4).list(slot::listEntries, paths).bytes(), 0},
+         StoreBuilder().integer(slot::listCounts, 2).list(slot::listEntries, {longPath, a}).bytes(),
+         {longPath, a}},
+        {"a count of 0x7FFFFFFF over two entries",
+         StoreBuilder().integer(slot::listCounts, INT32_MAX).list(slot::listEntries, {a, b}).bytes(),
+         {a, b}},
+        {"an entry longer than any path between two",
+         StoreBuilder().integer(slot::listCounts, 3).list(slot::listEntries, {a, tooLong, b}).bytes(),
+         {a, b}},
+        {"a last entry without its terminator",
+         StoreBuilder().integer(slot::listCounts, 2).string(slot::listEntries, a + L'\0' + b).bytes(),
+         {a, b}},
+        {"no count", StoreBuilder().list(slot::listEntries, {a, b}).bytes(), {}},
+        {"negative count", StoreBuilder().integer(slot::listCounts, -4).list(slot::listEntries, {a, b}).bytes(), {}},
         {"past the end of the file",
-         StoreBuilder().integer(slot::listCounts, 2).entry(slot::listEntries, 1060, 400).padding(100).bytes(), 0},
-        {"integer instead of a list", StoreBuilder().integer(slot::listCounts, 2).integer(slot::listEntries, 5).bytes(),
-         0},
+         StoreBuilder().integer(slot::listCounts, 2).entry(slot::listEntries, 1060, 400).padding(100).bytes(),
+         {}},
+        {"integer instead of a list",
+         StoreBuilder().integer(slot::listCounts, 2).integer(slot::listEntries, 5).bytes(),
+         {}},
     };
     for (const Case& c : cases) {
+        for (ImageList& list : imageLists) free_list(&list);
         fill(c.store);
-        EXPECT_EQ(imageLists[0].count, c.count) << c.what;
+        EXPECT_EQ(entries(imageLists[0]), c.kept) << c.what;
     }
+    DeleteFileW((L"\\\\?\\" + longPath).c_str());
+}
+
+// Entries this run cannot use come up as an empty list, and the save keeps
+// them as they are stored instead of writing the list back empty.
+TEST_F(ImageListsFromStore, EntriesThatCannotBeUsedAreKeptBySaving) {
+    std::wstring tooLong(LONGEST_PATH + 1, L'x');
+    struct Case {
+        const char* what;
+        int32_t count;
+        std::vector<std::wstring> stored;
+    } cases[] = {
+        {"only an entry longer than any path", 1, {tooLong}},
+        {"entries under a count of 0", 0, {present[0], present[1]}},
+        {"entries under a negative count", INT32_MIN + 132, {present[0]}},
+    };
+    for (const Case& c : cases) {
+        for (ImageList& list : imageLists) free_list(&list);
+        fill(StoreBuilder()
+                 .integer(slot::listCounts + 2, c.count)
+                 .integer(slot::listPositions + 2, 5)
+                 .list(slot::listEntries + 2, c.stored)
+                 .bytes());
+        EXPECT_EQ(imageLists[2].count, 0) << c.what;
+        ASSERT_TRUE(save_settings()) << c.what;
+        ParsedStore s = stored();
+        EXPECT_EQ(s.list(slot::listEntries + 2), c.stored) << c.what;
+        EXPECT_TRUE(s.has_int(slot::listCounts + 2, c.count)) << c.what;
+        EXPECT_TRUE(s.has_int(slot::listPositions + 2, 5)) << c.what;
+    }
+    // Once the list has entries again, they are what is saved.
+    add(&imageLists[2], present[3]);
+    ASSERT_TRUE(save_settings());
+    EXPECT_EQ(stored().list(slot::listEntries + 2), std::vector<std::wstring>{present[3]});
+    EXPECT_TRUE(stored().has_int(slot::listCounts + 2, 1));
 }
 
 TEST_F(ImageListsFromStore, LastPathFillingTheWholeRoomStaysInside) {
@@ -173,13 +225,18 @@ TEST_F(ImageListsFromStore, LastPathFillingTheWholeRoomStaysInside) {
 
 TEST_F(ImageListsFromStore, SavedListsComeBackInOrder) {
     fill(StoreBuilder().bytes());
+    // A path well beyond MAX_PATH among them.
+    std::wstring longPath = make_long_path(folder, 997);
+    ASSERT_FALSE(longPath.empty());
+    ASSERT_TRUE(write_file(L"\\\\?\\" + longPath, {1}));
+    present.insert(present.begin() + 1, longPath);
     for (const std::wstring& p : present) add(&imageLists[7], p);
     imageLists[7].currentIndex = 2;
     assign(&imageLists[7].caption, L"Last");
     ASSERT_TRUE(save_settings());
     ParsedStore s = stored();
     EXPECT_EQ(s.list(slot::listEntries + 7), present);
-    EXPECT_TRUE(s.has_int(slot::listCounts + 7, 4));
+    EXPECT_TRUE(s.has_int(slot::listCounts + 7, 5));
     EXPECT_TRUE(s.has_int(slot::listPositions + 7, 2));
     EXPECT_EQ(s.string(slot::listNames + 7), L"Last");
     for (ImageList& list : imageLists) free_list(&list);
@@ -187,4 +244,5 @@ TEST_F(ImageListsFromStore, SavedListsComeBackInOrder) {
     EXPECT_EQ(entries(imageLists[7]), present);
     EXPECT_EQ(imageLists[7].currentIndex, 2);
     EXPECT_EQ(std::wstring(text_of(&imageLists[7].caption)), L"Last");
+    DeleteFileW((L"\\\\?\\" + longPath).c_str());
 }

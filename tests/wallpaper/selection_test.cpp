@@ -166,20 +166,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeepListOrEntry,
                                            KeepCase{"once_per_day_alone_moves_on", true, false, true, 4, 0}),
                          [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
 
-// Each counted entry has room for 520 bytes: a blob longer than count x 520 is
-// not read, even when its first entry exists.
-TEST_F(WallpaperTest, StoredListLongerThanItsCountAllowsIsNotRead) {
-    std::vector<std::wstring> entries = make_images(1);
-    entries.push_back(folder + L"\\" + std::wstring(600, L'x') + L".bmp");
-    size_t bytes = stored_list(entries).size() * 2;
-    ASSERT_GT(bytes, 2u * 520);
-    ASSERT_LE(bytes, 3u * 520);
-    write_store({{slot::listCounts, 2}}, {{slot::listEntries, stored_list(entries)}});
+// The stored entries are read up to their terminators whatever the count
+// claims: an entry of 997 characters, an entry no path can be between two
+// good ones (skipped alone), a count far beyond the entries there.
+TEST_F(WallpaperTest, StoredEntriesAreReadWhateverTheCountClaims) {
+    std::vector<std::wstring> entries = make_images(2);
+    std::wstring longPath = make_long_path(folder, 997);
+    ASSERT_FALSE(longPath.empty());
+    ASSERT_TRUE(write_solid_bmp(L"\\\\?\\" + longPath, 16, 12, colour_of(7)));
+    std::wstring tooLong(LONGEST_PATH + 1, L'x');
+    write_store({{slot::listCounts, 4}},
+                {{slot::listEntries, stored_list({longPath, entries[0], tooLong, entries[1]})}});
     load_store();
     currentList = 0;
-    EXPECT_FALSE(fill_monitor_paths_from_store(0, 2));
-    EXPECT_TRUE(fill_monitor_paths_from_store(0, 3));
+    EXPECT_TRUE(fill_monitor_paths_from_store(0, 1));
+    EXPECT_EQ(longPath, path_of(monitorImagePaths[0]));
+    EXPECT_TRUE(fill_monitor_paths_from_store(1, 4));
     EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+    EXPECT_FALSE(fill_monitor_paths_from_store(2, 4));
+    EXPECT_TRUE(fill_monitor_paths_from_store(3, 4));
+    EXPECT_EQ(entries[1], path_of(monitorImagePaths[0]));
+
+    // A count of 0x7FFFFFFF over two entries: "/s" moves from the second to
+    // the first, as over a count of 2, and the record keeps the stored list.
+    write_store({{slot::listCounts, INT32_MAX}, {slot::listPositions, 1}, {slot::fixedList, 1}},
+                {{slot::listEntries, stored_list(entries)}});
+    load_store();
+    int32_t counts[LIST_COUNT] = {INT32_MAX};
+    run_scheduled_change(counts, 1);
+    EXPECT_EQ(entries[0], path_of(monitorImagePaths[0]));
+    EXPECT_EQ(0, stored_int(slot::listPositions));
+    EXPECT_EQ(INT32_MAX, stored_int(slot::listCounts));
+    DeleteFileW((L"\\\\?\\" + longPath).c_str());
 }
 
 TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
@@ -189,8 +207,9 @@ TEST_F(WallpaperTest, StoredPositionsOutsideTheListFindNothing) {
     currentList = 0;
     EXPECT_FALSE(fill_monitor_paths_from_store(-1, 2));
     EXPECT_FALSE(fill_monitor_paths_from_store(2, 2));
-    // A count larger than the stored strings: the positions past them are empty.
+    // A count larger than the stored strings: there are no positions past them.
     EXPECT_FALSE(fill_monitor_paths_from_store(3, 5));
+    EXPECT_FALSE(fill_monitor_paths_from_store(2, 5));
     EXPECT_TRUE(fill_monitor_paths_from_store(1, 5));
 }
 

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include "base/app_state.h"
 #include "base/language.h"
+#include "base/schedule_check.h"
 #include "base/settings.h"
 #include "base/shortcuts.h"
 #include "ui/common/notices.h"
@@ -64,7 +65,12 @@ static bool apply_appearance(HWND page) {
     return plan.refresh;
 }
 
-void apply_settings_dialog(SettingsDialogState* state) {
+bool apply_settings_dialog(SettingsDialogState* state) {
+    // The start's check of the task and the verb may still be running: it
+    // would write over this Apply's, and it reads the language module.
+    finish_schedule_check();
+    // First, as the one step that can fail.
+    if (!apply_schedule_group(state->pages[0], state->dialog, &state->schedule)) return false;
     wheelMovesSelection = checked(state->pages[0], ID_WHEEL_MOVES);
     apply_shortcuts(state);
     from_window_text(&pluginFolder, GetDlgItem(state->pages[1], ID_PLUGIN_FOLDER));
@@ -74,4 +80,5 @@ void apply_settings_dialog(SettingsDialogState* state) {
     largeDialogFont = checked(state->pages[2], ID_DIALOG_FONT_11);
     bool newAppearance = apply_appearance(state->pages[2]);
     SendMessageW(mainWindow, MSG_SETTINGS_APPLIED, newAppearance ? SETTINGS_NEW_APPEARANCE : 0, 0);
+    return true;
 }

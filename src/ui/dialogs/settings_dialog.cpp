@@ -27,8 +27,8 @@ enum : UINT {
 };
 
 static const COLORREF SECTION_LABEL_COLOUR = 0xC86848;
-static const int sectionLabels[] = {ID_WHEEL_LABEL,    ID_COLOUR_LABEL, ID_DELAY_LABEL,      ID_SHORTCUTS_LABEL,
-                                    ID_LANGUAGE_LABEL, ID_FONT_LABEL,   ID_DIALOG_FONT_LABEL};
+static const int sectionLabels[] = {ID_WHEEL_LABEL,    ID_COLOUR_LABEL,   ID_DELAY_LABEL, ID_SHORTCUTS_LABEL,
+                                    ID_SCHEDULE_LABEL, ID_LANGUAGE_LABEL, ID_FONT_LABEL,  ID_DIALOG_FONT_LABEL};
 
 static bool is_section_label(int id) {
     for (int label : sectionLabels)
@@ -74,6 +74,7 @@ static void init_general_page(SettingsDialogState* state) {
     SetDlgItemInt(page, ID_DELAY, (UINT)startDelay, TRUE);
     state->shortcuts.sendTo = shortcut_exists(CSIDL_SENDTO, nullptr);
     check(page, ID_SEND_TO, state->shortcuts.sendTo);
+    init_schedule_group(page, &state->schedule);
 }
 
 static void add_plugin_column(HWND list, int index, UINT heading, int width) {
@@ -230,6 +231,10 @@ static void clear_plugin_folder(SettingsDialogState* state) {
 }
 
 static void on_command(SettingsDialogState* state, int id, int code) {
+    if (on_schedule_command(state->pages[0], &state->schedule, id, code)) {
+        enable_apply(state, true);
+        return;
+    }
     if (code == EN_KILLFOCUS) {
         if (id == ID_DELAY) take_start_delay(state);
         if (id == ID_PLUGIN_FOLDER) take_plugin_folder_text(state);
@@ -241,14 +246,13 @@ static void on_command(SettingsDialogState* state, int id, int code) {
     }
     if (code != BN_CLICKED) return;
     switch (id) {
+        // A failed Apply has shown why; the dialog stays for another try.
         case IDOK:
-            apply_settings_dialog(state);
-            finish(state, IDOK);
+            if (apply_settings_dialog(state)) finish(state, IDOK);
             break;
         case IDCANCEL: finish(state, IDCANCEL); break;
         case ID_SETTINGS_APPLY:
-            apply_settings_dialog(state);
-            enable_apply(state, false);
+            if (apply_settings_dialog(state)) enable_apply(state, false);
             break;
         case ID_PAGE_GENERAL:
         case ID_PAGE_PLUGINS:

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include "base/wide_string.h"
 #include "ui/common/settings_rules.h"
+#include "ui/dialogs/settings_schedule.h"
 
 enum SettingsDialogId {
     ID_SETTINGS_DIALOG = 3000,
@@ -26,6 +27,14 @@ enum SettingsDialogId {
     ID_SEND_TO = 3051,
     ID_START_SHORTCUT = 3053,
     ID_DATE_SHORTCUT = 3055,
+    // General page: changes on a schedule and the desktop verb
+    ID_SCHEDULE_LABEL = 31010,
+    ID_SCHEDULE_ON = 31011,
+    ID_SCHEDULE_COUNT = 31012,
+    ID_SCHEDULE_UPDOWN = 31013,
+    ID_SCHEDULE_UNIT = 31014,
+    ID_SCHEDULE_UNLOCK = 31015,
+    ID_DESKTOP_VERB = 31016,
     // Plug-in page
     ID_PLUGIN_FOLDER = 3100,
     ID_BROWSE_PLUGINS = 3101,
@@ -54,6 +63,7 @@ struct SettingsDialogState {
     int shownPage;            // 0 .. 2, starts as optionsPage
     WideString pluginFolder;  // the folder the plug-in list shows
     ShortcutRequests shortcuts;
+    ScheduleGroup schedule;
 };
 
 // The options panel's settings button (1082): the modal dialog over the main

@@ -145,8 +145,7 @@ void load_list_file() {
 
 void save_list_file() {
     WideString path = {};
-    assign(&path, L"List");
-    append_int(&path, shownList + 1);
+    list_file_name(shown(), shownList, &path);
     if (choose_list_file(&path, false)) {
         begin_waiting();
         if (!write_list_file(path.data, shown())) show_error_message(ERROR_LIST_UNSAVED);
