@@ -70,7 +70,7 @@ bool apply_settings_dialog(SettingsDialogState* state) {
     // would write over this Apply's, and it reads the language module.
     finish_schedule_check();
     // First, as the one step that can fail.
-    if (!apply_schedule_group(state->pages[0], state->dialog, &state->schedule)) return false;
+    if (!apply_schedule_group(state->pages[0], &state->schedule)) return false;
     wheelMovesSelection = checked(state->pages[0], ID_WHEEL_MOVES);
     apply_shortcuts(state);
     from_window_text(&pluginFolder, GetDlgItem(state->pages[1], ID_PLUGIN_FOLDER));
