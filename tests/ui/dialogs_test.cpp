@@ -307,17 +307,18 @@ TEST_F(DialogsTest, ScalingOptionsChangeTheirSettingsAtOnce) {
         int button;
         const wchar_t* caption;
         int keepBox, fitBox;
-        bool *keep, *fit;
+        bool *scaled, *keep, *fit;
     } cases[] = {
-        {ID_ENLARGE_OPTIONS, L"Enlarging small images", 2302, 2303, &enlargeKeepAspect, &enlargeFit},
-        {ID_SHRINK_OPTIONS, L"Reducing large images", 2352, 2353, &shrinkKeepAspect, &shrinkFit},
+        {ID_ENLARGE_OPTIONS, L"Enlarging small images", 2302, 2303, &enlargeSmall, &enlargeKeepAspect, &enlargeFit},
+        {ID_SHRINK_OPTIONS, L"Reducing large images", 2352, 2353, &shrinkLarge, &shrinkKeepAspect, &shrinkFit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.caption));
+        *c.scaled = true;
         *c.keep = true;
         *c.fit = true;
         open(c.button, c.caption, [&c](const Dialog& d) {
-            EXPECT_TRUE(d.checked(c.keepBox) && d.checked(c.fitBox) && d.enabled(c.fitBox));
+            EXPECT_TRUE(d.checked(c.keepBox) && d.checked(c.fitBox) && d.enabled(c.keepBox) && d.enabled(c.fitBox));
             d.click(c.keepBox);  // the fit only counts with the proportions kept
             EXPECT_FALSE(*c.keep);
             EXPECT_TRUE(*c.fit);
@@ -330,6 +331,13 @@ TEST_F(DialogsTest, ScalingOptionsChangeTheirSettingsAtOnce) {
         });
         EXPECT_TRUE(*c.keep);
         EXPECT_FALSE(*c.fit);
+        // With its drop-down at "As is" nothing of the dialog applies.
+        *c.scaled = false;
+        open(c.button, c.caption, [&c](const Dialog& d) {
+            EXPECT_FALSE(d.enabled(c.keepBox));
+            EXPECT_FALSE(d.enabled(c.fitBox));
+            d.click(IDCANCEL);
+        });
     }
 }
 

@@ -182,11 +182,11 @@ TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
     EXPECT_EQ(pluginFolder.length, 0u);
 }
 
-// The desktop's " Start" shortcut of the test program.
+// The desktop's "Dorvex Start" shortcut of the test program.
 std::wstring start_shortcut() {
     wchar_t desktop[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-    return std::wstring(desktop) + L"\\ Start.lnk";
+    return std::wstring(desktop) + L"\\Dorvex Start.lnk";
 }
 
 std::wstring shortcut_arguments(const std::wstring& link) {
