@@ -4,7 +4,6 @@
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
-#include "ui/common/drawing.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/lists/preview.h"
@@ -161,17 +160,18 @@ void draw_entry(const DRAWITEMSTRUCT* item) {
     }
     if (item->itemID >= (UINT)list->count) return;
     RECT rect = item->rcItem;
-    if (item->itemState & ODS_SELECTED) {
+    // A selected row is drawn in the system's selection colours, which stand
+    // out from the window colour in every scheme, high contrast included.
+    bool selected = (item->itemState & ODS_SELECTED) != 0;
+    if (selected) {
         // The highlight runs across the whole scroll range, not just the visible part.
         LONG extent = (LONG)SendMessageW(item->hwndItem, LB_GETHORIZONTALEXTENT, 0, 0);
         if (rect.left + extent > rect.right) rect.right = rect.left + extent;
-        draw_highlight(dc, &rect, 0);
-    } else {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOW));
     }
+    FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const WideString* path = list->items[item->itemID];
     HGDIOBJ oldFont = SelectObject(dc, uiFont);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     ExtTextOutW(dc, rect.left + 2, (rect.top + rect.bottom - uiMeasures.textHeight) / 2, ETO_CLIPPED, &item->rcItem,
                 path->data, path->length, nullptr);
