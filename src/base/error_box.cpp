@@ -16,11 +16,18 @@ static HWND error_box_owner() {
     return IsWindowEnabled(mainWindow) ? mainWindow : nullptr;
 }
 
-void show_error_message(UINT textId) {
-    wchar_t title[TEXT_BUFFER], text[TEXT_BUFFER];
-    load_text_buffer(TEXT_ERROR_TITLE, title);
+static void show_message(const wchar_t* title, UINT textId, UINT icon) {
+    wchar_t text[TEXT_BUFFER];
     load_text_buffer(textId, text);
     // A wait cursor may still be showing from the operation that failed.
     SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));
-    MessageBoxW(error_box_owner(), text, title, MB_ICONERROR | MB_SETFOREGROUND);
+    MessageBoxW(error_box_owner(), text, title, icon | MB_SETFOREGROUND);
 }
+
+void show_error_message(UINT textId) {
+    wchar_t title[TEXT_BUFFER];
+    load_text_buffer(TEXT_ERROR_TITLE, title);
+    show_message(title, textId, MB_ICONERROR);
+}
+
+void show_notice_message(const wchar_t* title, UINT textId) { show_message(title, textId, MB_ICONINFORMATION); }

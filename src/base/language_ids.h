@@ -135,7 +135,8 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(5040),
     DORVEX_STRING(15040),
     // Settings dialog: the dialog, its pages, the folder field's cue, the
-    // plug-in list's column headings, the plug-in folder chooser's title
+    // plug-in list's column headings, the plug-in folder chooser's title, the
+    // notice of a plug-in without settings of its own
     DORVEX_DIALOG(3000),
     DORVEX_DIALOG(3010),
     DORVEX_DIALOG(3011),
@@ -145,6 +146,7 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20301),
     DORVEX_STRING(20302),
     DORVEX_STRING(20400),
+    DORVEX_STRING(30200),
     // Calendar settings dialog: the template, the positions, the two labels
     // of the numbers, the dimming steps
     DORVEX_DIALOG(2100),

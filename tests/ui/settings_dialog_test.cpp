@@ -166,6 +166,66 @@ TEST(SettingsDialog, ApplyStoresTheUncheckedPluginsAndANewFolderStartsAllChecked
     EXPECT_TRUE(stored.has_int(slot::optionsPage, 1));
 }
 
+// The folder chooser says which folder is in use now: the one typed into the
+// field, also when Alt+B reaches the button with the focus still there.
+TEST(SettingsDialog, TheFolderChooserNamesTheFolderInUse) {
+    UiSession ui;
+    std::wstring stored = plugin_copy(ui.folder, L"stored", L"picture.spi", L"one.spi");
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, stored).integer(slot::optionsPage, 1));
+    ASSERT_TRUE(ui.start());
+    DialogWatch watch;
+    HWND settings = nullptr;
+    watch.expect(dialog_query(L"Settings", ui.main()), [&](const WindowReport& dialog) {
+        settings = dialog.window;
+        HWND field = item(dialog.window, ID_PLUGIN_FOLDER), browse = item(dialog.window, ID_BROWSE_PLUGINS);
+        SetFocus(field);
+        SetWindowTextW(field, plugins.c_str());
+        SendMessageW(GetParent(browse), WM_COMMAND, MAKEWPARAM(ID_BROWSE_PLUGINS, BN_CLICKED), (LPARAM)browse);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    WindowQuery chooser = dialog_query();
+    watch.expect(chooser, [&](const WindowReport& browse) {
+        EXPECT_EQ(browse.owner, settings);
+        bool named = false;
+        for (const ControlReport& c : browse.controls) named |= c.text.find(L"Now: " + plugins) != std::wstring::npos;
+        EXPECT_TRUE(named) << describe(browse);
+        PostMessageW(browse.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+}
+
+// Double-clicking a plug-in opens its own settings, or says it has none.
+TEST(SettingsDialog, APluginWithoutSettingsSaysSo) {
+    UiSession ui;
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"plain.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, plugins).integer(slot::optionsPage, 1));
+    ASSERT_TRUE(ui.start());
+    DialogWatch watch;
+    HWND settings = nullptr;
+    watch.expect(dialog_query(L"Settings", ui.main()), [&](const WindowReport& dialog) {
+        settings = dialog.window;
+        HWND list = item(dialog.window, ID_PLUGIN_LIST);
+        LVITEMW selected = {};
+        selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, (LPARAM)&selected);
+        SendMessageW(list, LVM_SETSELECTIONMARK, 0, 0);
+        NMITEMACTIVATE click = {};
+        click.hdr = {list, (UINT_PTR)ID_PLUGIN_LIST, (UINT)NM_DBLCLK};
+        click.iItem = 0;
+        SendMessageW(GetParent(list), WM_NOTIFY, ID_PLUGIN_LIST, (LPARAM)&click);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    watch.expect(dialog_query(L"Dorvex"), [&](const WindowReport& box) {
+        EXPECT_EQ(box.owner, settings);
+        EXPECT_EQ(box.message, L"This plug-in has no settings of its own.");
+        EXPECT_TRUE(press_button(box, L"OK"));
+    });
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+}
+
 TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
     UiSession ui;
     std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
