@@ -475,9 +475,19 @@ TEST_F(DialogsTest, HelpOpensTheHelpFileOrElseTheOnlinePage) {
 
     // Without the file, the online page goes to the shell.
     ASSERT_TRUE(DeleteFileW(help.c_str()));
-    RecordingShellOpen web(ui.folder, L"https");
-    ui.click(ID_HELP);
-    EXPECT_EQ(web.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << web.opened();
+    {
+        RecordingShellOpen web(ui.folder, L"https");
+        ui.click(ID_HELP);
+        EXPECT_EQ(web.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << web.opened();
+    }
+
+    // F1 is the Help button, wherever the focus is in the window.
+    RecordingShellOpen key(ui.folder, L"https");
+    HWND list = ui.control(ID_FIRST_LIST_BOX);
+    SetFocus(list);
+    PostMessageW(list, WM_KEYDOWN, VK_F1, 1);
+    ui.pump(100);
+    EXPECT_EQ(key.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << key.opened();
 }
 
 }  // namespace

@@ -681,7 +681,7 @@ TEST_F(ListsTest, DoubleClickAndApplyChangeTheWallpaper) {
     struct Case {
         const char* how;
         int entry;
-    } cases[] = {{"double-click", 0}, {"apply button", 2}};
+    } cases[] = {{"double-click", 0}, {"Enter", 1}, {"apply button", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(ui.start());
@@ -689,6 +689,11 @@ TEST_F(ListsTest, DoubleClickAndApplyChangeTheWallpaper) {
         notify(2, LBN_SELCHANGE);
         if (c.entry == 0) {
             notify(2, LBN_DBLCLK);
+        } else if (c.entry == 1) {
+            // Through the window's dialog handling, which would make it a default-button press.
+            SetFocus(box(2));
+            PostMessageW(box(2), WM_KEYDOWN, VK_RETURN, 1);
+            ui.pump(100);
         } else {
             ui.click(ID_APPLY);
         }

@@ -19,14 +19,27 @@ static bool no_modifier_or_button(WPARAM wParam) {
     return GET_KEYSTATE_WPARAM(wParam) == 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-// Delete is the list panel's remove button; with wheelMovesSelection a plain
-// wheel turn moves the selection as the arrow keys do instead of scrolling.
+static bool is_enter_key(const MSG* message) {
+    return message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+}
+
+// Delete is the list panel's remove button and Enter the apply button, as a
+// double-click is; with wheelMovesSelection a plain wheel turn moves the
+// selection as the arrow keys do instead of scrolling.
 static LRESULT CALLBACK list_box_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR data) {
     switch (message) {
+        case WM_GETDLGCODE:
+            // Otherwise the window's dialog handling makes Enter a default-button press.
+            if (is_enter_key((const MSG*)lParam)) return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            break;
         case WM_KEYDOWN:
             if (wParam == VK_DELETE) {
                 send_button_click(GetDlgItem(mainWindow, ID_LIST_PANEL), ID_REMOVE);
+                return 0;
+            }
+            if (wParam == VK_RETURN) {
+                send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_APPLY);
                 return 0;
             }
             break;

@@ -83,6 +83,16 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     return 0;
 }
 
+bool take_main_window_message(MSG* message) {
+    if (!mainWindow) return false;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_F1 &&
+        (message->hwnd == mainWindow || IsChild(mainWindow, message->hwnd))) {
+        send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_HELP);
+        return true;
+    }
+    return IsDialogMessageW(mainWindow, message) != FALSE;
+}
+
 void layout_main_window(int clientWidth, int clientHeight) {
     MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     HDWP moves = BeginDeferWindowPos(IMAGE_LIST_COUNT + 3);
