@@ -116,3 +116,13 @@ void mark_no_children(HWND tree, HTREEITEM item) {
     change.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&change);
 }
+
+void set_tab_order(HWND parent, const int* ids, size_t count) {
+    HWND previous = HWND_TOP;
+    for (size_t i = 0; i < count; i++) {
+        HWND child = GetDlgItem(parent, ids[i]);
+        if (!child) continue;
+        SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        previous = child;
+    }
+}

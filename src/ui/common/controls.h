@@ -32,6 +32,14 @@ void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICO
 // The notice a click on the parent's button id sends: a key or another window
 // asks the button's owner for its command.
 void send_button_click(HWND parent, int id);
+// Puts the parent's children with these ids first in its z-order, in this
+// order, which is the order Tab moves through them (a label right before the
+// control its mnemonic reaches). Children not named follow them.
+void set_tab_order(HWND parent, const int* ids, size_t count);
+template <size_t N>
+void set_tab_order(HWND parent, const int (&ids)[N]) {
+    set_tab_order(parent, ids, N);
+}
 // Item and selection-field heights of 12 dialog units less 4 pixels.
 void fit_combo_heights(HWND dialog, int id);
 // WM_PAINT of the panels: the whole client area in the button-face colour.

@@ -131,6 +131,16 @@ void create_options_panel(int clientWidth, int clientHeight) {
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
     place_buttons(panel, true);
+    // The groups left to right, each top to bottom, then the bottom row.
+    static const int tabOrder[] = {
+        ID_PREVIEW,          ID_PREVIEW_SIZE,   ID_APPLY,           ID_FULL_PREVIEW,   ID_CALENDAR_GROUP,
+        ID_CALENDAR,         ID_CALENDAR_SETTINGS, ID_ENLARGE_LABEL, ID_ENLARGE,       ID_ENLARGE_OPTIONS,
+        ID_SHRINK_LABEL,     ID_SHRINK,         ID_SHRINK_OPTIONS,  ID_TILE,           ID_SAME_IMAGE,
+        ID_WORK_AREA,        ID_STARTUP_GROUP,  ID_STARTUP_SHORTCUT, ID_ONCE_PER_DAY,  ID_CALENDAR_ONLY,
+        ID_GENERAL_GROUP,    ID_FIXED_LIST,     ID_TOOLTIPS,        ID_SETTINGS,       ID_CLOSE,
+        ID_HELP,             ID_ABOUT,
+    };
+    set_tab_order(panel, tabOrder);
 }
 
 void refresh_options_panel() {
