@@ -24,7 +24,7 @@
 HWND folderBrowser;
 
 enum : DWORD {
-    BROWSER_STYLE = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
+    BROWSER_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
     BROWSER_EX_STYLE = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME,
     TREE_TOP = 50,
     DRAG_CURSOR = 110,
@@ -246,7 +246,7 @@ static LRESULT on_create(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     HWND tree = create_control(window, WC_TREEVIEWW, ID_FOLDER_TREE,
-                               WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                               WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP,
                                WS_EX_STATICEDGE, 0, TREE_TOP, client.right, client.bottom - TREE_TOP, 0);
     apply_folder_browser_texts();
     register_folder_browser_tooltips(TTM_ADDTOOLW, window);
@@ -260,6 +260,7 @@ static LRESULT on_notify(HWND window, const NMHDR* header) {
         case TVN_ITEMEXPANDINGW: return on_item_expanding((const NMTREEVIEWW*)header);
         case TVN_DELETEITEMW: on_item_deleted((const NMTREEVIEWW*)header); return 0;
         case TVN_GETDISPINFOW: on_item_display_info((NMTVDISPINFOW*)header); return 0;
+        case TVN_GETINFOTIPW: on_item_info_tip((NMTVGETINFOTIPW*)header); return 0;
         case TVN_SELCHANGEDW: update_add_button(); return 0;
         case TVN_BEGINDRAGW: begin_drag(window, (const NMTREEVIEWW*)header); return 0;
     }
