@@ -308,6 +308,9 @@ TEST_F(FolderBrowserTest, PresetsDialogKeepsMinusOneAndCapsAt9999) {
     EXPECT_EQ(minImageSizes[1].height, 9999);
     EXPECT_EQ(min_size_item(0), L"-1x9999 " + loaded_text(1102));
     EXPECT_EQ(SendMessageW(min_size_list(), CB_GETCURSEL, 0, 0), 0);
+    // The preset in use was edited: adding folders filters by its new size at once.
+    EXPECT_EQ(activeMinWidth, -1);
+    EXPECT_EQ(activeMinHeight, 9999);
 }
 
 TEST_F(FolderBrowserTest, PresetsDialogStaysInTheWorkArea) {

@@ -88,14 +88,22 @@ static void fill_min_size_list(HWND combo) {
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 
+static void use_min_size_preset(int index) {
+    minImageSizeIndex = index;
+    activeMinWidth = minImageSizes[index].width;
+    activeMinHeight = minImageSizes[index].height;
+}
+
+// An edit of the preset in use applies at once, as a choice of it does.
 static void on_min_size_chosen(HWND combo) {
     int chosen = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (chosen == MIN_SIZE_PRESETS) {
-        if (show_min_size_dialog(combo)) fill_min_size_list(combo);
+        if (show_min_size_dialog(combo)) {
+            fill_min_size_list(combo);
+            use_min_size_preset(minImageSizeIndex);
+        }
     } else if (chosen >= 0 && chosen < MIN_SIZE_PRESETS) {
-        minImageSizeIndex = chosen;
-        activeMinWidth = minImageSizes[chosen].width;
-        activeMinHeight = minImageSizes[chosen].height;
+        use_min_size_preset(chosen);
     }
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
 }
