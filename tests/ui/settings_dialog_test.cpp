@@ -382,6 +382,13 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFol
         SetWindowTextW(folderBrowser, L"stale");
         SetDlgItemTextW(folderBrowser, ID_ADD_FOLDER, L"stale");
         SetDlgItemTextW(folderBrowser, ID_INCLUDE_SUBFOLDERS, L"stale");
+        HWND tree = GetDlgItem(folderBrowser, ID_FOLDER_TREE);
+        wchar_t staleRoot[] = L"stale";
+        TVITEMW root = {};
+        root.mask = TVIF_TEXT;
+        root.hItem = TreeView_GetNextSibling(tree, TreeView_GetRoot(tree));  // Favourites, after the desktop
+        root.pszText = staleRoot;
+        SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&root);
         HWND enlarge = ui.control(ID_ENLARGE);
         run_dialog(ui, [&](const WindowReport& dialog) {
             click(dialog.window, ID_PAGE_APPEARANCE);
@@ -403,6 +410,24 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFol
         EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_ADD_FOLDER)), loaded_text(ID_ADD_FOLDER));
         EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS)), loaded_text(ID_INCLUDE_SUBFOLDERS));
         EXPECT_EQ((HFONT)SendDlgItemMessageW(folderBrowser, ID_FOLDER_TREE, WM_GETFONT, 0, 0), uiFont);
+        // The browser's Favourites root, sub-folder box and size drop-down follow too.
+        wchar_t rootText[TEXT_BUFFER] = {};
+        root.pszText = rootText;
+        root.cchTextMax = TEXT_BUFFER;
+        SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&root);
+        EXPECT_EQ(std::wstring(rootText), loaded_text(20401));
+        HWND subfolders = GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS);
+        HDC dc = GetDC(subfolders);
+        HGDIOBJ old = SelectObject(dc, uiFont);
+        std::wstring label = loaded_text(ID_INCLUDE_SUBFOLDERS);
+        RECT extent = {};
+        DrawTextW(dc, label.c_str(), (int)label.size(), &extent, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(subfolders, dc);
+        RECT box = {};
+        GetWindowRect(subfolders, &box);
+        EXPECT_EQ(box.right - box.left, extent.right + uiMeasures.checkAllowance);
+        EXPECT_EQ(SendDlgItemMessageW(folderBrowser, ID_MIN_SIZE, CB_GETITEMHEIGHT, 0, 0), uiMeasures.textHeight + 2);
         RECT calendar = ui.place(ID_CALENDAR);
         EXPECT_EQ(calendar.bottom - calendar.top, uiMeasures.controlHeight);
         ASSERT_TRUE(ui.close());

@@ -14,9 +14,13 @@ HWND create_check_box(HWND parent, int id, int x, int y, int width, int height);
 HWND create_group_box(HWND parent, int id, int x, int y, int width, int height);
 // An auto check box just wide enough for its text as dc measures it.
 HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc);
+// Such a check box made as wide as its present text needs in the UI font.
+void fit_text_check_box(HWND box);
 // Drop-down list of owner-drawn items (string identifiers as item data) at
 // (x, y - 1), open height 400, extended keyboard interface.
 HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles);
+// Its font and item heights for the UI font in force.
+void fit_owner_drawn_list(HWND combo);
 // Adds an item whose item data is the string identifier it shows.
 void add_string_item(HWND combo, UINT textId);
 void set_item_text(HWND dialog, int id);

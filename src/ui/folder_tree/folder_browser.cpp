@@ -232,11 +232,13 @@ void apply_folder_browser_texts() {
     SetWindowTextW(folderBrowser, caption);
     set_item_text(folderBrowser, ID_ADD_FOLDER);
     set_item_text(folderBrowser, ID_INCLUDE_SUBFOLDERS);
+    fit_text_check_box(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS));
     HWND combo = GetDlgItem(folderBrowser, ID_MIN_SIZE);
-    SendMessageW(combo, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    fit_owner_drawn_list(combo);
     fill_min_size_list(combo);
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
     SendMessageW(tree_view(), WM_SETFONT, (WPARAM)uiFont, TRUE);
+    refresh_favourites_root_text();
     register_folder_browser_tooltips(TTM_UPDATETIPTEXTW, folderBrowser);
 }
 

@@ -588,6 +588,17 @@ void add_favourite(const wchar_t* path) {
     }
 }
 
+void refresh_favourites_root_text() {
+    if (!folderTree.favouritesItem) return;
+    wchar_t title[TEXT_BUFFER];
+    load_text_buffer(TEXT_FAVOURITES, title);
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = folderTree.favouritesItem;
+    item.pszText = title;
+    SendMessageW(folderTree.tree, TVM_SETITEMW, 0, (LPARAM)&item);
+}
+
 void on_item_info_tip(NMTVGETINFOTIPW* tip) {
     const TreeItemData* data = item_data(tip->hItem);
     if (!data || data->kind != TREE_FAVOURITE || !data->favourite || !tip->pszText || tip->cchTextMax <= 0) return;

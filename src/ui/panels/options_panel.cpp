@@ -101,9 +101,7 @@ static void refresh_scaling_list(HWND panel, int labelId, int listId, int y, UIN
     set_item_text(panel, labelId);
     HWND list = GetDlgItem(panel, listId);
     bool second = SendMessageW(list, CB_GETCURSEL, 0, 0) == 1;
-    SendMessageW(list, WM_SETFONT, (WPARAM)uiFont, FALSE);
-    SendMessageW(list, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
-    SendMessageW(list, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    fit_owner_drawn_list(list);
     place_control(panel, listId, 235, y - 1, 70, 400);
     fill_scaling_list(list, secondItem, second);
 }
