@@ -16,18 +16,26 @@ static HWND error_box_owner() {
     return IsWindowEnabled(mainWindow) ? mainWindow : nullptr;
 }
 
-static void show_message(const wchar_t* title, UINT textId, UINT icon) {
-    wchar_t text[TEXT_BUFFER];
-    load_text_buffer(textId, text);
+static void show_box(const wchar_t* title, const wchar_t* text, UINT icon) {
     // A wait cursor may still be showing from the operation that failed.
     SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW));
     MessageBoxW(error_box_owner(), text, title, icon | MB_SETFOREGROUND);
 }
 
-void show_error_message(UINT textId) {
+void show_error_text(const wchar_t* text) {
     wchar_t title[TEXT_BUFFER];
     load_text_buffer(TEXT_ERROR_TITLE, title);
-    show_message(title, textId, MB_ICONERROR);
+    show_box(title, text, MB_ICONERROR);
 }
 
-void show_notice_message(const wchar_t* title, UINT textId) { show_message(title, textId, MB_ICONINFORMATION); }
+void show_error_message(UINT textId) {
+    wchar_t text[TEXT_BUFFER];
+    load_text_buffer(textId, text);
+    show_error_text(text);
+}
+
+void show_notice_message(const wchar_t* title, UINT textId) {
+    wchar_t text[TEXT_BUFFER];
+    load_text_buffer(textId, text);
+    show_box(title, text, MB_ICONINFORMATION);
+}

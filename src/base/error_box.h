@@ -14,6 +14,8 @@ enum : UINT {
 // dialog stays modal after it; title string TEXT_ERROR_TITLE, text string
 // textId of the language module, error icon, brought to the foreground.
 void show_error_message(UINT textId);
+// The same box with a text made by the caller (a file's name in it).
+void show_error_text(const wchar_t* text);
 // The same box as a notice (information icon): something the user asked for
 // that there is nothing to do about.
 void show_notice_message(const wchar_t* title, UINT textId);

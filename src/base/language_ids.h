@@ -96,6 +96,18 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20082),
     DORVEX_STRING(20090),
     DORVEX_STRING(20091),
+    // The preview of an entry that cannot be read: the size line's reasons,
+    // then the error box's sentences
+    DORVEX_STRING(30210),
+    DORVEX_STRING(30211),
+    DORVEX_STRING(30212),
+    DORVEX_STRING(30213),
+    DORVEX_STRING(30214),
+    DORVEX_STRING(30220),
+    DORVEX_STRING(30221),
+    DORVEX_STRING(30222),
+    DORVEX_STRING(30223),
+    DORVEX_STRING(30224),
     // Filling and editing the lists: the open-file filter's file types, the
     // list-file filter, the list files' errors, the rename dialog
     DORVEX_STRING(21000),

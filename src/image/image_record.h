@@ -40,6 +40,7 @@ enum ImageStatus : uint32_t {
     IMG_STATUS_CHUNK_ORDER = 50022,
     IMG_STATUS_INCOMPLETE = 50023,
     IMG_STATUS_BAD_IMAGE_DATA = 50024,
+    IMG_STATUS_UNSUPPORTED = 50025,  // a sound file of a variant the decoder does not read
 };
 
 struct ImageRecord {

@@ -161,7 +161,7 @@ void refresh_options_panel() {
 // under the shown list box's caret.
 static void apply_selected_entry() {
     HWND box = listBoxes[shownList];
-    if (!box) return;
+    if (!box || report_unreadable_entry()) return;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     apply_shown_list_entry(shownList, (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0), &previewImagePath);
     SetCursor(previous);
@@ -182,7 +182,9 @@ static void on_button(HWND panel, int id) {
     }
     switch (id) {
         case ID_APPLY: apply_selected_entry(); break;
-        case ID_FULL_PREVIEW: show_full_preview(); break;
+        case ID_FULL_PREVIEW:
+            if (!report_unreadable_entry()) show_full_preview();
+            break;
         case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
         case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
         case ID_SHRINK_OPTIONS: show_reduce_options(); break;
