@@ -226,6 +226,37 @@ TEST(SettingsDialog, APluginWithoutSettingsSaysSo) {
     EXPECT_TRUE(watch.met());
 }
 
+// Every text of the dialog's pages fits its control: a label wrapped within
+// its box (no line beyond its height), the folder field's cue on its line.
+TEST(SettingsDialog, TheHintsFitTheirControls) {
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        for (HWND page = FindWindowExW(dialog.window, nullptr, L"#32770", nullptr); page;
+             page = FindWindowExW(dialog.window, page, L"#32770", nullptr)) {
+            for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                std::wstring text = window_text(c);
+                bool label = class_name(c) == L"Static" && !text.empty();
+                bool field = GetDlgCtrlID(c) == ID_PLUGIN_FOLDER;
+                if (!label && !field) continue;
+                if (field) text = loaded_text(ID_PLUGIN_FOLDER);
+                RECT room = {};
+                GetClientRect(c, &room);
+                HDC dc = GetDC(c);
+                HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(c, WM_GETFONT, 0, 0));
+                RECT need = {0, 0, room.right, 0};
+                DrawTextW(dc, text.c_str(), (int)text.size(), &need,
+                          DT_CALCRECT | (field ? DT_SINGLELINE : DT_WORDBREAK) | DT_NOPREFIX);
+                SelectObject(dc, old);
+                ReleaseDC(c, dc);
+                EXPECT_LE(need.right, room.right) << key_value_line("text", text);
+                EXPECT_LE(need.bottom, room.bottom) << key_value_line("text", text);
+            }
+        }
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+}
+
 TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
     UiSession ui;
     std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
