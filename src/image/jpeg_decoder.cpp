@@ -148,7 +148,7 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     // The bitmap limit is the decoded size's, checked before the library allocates for it.
     uint32_t d = info->scale_denom;
     if (!bitmap_size_allowed((info->image_width + d - 1) / d, (info->image_height + d - 1) / d)) {
-        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        ctx->status = IMG_STATUS_TOO_LARGE;
         return false;
     }
     if (info->scale_denom == 8 && decode_block_means(ctx, info)) {

@@ -21,6 +21,8 @@ TEST(ReadFailure, WhatTheUserIsTold) {
         {"a JPEG named .png", true, FMT_JPEG, IMG_STATUS_BAD_FORMAT, FMT_PNG, READ_DAMAGED},
         {"a TIFF compression not read", true, FMT_TIFF, IMG_STATUS_UNSUPPORTED, FMT_TIFF, READ_UNSUPPORTED_KIND},
         {"no memory for it", true, FMT_BMP, IMG_STATUS_NO_MEMORY, FMT_BMP, READ_TOO_LARGE},
+        {"past the bitmap limit", true, FMT_GIF, IMG_STATUS_TOO_LARGE, FMT_GIF, READ_TOO_LARGE},
+        {"claiming more than its data holds", true, FMT_PNG, IMG_STATUS_BAD_PARAMETERS, FMT_PNG, READ_DAMAGED},
     };
     for (const Case& c : cases)
         EXPECT_EQ(read_failure_of(c.exists, c.signature, c.status, c.byName), c.told) << c.what;

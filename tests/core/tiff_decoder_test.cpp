@@ -291,7 +291,7 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(256, TYPE_LONG, 1, 70000);
              b.entry(257, TYPE_LONG, 1, 70000);
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_TOO_LARGE},
     };
     for (const Case& c : cases) {
         TiffBuilder b = gray_image(2, 2, {1, 2, 3, 4});
