@@ -269,7 +269,7 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(338, TYPE_SHORT, 2, 0x00020002);
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_BAD_PARAMETERS},
+        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_UNSUPPORTED},
         {"RGB of mixed sizes",
          [](TiffBuilder& b) {
              b.entry(262, TYPE_SHORT, 1, 2);
