@@ -261,14 +261,14 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(262, TYPE_SHORT, 1, 2);
              b.entry(258, TYPE_SHORT, 5, b.add_values({8, 8, 8, 8, 8}, 2));
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"RGBA with two ExtraSamples values",
          [](TiffBuilder& b) {
              b.entry(262, TYPE_SHORT, 1, 2);
              b.entry(258, TYPE_SHORT, 4, b.add_values({8, 8, 8, 8}, 2));
              b.entry(338, TYPE_SHORT, 2, 0x00020002);
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_UNSUPPORTED},
         {"RGB of mixed sizes",
          [](TiffBuilder& b) {
