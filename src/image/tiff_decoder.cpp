@@ -60,6 +60,7 @@ enum Photometric : uint32_t {
     PHOTOMETRIC_BLACK_IS_ZERO = 1,
     PHOTOMETRIC_RGB = 2,
     PHOTOMETRIC_PALETTE = 3,
+    PHOTOMETRIC_MISSING = 0xFFFFFFFF,  // the tag is required: a file without it is damaged
 };
 
 struct TiffDecoder {
@@ -249,6 +250,7 @@ bool read_color_map(TiffDecoder* d, RGBQUAD* palette) {
 // this decoder does not read.
 bool check_layout(TiffDecoder* d) {
     uint32_t bits = d->bitsPerSample, samples = d->samplesPerPixel;
+    if (d->photometric == PHOTOMETRIC_MISSING) return fail(d, IMG_STATUS_BAD_PARAMETERS);
     if (d->sampleFormat != 1) return fail(d, IMG_STATUS_UNSUPPORTED);  // signed or floating point
     if (d->photometric == PHOTOMETRIC_RGB) {
         if (samples < 3) return fail(d, IMG_STATUS_BAD_PARAMETERS);  // no RGB at all
@@ -266,7 +268,7 @@ bool check_layout(TiffDecoder* d) {
         bool gray = d->photometric != PHOTOMETRIC_PALETTE;
         if (bits != 1 && bits != 4 && bits != 8 && !(bits == 16 && gray)) return fail(d, IMG_STATUS_UNSUPPORTED);
     }
-    if (d->planarConfiguration != 1 && d->planarConfiguration != 2) return fail(d, IMG_STATUS_UNSUPPORTED);
+    if (d->planarConfiguration != 1 && d->planarConfiguration != 2) return fail(d, IMG_STATUS_BAD_PARAMETERS);
     // With one sample per pixel the single plane is the pixel array itself.
     d->planes = d->planarConfiguration == 2 ? samples : 1;
     uint32_t c = d->compression;
@@ -612,7 +614,7 @@ ImageRecord* decode_tiff_body(DecoderContext* ctx) {
     d.ctx = ctx;
     d.file = file_reader(ctx);
     d.bitsPerSample = 1;
-    d.photometric = 4;  // refused: the tag is required
+    d.photometric = PHOTOMETRIC_MISSING;
     d.resolutionUnit = 2;
     d.samplesPerPixel = 1;
     d.planarConfiguration = 1;
