@@ -18,6 +18,7 @@
 #include "ui/common/product.h"
 #include "ui/folder_tree/folder_tree.h"
 #include "ui/folder_tree/folder_tree_worker.h"
+#include "ui/main_window/main_window.h"
 #include <objbase.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -124,8 +125,7 @@ int run_message_loop(MessageSource getMessage) {
     MSG message = {};
     BOOL got;
     while ((got = getMessage(&message, nullptr, 0, 0)) > 0) {
-        // The main window's controls take Tab and their mnemonics as in a dialog.
-        if (mainWindow && IsDialogMessageW(mainWindow, &message)) continue;
+        if (take_main_window_message(&message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -9,7 +9,13 @@ enum : UINT {
     TEXT_CANNOT_COMPOSE = 30003,  // the wallpaper could not be composed
 };
 
-// Message box owned by the main window (when there is one) or by the owner
-// given (a dialog open over it), title string TEXT_ERROR_TITLE, text string textId of
-// the language module, error icon, brought to the foreground.
-void show_error_message(UINT textId, HWND owner = nullptr);
+// Message box owned by the window that is active in this thread (a dialog,
+// the folder browser, the main window; none in a headless run), so a modal
+// dialog stays modal after it; title string TEXT_ERROR_TITLE, text string
+// textId of the language module, error icon, brought to the foreground.
+void show_error_message(UINT textId);
+// The same box with a text made by the caller (a file's name in it).
+void show_error_text(const wchar_t* text);
+// The same box as a notice (information icon): something the user asked for
+// that there is nothing to do about.
+void show_notice_message(const wchar_t* title, UINT textId);

@@ -96,6 +96,18 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20082),
     DORVEX_STRING(20090),
     DORVEX_STRING(20091),
+    // The preview of an entry that cannot be read: the size line's reasons,
+    // then the error box's sentences
+    DORVEX_STRING(30210),
+    DORVEX_STRING(30211),
+    DORVEX_STRING(30212),
+    DORVEX_STRING(30213),
+    DORVEX_STRING(30214),
+    DORVEX_STRING(30220),
+    DORVEX_STRING(30221),
+    DORVEX_STRING(30222),
+    DORVEX_STRING(30223),
+    DORVEX_STRING(30224),
     // Filling and editing the lists: the open-file filter's file types, the
     // list-file filter, the list files' errors, the rename dialog
     DORVEX_STRING(21000),
@@ -135,7 +147,8 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(5040),
     DORVEX_STRING(15040),
     // Settings dialog: the dialog, its pages, the folder field's cue, the
-    // plug-in list's column headings, the plug-in folder chooser's title
+    // plug-in list's column headings, the plug-in folder chooser's title, the
+    // notice of a plug-in without settings of its own
     DORVEX_DIALOG(3000),
     DORVEX_DIALOG(3010),
     DORVEX_DIALOG(3011),
@@ -145,6 +158,7 @@ inline constexpr LanguageResource LANGUAGE_RESOURCES[] = {
     DORVEX_STRING(20301),
     DORVEX_STRING(20302),
     DORVEX_STRING(20400),
+    DORVEX_STRING(30200),
     // Calendar settings dialog: the template, the positions, the two labels
     // of the numbers, the dimming steps
     DORVEX_DIALOG(2100),

@@ -7,6 +7,7 @@
 #include "image/image_record.h"
 #include "image/image_signature.h"
 #include "image/jpeg_decoder.h"
+#include "image/read_failure.h"
 #include "image/palette_expand.h"
 
 // A BITMAPINFO with room for the whole 256-entry palette; cast to BITMAPINFO*.
@@ -55,7 +56,12 @@ void close_image_file(MappedImageFile* mapped, DecoderContext* ctx);
 // Decodes the file with the format's built-in decoder: the file is mapped for
 // the length of the decode and closed again. The filled record (private heap,
 // with file size and last-write time), or null.
-ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path);
+// *status, when asked for, gets the decoder's status.
+ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path, uint32_t* status = nullptr);
+
+// Why the last load_image or load_preview_image of this thread that failed
+// could not read its picture (READ_OK after one that succeeded).
+ImageReadFailure last_read_failure();
 
 // Copies a finished record into the current image (header, the palette of an
 // 8-bit image, the pixel pointer); its size becomes the picture's.

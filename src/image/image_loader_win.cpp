@@ -75,9 +75,18 @@ static ImageRecord* run_decoder(Context* ctx, const wchar_t* path, ImageRecord* 
     return decoded;
 }
 
-ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path) {
-    return dispatch_builtin_decoder(format, [path](auto* ctx, auto body) { return run_decoder(ctx, path, body); });
+ImageRecord* decode_image_file(ImageFormat format, const wchar_t* path, uint32_t* status) {
+    return dispatch_builtin_decoder(format, [path, status](auto* ctx, auto body) {
+        ImageRecord* record = run_decoder(ctx, path, body);
+        if (status) *status = ctx->status;
+        return record;
+    });
 }
+
+// Why this thread's last decode failed (a thread's, like GetLastError).
+static thread_local ImageReadFailure lastReadFailure;
+
+ImageReadFailure last_read_failure() { return lastReadFailure; }
 
 // The built-in decoder of the file's format, the plug-ins when it has none or
 // fails. A JPEG with a cover box or rule is decoded reduced; a JPEG is turned
@@ -87,18 +96,19 @@ static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uin
                                    const JpegCoverRule* coverRule, int32_t* width, int32_t* height) {
     ImageFormat format = detect_image_type(file);
     ImageRecord* record;
-    uint32_t ownWidth = 0, ownHeight = 0;
+    uint32_t ownWidth = 0, ownHeight = 0, status = IMG_STATUS_OK;
     if (format == FMT_JPEG) {
         JpegDecoderContext ctx = {};
         ctx.coverWidth = coverWidth;
         ctx.coverHeight = coverHeight;
         ctx.coverRule = coverRule;
         record = oriented_jpeg(run_decoder(&ctx, file, decode_jpeg_body), &ctx);
+        status = ctx.status;
         bool turned = orientation_swaps_axes(ctx.orientation);
         ownWidth = turned ? ctx.imageHeight : ctx.imageWidth;
         ownHeight = turned ? ctx.imageWidth : ctx.imageHeight;
     } else {
-        record = decode_image_file(format, file);
+        record = decode_image_file(format, file, &status);
     }
     if (!record && pluginFolder.length && PathIsDirectoryW(text_of(&pluginFolder))) {
         PluginHost host = settings_plugin_host();
@@ -109,6 +119,9 @@ static ImageRecord* decode_picture(const wchar_t* file, uint32_t coverWidth, uin
         *width = ownWidth ? (int32_t)ownWidth : record->header.biWidth;
         *height = ownWidth ? (int32_t)ownHeight : record->header.biHeight;
     }
+    lastReadFailure = record ? READ_OK
+                             : read_failure_of(GetFileAttributesW(file) != INVALID_FILE_ATTRIBUTES, format, status,
+                                               image_type_from_extension(file));
     return record;
 }
 

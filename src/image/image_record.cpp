@@ -35,7 +35,7 @@ bool data_can_fill(DecoderContext* ctx, uint64_t pixels, uint64_t fillablePixels
 
 bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels) {
     if (!bitmap_size_allowed(width, height)) {
-        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        ctx->status = IMG_STATUS_TOO_LARGE;
         return false;
     }
     return data_can_fill(ctx, (uint64_t)width * height, fillablePixels);
@@ -45,8 +45,12 @@ bool allocate_record_pixels(DecoderContext* ctx) {
     const BITMAPINFOHEADER* h = &ctx->image->header;
     uint32_t stride = dib_stride((uint32_t)h->biWidth, h->biBitCount);
     uint64_t size = (uint64_t)stride * (uint32_t)h->biHeight;
-    if (h->biWidth <= 0 || h->biHeight <= 0 || stride == 0 || !bitmap_size_allowed((uint32_t)h->biWidth, (uint32_t)h->biHeight)) {
+    if (h->biWidth <= 0 || h->biHeight <= 0 || stride == 0) {
         ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        return false;
+    }
+    if (!bitmap_size_allowed((uint32_t)h->biWidth, (uint32_t)h->biHeight)) {
+        ctx->status = IMG_STATUS_TOO_LARGE;
         return false;
     }
     ctx->image->pixels = (uint8_t*)pixels_alloc((size_t)size + 4);

@@ -40,6 +40,8 @@ enum ImageStatus : uint32_t {
     IMG_STATUS_CHUNK_ORDER = 50022,
     IMG_STATUS_INCOMPLETE = 50023,
     IMG_STATUS_BAD_IMAGE_DATA = 50024,
+    IMG_STATUS_UNSUPPORTED = 50025,  // a sound file of a variant the decoder does not read
+    IMG_STATUS_TOO_LARGE = 50026,    // its bitmap would pass MAX_BITMAP_BYTES
 };
 
 struct ImageRecord {
@@ -98,7 +100,8 @@ constexpr uint64_t SMALL_PICTURE_PIXELS = 4u << 20;
 // its 24-bit form keeps to the bitmap limit and, above SMALL_PICTURE_PIXELS,
 // it claims no more pixels than its data can fill (fillablePixels: the file's
 // bytes at the format's densest coding), so a tiny header cannot take
-// gigabytes. False with IMG_STATUS_BAD_PARAMETERS otherwise.
+// gigabytes. False otherwise, with IMG_STATUS_TOO_LARGE past the bitmap limit
+// and IMG_STATUS_BAD_PARAMETERS for a claim the data cannot fill.
 bool claimed_size_allowed(DecoderContext* ctx, uint32_t width, uint32_t height, uint64_t fillablePixels);
 // The second half alone, for a decoder whose bitmap is smaller than the
 // picture (a reduced JPEG decode): pixels the picture claims against those
@@ -110,8 +113,9 @@ inline uint64_t file_bytes(const DecoderContext* ctx) { return (uint64_t)(ctx->e
 
 // Allocates record->pixels for the record's header (width, height, bit count):
 // stride x height + 4 bytes from the pixel allocator. Fails with
-// IMG_STATUS_BAD_PARAMETERS when its 24-bit form passes the bitmap limit and
-// IMG_STATUS_NO_MEMORY when the allocation fails.
+// IMG_STATUS_BAD_PARAMETERS for a size of 0 or less, IMG_STATUS_TOO_LARGE when
+// its 24-bit form passes the bitmap limit and IMG_STATUS_NO_MEMORY when the
+// allocation fails.
 bool allocate_record_pixels(DecoderContext* ctx);
 
 // Fills the common header fields: biSize 40, planes 1, BI_RGB, the given size and

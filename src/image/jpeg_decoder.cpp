@@ -152,7 +152,7 @@ bool decode_image(JpegDecoderContext* ctx, JpegDecoder* decoder) {
     // The bitmap limit is the decoded size's, checked before the library allocates for it.
     uint64_t m = info->scale_num;
     if (!bitmap_size_allowed((uint32_t)((info->image_width * m + 7) / 8), (uint32_t)((info->image_height * m + 7) / 8))) {
-        ctx->status = IMG_STATUS_BAD_PARAMETERS;
+        ctx->status = IMG_STATUS_TOO_LARGE;
         return false;
     }
     if (info->scale_num == 1 && decode_block_means(ctx, info)) {

@@ -40,8 +40,9 @@ StringNode* list_plugin_files(PluginHost* host);
 // A plug-in's pattern lists joined by ";" and its type names joined by "/".
 bool describe_plugin(PluginHost* host, const wchar_t* name, WideString* patterns, WideString* typeNames);
 
-// Opens the plug-in's own settings dialog, if it has one.
-void show_plugin_configuration(PluginHost* host, HWND parent, const wchar_t* name);
+// Opens the plug-in's own settings dialog. False when it has none (no
+// ConfigurationDlg, or one that answers -1, "not implemented"), or it faulted.
+bool show_plugin_configuration(PluginHost* host, HWND parent, const wchar_t* name);
 
 // A plug-in session serves many files of one scan: the folder is listed once
 // and each plug-in is loaded at most once, when a file first needs it, and

@@ -422,10 +422,12 @@ bool describe_plugin(PluginHost* host, const wchar_t* name, WideString* patterns
     return described;
 }
 
-void show_plugin_configuration(PluginHost* host, HWND parent, const wchar_t* name) {
+bool show_plugin_configuration(PluginHost* host, HWND parent, const wchar_t* name) {
     HMODULE module = load_named_plugin(host, name);
     ConfigurationDlgFunction configure =
         module ? export_of<ConfigurationDlgFunction>(module, "ConfigurationDlg") : nullptr;
-    if (configure) guarded([&] { configure(parent, 1); });
+    int answer = -1;
+    bool shown = configure && guarded([&] { answer = configure(parent, 1); }) && answer != -1;
     release_plugin_file(module);
+    return shown;
 }

@@ -60,6 +60,7 @@ enum Photometric : uint32_t {
     PHOTOMETRIC_BLACK_IS_ZERO = 1,
     PHOTOMETRIC_RGB = 2,
     PHOTOMETRIC_PALETTE = 3,
+    PHOTOMETRIC_MISSING = 0xFFFFFFFF,  // the tag is required: a file without it is damaged
 };
 
 struct TiffDecoder {
@@ -245,24 +246,27 @@ bool read_color_map(TiffDecoder* d, RGBQUAD* palette) {
 }
 
 // What the samples are: the alpha of an RGB image with a fourth sample, the
-// planes, the compression and predictor; everything else is refused.
+// planes, the compression and predictor; every other variant is refused as one
+// this decoder does not read.
 bool check_layout(TiffDecoder* d) {
     uint32_t bits = d->bitsPerSample, samples = d->samplesPerPixel;
-    if (d->sampleFormat != 1) return fail(d, IMG_STATUS_BAD_PARAMETERS);  // signed or floating point
+    if (d->photometric == PHOTOMETRIC_MISSING) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+    if (d->sampleFormat != 1) return fail(d, IMG_STATUS_UNSUPPORTED);  // signed or floating point
     if (d->photometric == PHOTOMETRIC_RGB) {
-        if ((samples != 3 && samples != 4) || (bits != 8 && bits != 16)) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        if (samples < 3) return fail(d, IMG_STATUS_BAD_PARAMETERS);  // no RGB at all
+        if (samples > 4 || (bits != 8 && bits != 16)) return fail(d, IMG_STATUS_UNSUPPORTED);
         // As libtiff's RGBA reader takes it, a fourth sample is associated
         // alpha unless ExtraSamples marks it unassociated: also without the
         // tag and when the tag leaves its meaning unspecified.
         d->alpha = samples == 3                                 ? ALPHA_NONE
                    : d->extraSamples && d->extraSampleKind == 2 ? ALPHA_UNASSOCIATED
                                                                 : ALPHA_ASSOCIATED;
-        if (samples == 4 && d->extraSamples > 1) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        if (samples == 4 && d->extraSamples > 1) return fail(d, IMG_STATUS_UNSUPPORTED);
     } else {
         // One sample only: a second one (alpha) would be read as pixels.
-        if (d->photometric > PHOTOMETRIC_PALETTE || samples != 1) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        if (d->photometric > PHOTOMETRIC_PALETTE || samples != 1) return fail(d, IMG_STATUS_UNSUPPORTED);
         bool gray = d->photometric != PHOTOMETRIC_PALETTE;
-        if (bits != 1 && bits != 4 && bits != 8 && !(bits == 16 && gray)) return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        if (bits != 1 && bits != 4 && bits != 8 && !(bits == 16 && gray)) return fail(d, IMG_STATUS_UNSUPPORTED);
     }
     if (d->planarConfiguration != 1 && d->planarConfiguration != 2) return fail(d, IMG_STATUS_BAD_PARAMETERS);
     // With one sample per pixel the single plane is the pixel array itself.
@@ -270,9 +274,9 @@ bool check_layout(TiffDecoder* d) {
     uint32_t c = d->compression;
     if (c != COMPRESSION_NONE && c != COMPRESSION_LZW && c != COMPRESSION_DEFLATE && c != COMPRESSION_OLD_DEFLATE &&
         c != COMPRESSION_PACKBITS)
-        return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        return fail(d, IMG_STATUS_UNSUPPORTED);
     if (d->predictor != 1 && !(d->predictor == PREDICTOR_HORIZONTAL && bits >= 8))
-        return fail(d, IMG_STATUS_BAD_PARAMETERS);
+        return fail(d, IMG_STATUS_UNSUPPORTED);
     uint64_t samplesPerRow = (uint64_t)d->imageWidth * (d->planes == 1 ? samples : 1);
     d->rowBytes = (samplesPerRow * bits + 7) / 8;
     d->planeBytes = d->rowBytes * d->imageLength;
@@ -610,7 +614,7 @@ ImageRecord* decode_tiff_body(DecoderContext* ctx) {
     d.ctx = ctx;
     d.file = file_reader(ctx);
     d.bitsPerSample = 1;
-    d.photometric = 4;  // refused: the tag is required
+    d.photometric = PHOTOMETRIC_MISSING;
     d.resolutionUnit = 2;
     d.samplesPerPixel = 1;
     d.planarConfiguration = 1;

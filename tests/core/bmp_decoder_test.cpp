@@ -285,13 +285,13 @@ TEST(BmpDecoder, RefusalsCarryTheirStatus) {
         free_decoded(d.record);
     }
 
-    // Sizes that do not fit in 32 bits are refused before the file size is compared.
+    // Sizes past the bitmap limit are refused before the file size is compared.
     std::vector<uint8_t> huge = build_bmp(palette(24));
     fixture_put_u32(huge, 18, 70000);
     fixture_put_u32(huge, 22, 70000);
-    EXPECT_EQ(decode(huge).status, IMG_STATUS_BAD_PARAMETERS);
+    EXPECT_EQ(decode(huge).status, IMG_STATUS_TOO_LARGE);
     fixture_put_u32(huge, 28, 32);
-    EXPECT_EQ(decode(huge).status, IMG_STATUS_BAD_PARAMETERS);
+    EXPECT_EQ(decode(huge).status, IMG_STATUS_TOO_LARGE);
 
     std::vector<uint8_t> offset = build_bmp(palette(24));
     fixture_put_u32(offset, 10, (uint32_t)offset.size() + 1);

@@ -132,7 +132,9 @@ TEST(DecodeFile, HashIsOverTopDownRgbWhateverTheStorage) {
 TEST(DecodeFile, ClaimedSizesTheDataCannotFillAreRefused) {
     for (const bombs::Bomb& bomb : bombs::every_format()) {
         Decoded decoded(bomb.bytes);
-        uint32_t expected = decoded.format == FMT_BMP ? IMG_STATUS_SHORT_DATA : IMG_STATUS_BAD_PARAMETERS;
+        uint32_t expected = bomb.pastTheLimit             ? IMG_STATUS_TOO_LARGE
+                            : decoded.format == FMT_BMP ? IMG_STATUS_SHORT_DATA
+                                                        : IMG_STATUS_BAD_PARAMETERS;
         EXPECT_EQ(decoded.record, nullptr) << testing::PrintToString(std::wstring(bomb.name));
         EXPECT_EQ(decoded.status, expected) << testing::PrintToString(std::wstring(bomb.name));
     }

@@ -25,7 +25,7 @@ TEST(ImageRecord, PixelBufferRefusedWhenSizeOverflows) {
     EXPECT_EQ(record.header.biXPelsPerMeter, 0);
     EXPECT_EQ(record.header.biYPelsPerMeter, 2835);
     EXPECT_FALSE(allocate_record_pixels(&ctx));
-    EXPECT_EQ(ctx.status, IMG_STATUS_BAD_PARAMETERS);
+    EXPECT_EQ(ctx.status, IMG_STATUS_TOO_LARGE);
 
     init_record_header(&record, 3, 2, 24, 0, 0);
     ASSERT_TRUE(allocate_record_pixels(&ctx));
@@ -40,22 +40,23 @@ TEST(ImageRecord, ClaimedSizeCheckedAgainstTheBitmapLimitAndTheData) {
     struct Case {
         uint32_t width, height;
         uint64_t fillable;
-        bool allowed;
+        uint32_t status;  // IMG_STATUS_OK: allowed
     } cases[] = {
-        {26754, 26754, UINT64_MAX, true},   // 2,147,329,548 bytes at 24 bits
-        {26755, 26755, UINT64_MAX, false},  // 2,147,570,340
-        {30000, 30000, UINT64_MAX, false},  // a gray picture widened to 2.7 GB
-        {715827882, 1, UINT64_MAX, false},  // one row past the limit
-        {2048, 2048, 0, true},              // small: shown whatever its data fill
-        {2049, 2048, 0, false},
-        {20000, 20000, 400000000, true},
-        {20000, 20000, 399999999, false},
+        {26754, 26754, UINT64_MAX, IMG_STATUS_OK},         // 2,147,329,548 bytes at 24 bits
+        {26755, 26755, UINT64_MAX, IMG_STATUS_TOO_LARGE},  // 2,147,570,340
+        {30000, 30000, UINT64_MAX, IMG_STATUS_TOO_LARGE},  // a gray picture widened to 2.7 GB
+        {715827882, 1, UINT64_MAX, IMG_STATUS_TOO_LARGE},  // one row past the limit
+        {2048, 2048, 0, IMG_STATUS_OK},                    // small: shown whatever its data fill
+        {2049, 2048, 0, IMG_STATUS_BAD_PARAMETERS},
+        {20000, 20000, 400000000, IMG_STATUS_OK},
+        {20000, 20000, 399999999, IMG_STATUS_BAD_PARAMETERS},
     };
     for (const Case& c : cases) {
         DecoderContext ctx = {};
         ctx.status = IMG_STATUS_OK;
-        EXPECT_EQ(claimed_size_allowed(&ctx, c.width, c.height, c.fillable), c.allowed) << c.width << "x" << c.height;
-        EXPECT_EQ(ctx.status, c.allowed ? IMG_STATUS_OK : IMG_STATUS_BAD_PARAMETERS);
+        EXPECT_EQ(claimed_size_allowed(&ctx, c.width, c.height, c.fillable), c.status == IMG_STATUS_OK)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(ctx.status, c.status);
     }
     EXPECT_EQ(bitmap_size_allowed(26754, 26754), true);
     EXPECT_EQ(bitmap_size_allowed(26755, 26755), false);

@@ -223,15 +223,15 @@ TEST(JpegDecoder, ClaimedSizeCheckedBeforeDecoding) {
     struct Case {
         const std::vector<uint8_t>* bytes;
         uint32_t cover;
-        bool decoded;
-    } cases[] = {{&padded, 0, false}, {&padded, 1000, true}, {&file, 1000, false}};
+        uint32_t status;  // IMG_STATUS_OK: decoded
+    } cases[] = {{&padded, 0, IMG_STATUS_TOO_LARGE}, {&padded, 1000, IMG_STATUS_OK}, {&file, 1000, IMG_STATUS_BAD_PARAMETERS}};
     for (const Case& c : cases) {
         JpegDecoderContext ctx = {};
         ctx.coverWidth = ctx.coverHeight = c.cover;
         ImageRecord* record = decode_in_memory(&ctx, decode_jpeg_body, *c.bytes);
-        EXPECT_EQ(record != nullptr, c.decoded) << c.bytes->size() << " bytes, cover " << c.cover;
+        EXPECT_EQ(record != nullptr, c.status == IMG_STATUS_OK) << c.bytes->size() << " bytes, cover " << c.cover;
         if (record) EXPECT_EQ(record->header.biWidth, 3750);
-        else EXPECT_EQ(ctx.status, (uint32_t)IMG_STATUS_BAD_PARAMETERS);
+        else EXPECT_EQ(ctx.status, c.status);
         free_decoded(record);
     }
 }

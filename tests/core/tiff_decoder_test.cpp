@@ -234,42 +234,42 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(279, TYPE_LONG, 2, b.add_values({0x80000000u, 0x80000000u}, 4));
          },
          IMG_STATUS_BAD_PARAMETERS},
-        {"CCITT group 4", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 4); }, IMG_STATUS_BAD_PARAMETERS},
-        {"JPEG compression", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 7); }, IMG_STATUS_BAD_PARAMETERS},
-        {"floating-point predictor", [](TiffBuilder& b) { b.entry(317, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
+        {"CCITT group 4", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 4); }, IMG_STATUS_UNSUPPORTED},
+        {"JPEG compression", [](TiffBuilder& b) { b.entry(259, TYPE_SHORT, 1, 7); }, IMG_STATUS_UNSUPPORTED},
+        {"floating-point predictor", [](TiffBuilder& b) { b.entry(317, TYPE_SHORT, 1, 3); }, IMG_STATUS_UNSUPPORTED},
         {"predictor on 4 bits",
          [](TiffBuilder& b) {
              b.entry(258, TYPE_SHORT, 1, 4);
              b.entry(317, TYPE_SHORT, 1, 2);
          },
-         IMG_STATUS_BAD_PARAMETERS},
-        {"floating-point samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
-        {"signed samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
+        {"floating-point samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 3); }, IMG_STATUS_UNSUPPORTED},
+        {"signed samples", [](TiffBuilder& b) { b.entry(339, TYPE_SHORT, 1, 2); }, IMG_STATUS_UNSUPPORTED},
         {"planar configuration 3", [](TiffBuilder& b) { b.entry(284, TYPE_SHORT, 1, 3); }, IMG_STATUS_BAD_PARAMETERS},
         {"no photometric", [](TiffBuilder& b) { b.remove(262); }, IMG_STATUS_BAD_PARAMETERS},
-        {"CMYK", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 5); }, IMG_STATUS_BAD_PARAMETERS},
-        {"2 bits", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 2); }, IMG_STATUS_BAD_PARAMETERS},
+        {"CMYK", [](TiffBuilder& b) { b.entry(262, TYPE_SHORT, 1, 5); }, IMG_STATUS_UNSUPPORTED},
+        {"2 bits", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 1, 2); }, IMG_STATUS_UNSUPPORTED},
         {"16-bit palette",
          [](TiffBuilder& b) {
              b.entry(258, TYPE_SHORT, 1, 16);
              b.entry(262, TYPE_SHORT, 1, 3);
              b.entry(320, TYPE_SHORT, 3 * 65536, 8);
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"RGB with two extra samples",
          [](TiffBuilder& b) {
              b.entry(262, TYPE_SHORT, 1, 2);
              b.entry(258, TYPE_SHORT, 5, b.add_values({8, 8, 8, 8, 8}, 2));
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"RGBA with two ExtraSamples values",
          [](TiffBuilder& b) {
              b.entry(262, TYPE_SHORT, 1, 2);
              b.entry(258, TYPE_SHORT, 4, b.add_values({8, 8, 8, 8}, 2));
              b.entry(338, TYPE_SHORT, 2, 0x00020002);
          },
-         IMG_STATUS_BAD_PARAMETERS},
-        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
+        {"gray with alpha", [](TiffBuilder& b) { b.entry(258, TYPE_SHORT, 2, 0x00080008); }, IMG_STATUS_UNSUPPORTED},
         {"RGB of mixed sizes",
          [](TiffBuilder& b) {
              b.entry(262, TYPE_SHORT, 1, 2);
@@ -291,7 +291,7 @@ TEST(TiffDecoder, DamagedFilesFailWithTheirCodes) {
              b.entry(256, TYPE_LONG, 1, 70000);
              b.entry(257, TYPE_LONG, 1, 70000);
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_TOO_LARGE},
     };
     for (const Case& c : cases) {
         TiffBuilder b = gray_image(2, 2, {1, 2, 3, 4});

@@ -366,21 +366,21 @@ TEST(TiffLibtiff, UnsupportedLayoutsAreRefused) {
         void (*change)(TiffLayout&);
         uint32_t status;
     } cases[] = {
-        {"JPEG", [](TiffLayout& t) { t.compression = COMPRESSION_JPEG; }, IMG_STATUS_BAD_PARAMETERS},
+        {"JPEG", [](TiffLayout& t) { t.compression = COMPRESSION_JPEG; }, IMG_STATUS_UNSUPPORTED},
         {"CCITT group 4",
          [](TiffLayout& t) {
              t.samples = 1, t.bits = 1, t.photometric = PHOTOMETRIC_MINISWHITE;
              t.compression = COMPRESSION_CCITTFAX4;
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"floating point",
          [](TiffLayout& t) {
              t.samples = 1, t.bits = 32, t.photometric = PHOTOMETRIC_MINISBLACK;
              t.sampleFormat = SAMPLEFORMAT_IEEEFP;
          },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"CMYK", [](TiffLayout& t) { t.samples = 4, t.photometric = PHOTOMETRIC_SEPARATED; },
-         IMG_STATUS_BAD_PARAMETERS},
+         IMG_STATUS_UNSUPPORTED},
         {"tiled, without strips", [](TiffLayout& t) { t.tiled = true; }, IMG_STATUS_BAD_FORMAT},
     };
     for (const Case& c : cases) {

@@ -392,10 +392,10 @@ TEST(SusieHost, DescribingAPlugin) {
 TEST(SusieHost, ConfigurationDialogOfAPlugin) {
     PluginFolder folder({{L"picture.spi", L"picture.spi"}, {L"two_lists.spi", L"two_lists.sph"}});
     SetEnvironmentVariableA("DORVEX_TEST_CONFIGURATION", nullptr);
-    show_plugin_configuration(&folder.host, nullptr, L"picture.spi");  // has none: nothing happens
+    EXPECT_FALSE(show_plugin_configuration(&folder.host, nullptr, L"picture.spi"));  // has none
     EXPECT_EQ(GetEnvironmentVariableA("DORVEX_TEST_CONFIGURATION", nullptr, 0), 0u);
     HWND parent = GetDesktopWindow();
-    show_plugin_configuration(&folder.host, parent, L"two_lists.sph");
+    EXPECT_TRUE(show_plugin_configuration(&folder.host, parent, L"two_lists.sph"));
     char text[40] = {}, expected[40];
     GetEnvironmentVariableA("DORVEX_TEST_CONFIGURATION", text, sizeof text);
     snprintf(expected, sizeof expected, "1 %p", (void*)parent);

@@ -76,17 +76,18 @@ inline Bytes tiff_bomb(uint32_t width, uint32_t height) {
 struct Bomb {
     const wchar_t* name;
     Bytes bytes;
+    bool pastTheLimit;  // refused for its bitmap past 2 GiB; otherwise because its data cannot fill it
 };
 
 // Each format's bombs: sizes below the 2 GiB bitmap limit, refused because
 // their data cannot fill them, and sizes past it.
 inline std::vector<Bomb> every_format() {
     return {
-        {L"screen.gif", gif_bomb(20000, 20000)},  {L"largest.gif", gif_bomb(65535, 65535)},
-        {L"gray.png", png_bomb(20000, 20000, 0)}, {L"rgba.png", png_bomb(20000, 20000, 6)},
-        {L"gray.jpg", jpeg_bomb(20000, 20000)},   {L"wide.jpg", jpeg_bomb(60000, 60000)},
-        {L"rows.bmp", bmp_bomb(20000, 20000)},    {L"strip.tif", tiff_bomb(20000, 20000)},
-        {L"past2gib.tif", tiff_bomb(27000, 27000)},
+        {L"screen.gif", gif_bomb(20000, 20000), false},  {L"largest.gif", gif_bomb(65535, 65535), true},
+        {L"gray.png", png_bomb(20000, 20000, 0), false}, {L"rgba.png", png_bomb(20000, 20000, 6), false},
+        {L"gray.jpg", jpeg_bomb(20000, 20000), false},   {L"wide.jpg", jpeg_bomb(60000, 60000), false},
+        {L"rows.bmp", bmp_bomb(20000, 20000), false},    {L"strip.tif", tiff_bomb(20000, 20000), false},
+        {L"past2gib.tif", tiff_bomb(27000, 27000), true},
     };
 }
 

@@ -26,6 +26,7 @@ bool read_default(const std::wstring& key, std::wstring* value) {
 // A file type is pointed at a class of its own; a scheme's command is replaced.
 RecordingShellOpen::RecordingShellOpen(const TempFolder& folder, const std::wstring& kind)
     : marker(folder.file(L"opened.txt")), kind(kind) {
+    DeleteFileW(marker.c_str());  // an earlier recording's in the same folder
     const std::wstring command = L"cmd.exe /c echo %1> \"" + marker + L"\"";
     if (file_type()) {
         hadPrevious = read_default(kind, &previous);

@@ -307,17 +307,18 @@ TEST_F(DialogsTest, ScalingOptionsChangeTheirSettingsAtOnce) {
         int button;
         const wchar_t* caption;
         int keepBox, fitBox;
-        bool *keep, *fit;
+        bool *scaled, *keep, *fit;
     } cases[] = {
-        {ID_ENLARGE_OPTIONS, L"Enlarging small images", 2302, 2303, &enlargeKeepAspect, &enlargeFit},
-        {ID_SHRINK_OPTIONS, L"Reducing large images", 2352, 2353, &shrinkKeepAspect, &shrinkFit},
+        {ID_ENLARGE_OPTIONS, L"Enlarging small images", 2302, 2303, &enlargeSmall, &enlargeKeepAspect, &enlargeFit},
+        {ID_SHRINK_OPTIONS, L"Reducing large images", 2352, 2353, &shrinkLarge, &shrinkKeepAspect, &shrinkFit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(c.caption));
+        *c.scaled = true;
         *c.keep = true;
         *c.fit = true;
         open(c.button, c.caption, [&c](const Dialog& d) {
-            EXPECT_TRUE(d.checked(c.keepBox) && d.checked(c.fitBox) && d.enabled(c.fitBox));
+            EXPECT_TRUE(d.checked(c.keepBox) && d.checked(c.fitBox) && d.enabled(c.keepBox) && d.enabled(c.fitBox));
             d.click(c.keepBox);  // the fit only counts with the proportions kept
             EXPECT_FALSE(*c.keep);
             EXPECT_TRUE(*c.fit);
@@ -330,6 +331,13 @@ TEST_F(DialogsTest, ScalingOptionsChangeTheirSettingsAtOnce) {
         });
         EXPECT_TRUE(*c.keep);
         EXPECT_FALSE(*c.fit);
+        // With its drop-down at "As is" nothing of the dialog applies.
+        *c.scaled = false;
+        open(c.button, c.caption, [&c](const Dialog& d) {
+            EXPECT_FALSE(d.enabled(c.keepBox));
+            EXPECT_FALSE(d.enabled(c.fitBox));
+            d.click(IDCANCEL);
+        });
     }
 }
 
@@ -467,9 +475,19 @@ TEST_F(DialogsTest, HelpOpensTheHelpFileOrElseTheOnlinePage) {
 
     // Without the file, the online page goes to the shell.
     ASSERT_TRUE(DeleteFileW(help.c_str()));
-    RecordingShellOpen web(ui.folder, L"https");
-    ui.click(ID_HELP);
-    EXPECT_EQ(web.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << web.opened();
+    {
+        RecordingShellOpen web(ui.folder, L"https");
+        ui.click(ID_HELP);
+        EXPECT_EQ(web.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << web.opened();
+    }
+
+    // F1 is the Help button, wherever the focus is in the window.
+    RecordingShellOpen key(ui.folder, L"https");
+    HWND list = ui.control(ID_FIRST_LIST_BOX);
+    SetFocus(list);
+    PostMessageW(list, WM_KEYDOWN, VK_F1, 1);
+    ui.pump(100);
+    EXPECT_EQ(key.opened().find(narrow(ONLINE_HELP_PAGE)), 0u) << key.opened();
 }
 
 }  // namespace

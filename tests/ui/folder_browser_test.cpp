@@ -109,6 +109,32 @@ TEST_F(FolderBrowserTest, ShownByTheListPanelAndHiddenByItsCloseBox) {
     EXPECT_EQ(tree.bottom - tree.top, client.bottom - 50);
 }
 
+// A pop-up owned by the main window: above it when the main window, maximised,
+// comes to the front; hidden with it when it is minimised, back when it is
+// restored.
+TEST_F(FolderBrowserTest, StaysAboveTheMainWindowAndFollowsIt) {
+    start();
+    EXPECT_TRUE(GetWindowLongW(folderBrowser, GWL_STYLE) & WS_POPUP);
+    ShowWindow(ui.main(), SW_MAXIMIZE);
+    ui.click(ID_FOLDER_BROWSER);
+    ui.pump();
+    auto above_main = [&] {
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == folderBrowser) return true;
+            if (w == ui.main()) return false;
+        }
+        return false;
+    };
+    SetForegroundWindow(ui.main());
+    EXPECT_TRUE(above_main()) << "the folder browser went behind the main window";
+    ShowWindow(ui.main(), SW_MINIMIZE);
+    ui.pump(100);
+    EXPECT_FALSE(IsWindowVisible(folderBrowser));
+    ShowWindow(ui.main(), SW_RESTORE);
+    ui.pump(100);
+    EXPECT_TRUE(IsWindowVisible(folderBrowser));
+}
+
 TEST_F(FolderBrowserTest, AddButtonFollowsTheSelection) {
     start();
     EXPECT_FALSE(add_enabled());
@@ -282,6 +308,9 @@ TEST_F(FolderBrowserTest, PresetsDialogKeepsMinusOneAndCapsAt9999) {
     EXPECT_EQ(minImageSizes[1].height, 9999);
     EXPECT_EQ(min_size_item(0), L"-1x9999 " + loaded_text(1102));
     EXPECT_EQ(SendMessageW(min_size_list(), CB_GETCURSEL, 0, 0), 0);
+    // The preset in use was edited: adding folders filters by its new size at once.
+    EXPECT_EQ(activeMinWidth, -1);
+    EXPECT_EQ(activeMinHeight, 9999);
 }
 
 TEST_F(FolderBrowserTest, PresetsDialogStaysInTheWorkArea) {

@@ -250,10 +250,28 @@ TEST_F(FolderTreeTest, NoFavouritesRootLosesItsButtonWhenExpanded) {
 TEST_F(FolderTreeTest, AddingAndRemovingFavourites) {
     start_with({});
     add_favourite((root + L"\\withSub").c_str());
-    add_favourite((root + L"\\WITHSUB").c_str());  // the same folder: nothing
     add_favourite((root + L"\\filesOnly").c_str());
     ASSERT_TRUE(settle(ui));
-    EXPECT_EQ(children_table(folderTree.favouritesItem), L"filesOnly\nwithSub +\n");
+    // The same folders again, in other spellings: selected, not added.
+    wchar_t shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW((root + L"\\filesOnly").c_str(), shortName, MAX_PATH), 0u);
+    for (const std::wstring& again : {root + L"\\WITHSUB", root + L"\\withSub\\", std::wstring(shortName)}) {
+        SCOPED_TRACE(testing::Message() << (again == shortName ? "the short name" : "another spelling"));
+        add_favourite(again.c_str());
+        ASSERT_TRUE(settle(ui));
+        EXPECT_EQ(children_table(folderTree.favouritesItem), L"filesOnly\nwithSub +\n");
+        std::wstring name = again == shortName ? L"filesOnly" : L"withSub";
+        EXPECT_EQ(TreeView_GetSelection(tree_window()), child_named(folderTree.favouritesItem, name));
+    }
+    // A favourite's tip is its whole path.
+    wchar_t tipText[MAX_PATH] = {};
+    NMTVGETINFOTIPW tip = {};
+    tip.hdr = {tree_window(), ID_FOLDER_TREE, (UINT)TVN_GETINFOTIPW};
+    tip.pszText = tipText;
+    tip.cchTextMax = MAX_PATH;
+    tip.hItem = child_named(folderTree.favouritesItem, L"withSub");
+    SendMessageW(GetParent(tree_window()), WM_NOTIFY, ID_FOLDER_TREE, (LPARAM)&tip);
+    EXPECT_EQ(std::wstring(tipText), root + L"\\withSub");
     remove_favourite(child_named(folderTree.favouritesItem, L"filesOnly"));
     remove_favourite(child_named(folderTree.favouritesItem, L"withSub"));
     EXPECT_EQ(item_of(folderTree.favouritesItem).cChildren, 0);

@@ -20,6 +20,7 @@
 #include "ui/lists/list_boxes.h"
 #include "ui/panels/list_commands.h"
 #include "ui/ui_session.h"
+#include "ui/window_pixels.h"
 
 using namespace ui_test;
 
@@ -264,6 +265,30 @@ TEST_F(ListPanelTest, WheelMovesTheSelectionWhenAsked) {
     EXPECT_EQ(selection(), std::vector<int>{1});
     wheel(-WHEEL_DELTA, MK_CONTROL);  // with a key held the list box scrolls itself
     EXPECT_EQ(selection(), std::vector<int>{1});
+}
+
+// A selected row stands out in the system's selection colours; the others
+// keep the window colour.
+TEST_F(ListPanelTest, SelectedRowsInTheSystemHighlight) {
+    start_with(3, 0);
+    select({1});
+    ui.pump();
+    RECT row0 = {}, row1 = {};
+    SendMessageW(box(), LB_GETITEMRECT, 0, (LPARAM)&row0);
+    SendMessageW(box(), LB_GETITEMRECT, 1, (LPARAM)&row1);
+    WindowPixels shown = read_window_pixels(box());
+    auto count = [&](const RECT& row, COLORREF colour) {
+        int n = 0;
+        for (int y = row.top; y < row.bottom && y < shown.height; y++)
+            for (int x = row.left; x < row.right && x < shown.width; x++) n += shown.at(x, y) == colour;
+        return n;
+    };
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), window = GetSysColor(COLOR_WINDOW);
+    int area = (row1.right - row1.left) * (row1.bottom - row1.top);
+    EXPECT_GT(count(row1, highlight), area / 2) << "the selected row is not in the highlight colour";
+    EXPECT_GT(count(row1, GetSysColor(COLOR_HIGHLIGHTTEXT)), 0) << "its text is not in the highlight-text colour";
+    EXPECT_EQ(count(row0, highlight), 0);
+    EXPECT_GT(count(row0, window), area / 2);
 }
 
 // ------------------------------------------------------------------ rename

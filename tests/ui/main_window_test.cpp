@@ -190,6 +190,31 @@ TEST_F(MainWindowTest, ChildrenOfAFirstStart) {
 }
 
 // Every box stores its state into its setting at once; closing writes them.
+// Tab follows the layout: the list, the list panel top to bottom, the options
+// panel's groups left to right and each top to bottom, then the bottom row.
+TEST_F(MainWindowTest, TabFollowsTheLayout) {
+    ASSERT_TRUE(ui.start());
+    const std::vector<int> expected = {
+        ID_FIRST_LIST_BOX, ID_RENAME_LIST, ID_LOAD_LIST, ID_SAVE_LIST, ID_ADD_FILES, ID_FOLDER_BROWSER, ID_REMOVE,
+        ID_CLEAR, ID_RANDOM_ORDER, ID_MOVE_UP, ID_MOVE_DOWN, ID_SORT, ID_SHUFFLE, ID_SHOW_CURRENT,
+        ID_APPLY, ID_FULL_PREVIEW,
+        ID_CALENDAR, ID_CALENDAR_SETTINGS, ID_ENLARGE, ID_ENLARGE_OPTIONS, ID_SHRINK, ID_SHRINK_OPTIONS, ID_TILE,
+        ID_SAME_IMAGE, ID_WORK_AREA,
+        ID_STARTUP_SHORTCUT, ID_ONCE_PER_DAY, ID_CALENDAR_ONLY,
+        ID_FIXED_LIST, ID_TOOLTIPS, ID_SETTINGS,
+        ID_CLOSE, ID_HELP, ID_ABOUT,
+    };
+    ui.click(ID_STARTUP_SHORTCUT);  // the start-up options take part only when they apply
+    ui.click(ID_ONCE_PER_DAY);
+    std::vector<int> got;
+    HWND first = ui.control(ID_FIRST_LIST_BOX), at = first;
+    do {
+        got.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(ui.main(), at, FALSE);
+    } while (at && at != first && got.size() < 100);
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(MainWindowTest, OptionsChangeTheSettingsAndTheCloseSavesThem) {
     struct Option {
         int id;
@@ -681,7 +706,7 @@ TEST_F(ListsTest, DoubleClickAndApplyChangeTheWallpaper) {
     struct Case {
         const char* how;
         int entry;
-    } cases[] = {{"double-click", 0}, {"apply button", 2}};
+    } cases[] = {{"double-click", 0}, {"Enter", 1}, {"apply button", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ASSERT_TRUE(ui.start());
@@ -689,6 +714,11 @@ TEST_F(ListsTest, DoubleClickAndApplyChangeTheWallpaper) {
         notify(2, LBN_SELCHANGE);
         if (c.entry == 0) {
             notify(2, LBN_DBLCLK);
+        } else if (c.entry == 1) {
+            // Through the window's dialog handling, which would make it a default-button press.
+            SetFocus(box(2));
+            PostMessageW(box(2), WM_KEYDOWN, VK_RETURN, 1);
+            ui.pump(100);
         } else {
             ui.click(ID_APPLY);
         }

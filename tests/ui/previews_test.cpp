@@ -11,6 +11,7 @@
 #include "render/compose.h"
 #include "render/dates.h"
 #include "support/dialog_watch.h"
+#include "support/files.h"
 #include "support/monitor_layout.h"
 #include "ui/common/control_ids.h"
 #include "ui/dialogs/full_preview.h"
@@ -121,6 +122,62 @@ TEST_F(PreviewTest, PanelFitsTheImageByItsOwnSizeAndFillsTheMargins) {
 
 // A photo is decoded at the DCT scale that still covers the panel; its size
 // text, the full-screen preview and the wallpaper take the whole picture.
+// An entry that cannot be read says why under the preview; Apply and the
+// full preview then name the file and the reason in an error box instead of
+// doing nothing.
+TEST_F(PreviewTest, AnUnreadableEntrySaysWhyAndApplyNamesIt) {
+    images = ui.make_images(1);
+    const std::vector<uint8_t> noise = {0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46, 0x8A, 0xCE, 0x11, 0x22, 0x33};
+    const std::vector<uint8_t> cutPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H'};
+    struct Case {
+        const wchar_t* name;
+        const std::vector<uint8_t>* bytes;  // null: made, then deleted after the start
+        ImageReadFailure reason;
+    } cases[] = {
+        {L"gone.jpg", nullptr, READ_MISSING},
+        {L"noise.jpg", &noise, READ_NOT_A_PICTURE},
+        {L"cut.png", &cutPng, READ_DAMAGED},
+        {L"noise.xyz", &noise, READ_UNSUPPORTED_KIND},
+    };
+    for (const Case& c : cases) {
+        images.push_back(ui.folder.file(c.name));
+        ASSERT_TRUE(write_file(images.back(), c.bytes ? *c.bytes : noise));
+    }
+    start();
+    ASSERT_TRUE(DeleteFileW(images[1].c_str()));
+    HWND size = GetDlgItem(GetDlgItem(ui.main(), ID_OPTIONS_PANEL), ID_PREVIEW_SIZE);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(testing::Message() << "entry " << k + 1);
+        preview_entry((int)k + 1);
+        EXPECT_EQ(previewImagePixels, nullptr);
+        std::wstring reason = loaded_text(30210 + c.reason - 1);
+        EXPECT_EQ(window_text(size), reason);
+        // The reason fits its line in the line's own font.
+        HDC dc = GetDC(size);
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(size, WM_GETFONT, 0, 0));
+        SIZE extent = {};
+        GetTextExtentPoint32W(dc, reason.c_str(), (int)reason.size(), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(size, dc);
+        RECT room = {};
+        GetClientRect(size, &room);
+        EXPECT_LE(extent.cx, room.right);
+        const std::wstring told = loaded_text(30220 + c.reason - 1) + L"\n\n" + images[k + 1];
+        for (int button : {ID_APPLY, ID_FULL_PREVIEW}) {
+            boxes.expect(dialog_query(L"Error", ui.main()), [&](const WindowReport& box) {
+                EXPECT_EQ(box.message, told);
+                EXPECT_TRUE(press_button(box, L"OK"));
+            });
+            ui.click(button);
+            EXPECT_TRUE(boxes.met());
+        }
+    }
+    // A readable entry again: its size, and no box.
+    preview_entry(0);
+    EXPECT_EQ(window_text(size), L"32 x 24");
+}
+
 TEST_F(PreviewTest, JpegPreviewDecodesOnlyWhatThePanelShows) {
     const int width = 1600, height = 1200;
     // Four flat quadrants survive the reduction with their colours.

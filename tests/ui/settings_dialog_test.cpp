@@ -166,6 +166,97 @@ TEST(SettingsDialog, ApplyStoresTheUncheckedPluginsAndANewFolderStartsAllChecked
     EXPECT_TRUE(stored.has_int(slot::optionsPage, 1));
 }
 
+// The folder chooser says which folder is in use now: the one typed into the
+// field, also when Alt+B reaches the button with the focus still there.
+TEST(SettingsDialog, TheFolderChooserNamesTheFolderInUse) {
+    UiSession ui;
+    std::wstring stored = plugin_copy(ui.folder, L"stored", L"picture.spi", L"one.spi");
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, stored).integer(slot::optionsPage, 1));
+    ASSERT_TRUE(ui.start());
+    DialogWatch watch;
+    HWND settings = nullptr;
+    watch.expect(dialog_query(L"Settings", ui.main()), [&](const WindowReport& dialog) {
+        settings = dialog.window;
+        HWND field = item(dialog.window, ID_PLUGIN_FOLDER), browse = item(dialog.window, ID_BROWSE_PLUGINS);
+        SetFocus(field);
+        SetWindowTextW(field, plugins.c_str());
+        SendMessageW(GetParent(browse), WM_COMMAND, MAKEWPARAM(ID_BROWSE_PLUGINS, BN_CLICKED), (LPARAM)browse);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    WindowQuery chooser = dialog_query();
+    watch.expect(chooser, [&](const WindowReport& browse) {
+        EXPECT_EQ(browse.owner, settings);
+        bool named = false;
+        for (const ControlReport& c : browse.controls) named |= c.text.find(L"Now: " + plugins) != std::wstring::npos;
+        EXPECT_TRUE(named) << describe(browse);
+        PostMessageW(browse.window, WM_COMMAND, IDCANCEL, 0);
+    });
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+}
+
+// Double-clicking a plug-in opens its own settings, or says it has none.
+TEST(SettingsDialog, APluginWithoutSettingsSaysSo) {
+    UiSession ui;
+    std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"plain.spi");
+    ui.write_store(StoreBuilder().string(slot::pluginFolder, plugins).integer(slot::optionsPage, 1));
+    ASSERT_TRUE(ui.start());
+    DialogWatch watch;
+    HWND settings = nullptr;
+    watch.expect(dialog_query(L"Settings", ui.main()), [&](const WindowReport& dialog) {
+        settings = dialog.window;
+        HWND list = item(dialog.window, ID_PLUGIN_LIST);
+        LVITEMW selected = {};
+        selected.stateMask = selected.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, (LPARAM)&selected);
+        SendMessageW(list, LVM_SETSELECTIONMARK, 0, 0);
+        NMITEMACTIVATE click = {};
+        click.hdr = {list, (UINT_PTR)ID_PLUGIN_LIST, (UINT)NM_DBLCLK};
+        click.iItem = 0;
+        SendMessageW(GetParent(list), WM_NOTIFY, ID_PLUGIN_LIST, (LPARAM)&click);
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+    watch.expect(dialog_query(L"Dorvex"), [&](const WindowReport& box) {
+        EXPECT_EQ(box.owner, settings);
+        EXPECT_EQ(box.message, L"This plug-in has no settings of its own.");
+        EXPECT_TRUE(press_button(box, L"OK"));
+    });
+    ui.click(ID_SETTINGS);
+    EXPECT_TRUE(watch.met());
+}
+
+// Every text of the dialog's pages fits its control: a label wrapped within
+// its box (no line beyond its height), the folder field's cue on its line.
+TEST(SettingsDialog, TheHintsFitTheirControls) {
+    UiSession ui;
+    ASSERT_TRUE(ui.start());
+    run_dialog(ui, [&](const WindowReport& dialog) {
+        for (HWND page = FindWindowExW(dialog.window, nullptr, L"#32770", nullptr); page;
+             page = FindWindowExW(dialog.window, page, L"#32770", nullptr)) {
+            for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                std::wstring text = window_text(c);
+                bool label = class_name(c) == L"Static" && !text.empty();
+                bool field = GetDlgCtrlID(c) == ID_PLUGIN_FOLDER;
+                if (!label && !field) continue;
+                if (field) text = loaded_text(ID_PLUGIN_FOLDER);
+                RECT room = {};
+                GetClientRect(c, &room);
+                HDC dc = GetDC(c);
+                HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(c, WM_GETFONT, 0, 0));
+                RECT need = {0, 0, room.right, 0};
+                DrawTextW(dc, text.c_str(), (int)text.size(), &need,
+                          DT_CALCRECT | (field ? DT_SINGLELINE : DT_WORDBREAK) | DT_NOPREFIX);
+                SelectObject(dc, old);
+                ReleaseDC(c, dc);
+                EXPECT_LE(need.right, room.right) << key_value_line("text", text);
+                EXPECT_LE(need.bottom, room.bottom) << key_value_line("text", text);
+            }
+        }
+        EXPECT_TRUE(press_button(dialog, IDCANCEL));
+    });
+}
+
 TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
     UiSession ui;
     std::wstring plugins = plugin_copy(ui.folder, L"plugins", L"picture.spi", L"one.spi");
@@ -182,11 +273,11 @@ TEST(SettingsDialog, ClearingTheFolderEmptiesTheListAndTheSetting) {
     EXPECT_EQ(pluginFolder.length, 0u);
 }
 
-// The desktop's " Start" shortcut of the test program.
+// The desktop's "Dorvex Start" shortcut of the test program.
 std::wstring start_shortcut() {
     wchar_t desktop[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-    return std::wstring(desktop) + L"\\ Start.lnk";
+    return std::wstring(desktop) + L"\\Dorvex Start.lnk";
 }
 
 std::wstring shortcut_arguments(const std::wstring& link) {
@@ -322,6 +413,13 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFol
         SetWindowTextW(folderBrowser, L"stale");
         SetDlgItemTextW(folderBrowser, ID_ADD_FOLDER, L"stale");
         SetDlgItemTextW(folderBrowser, ID_INCLUDE_SUBFOLDERS, L"stale");
+        HWND tree = GetDlgItem(folderBrowser, ID_FOLDER_TREE);
+        wchar_t staleRoot[] = L"stale";
+        TVITEMW root = {};
+        root.mask = TVIF_TEXT;
+        root.hItem = TreeView_GetNextSibling(tree, TreeView_GetRoot(tree));  // Favourites, after the desktop
+        root.pszText = staleRoot;
+        SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&root);
         HWND enlarge = ui.control(ID_ENLARGE);
         run_dialog(ui, [&](const WindowReport& dialog) {
             click(dialog.window, ID_PAGE_APPEARANCE);
@@ -343,6 +441,24 @@ TEST(SettingsDialog, ALanguageChangeRelabelsEveryControlOfTheMainWindowAndTheFol
         EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_ADD_FOLDER)), loaded_text(ID_ADD_FOLDER));
         EXPECT_EQ(window_text(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS)), loaded_text(ID_INCLUDE_SUBFOLDERS));
         EXPECT_EQ((HFONT)SendDlgItemMessageW(folderBrowser, ID_FOLDER_TREE, WM_GETFONT, 0, 0), uiFont);
+        // The browser's Favourites root, sub-folder box and size drop-down follow too.
+        wchar_t rootText[TEXT_BUFFER] = {};
+        root.pszText = rootText;
+        root.cchTextMax = TEXT_BUFFER;
+        SendMessageW(tree, TVM_GETITEMW, 0, (LPARAM)&root);
+        EXPECT_EQ(std::wstring(rootText), loaded_text(20401));
+        HWND subfolders = GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS);
+        HDC dc = GetDC(subfolders);
+        HGDIOBJ old = SelectObject(dc, uiFont);
+        std::wstring label = loaded_text(ID_INCLUDE_SUBFOLDERS);
+        RECT extent = {};
+        DrawTextW(dc, label.c_str(), (int)label.size(), &extent, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(subfolders, dc);
+        RECT box = {};
+        GetWindowRect(subfolders, &box);
+        EXPECT_EQ(box.right - box.left, extent.right + uiMeasures.checkAllowance);
+        EXPECT_EQ(SendDlgItemMessageW(folderBrowser, ID_MIN_SIZE, CB_GETITEMHEIGHT, 0, 0), uiMeasures.textHeight + 2);
         RECT calendar = ui.place(ID_CALENDAR);
         EXPECT_EQ(calendar.bottom - calendar.top, uiMeasures.controlHeight);
         ASSERT_TRUE(ui.close());

@@ -79,7 +79,7 @@ void UiSession::pump(DWORD ms) {
                 quit = true;
                 continue;
             }
-            if (mainWindow && IsDialogMessageW(mainWindow, &message)) continue;
+            if (take_main_window_message(&message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -36,13 +36,27 @@ HWND create_group_box(HWND parent, int id, int x, int y, int width, int height) 
     return create_control(parent, L"BUTTON", id, BS_GROUPBOX, WS_EX_TRANSPARENT, x, y, width, height, (UINT)id);
 }
 
+static int text_check_box_width(HDC dc, const wchar_t* text, int n) {
+    RECT extent = {};
+    DrawTextW(dc, text, n, &extent, DT_CALCRECT | DT_SINGLELINE);
+    return extent.right - extent.left + uiMeasures.checkAllowance;
+}
+
 HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc) {
     wchar_t text[TEXT_BUFFER];
     uint32_t n = load_text_buffer((UINT)id, text);
-    RECT extent = {};
-    DrawTextW(dc, text, (int)n, &extent, DT_CALCRECT | DT_SINGLELINE);
-    int width = extent.right - extent.left + uiMeasures.checkAllowance;
-    return create_check_box(parent, id, x, y, width, uiMeasures.controlHeight);
+    return create_check_box(parent, id, x, y, text_check_box_width(dc, text, (int)n), uiMeasures.controlHeight);
+}
+
+void fit_text_check_box(HWND box) {
+    wchar_t text[TEXT_BUFFER];
+    int n = GetWindowTextW(box, text, TEXT_BUFFER);
+    HDC dc = GetDC(box);
+    HGDIOBJ oldFont = SelectObject(dc, uiFont);
+    int width = text_check_box_width(dc, text, n);
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    SetWindowPos(box, nullptr, 0, 0, width, uiMeasures.controlHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles) {
@@ -51,9 +65,14 @@ HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD
                                 width, 400, 0);
     if (!combo) return nullptr;
     SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
+    fit_owner_drawn_list(combo);
+    return combo;
+}
+
+void fit_owner_drawn_list(HWND combo) {
+    SendMessageW(combo, WM_SETFONT, (WPARAM)uiFont, FALSE);
     SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
     SendMessageW(combo, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
-    return combo;
 }
 
 void add_string_item(HWND combo, UINT textId) { SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)textId); }
@@ -115,4 +134,14 @@ void mark_no_children(HWND tree, HTREEITEM item) {
     change.cChildren = 0;
     change.stateMask = TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     SendMessageW(tree, TVM_SETITEMW, 0, (LPARAM)&change);
+}
+
+void set_tab_order(HWND parent, const int* ids, size_t count) {
+    HWND previous = HWND_TOP;
+    for (size_t i = 0; i < count; i++) {
+        HWND child = GetDlgItem(parent, ids[i]);
+        if (!child) continue;
+        SetWindowPos(child, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        previous = child;
+    }
 }

@@ -14,9 +14,13 @@ HWND create_check_box(HWND parent, int id, int x, int y, int width, int height);
 HWND create_group_box(HWND parent, int id, int x, int y, int width, int height);
 // An auto check box just wide enough for its text as dc measures it.
 HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc);
+// Such a check box made as wide as its present text needs in the UI font.
+void fit_text_check_box(HWND box);
 // Drop-down list of owner-drawn items (string identifiers as item data) at
 // (x, y - 1), open height 400, extended keyboard interface.
 HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles);
+// Its font and item heights for the UI font in force.
+void fit_owner_drawn_list(HWND combo);
 // Adds an item whose item data is the string identifier it shows.
 void add_string_item(HWND combo, UINT textId);
 void set_item_text(HWND dialog, int id);
@@ -32,6 +36,14 @@ void register_class(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HICO
 // The notice a click on the parent's button id sends: a key or another window
 // asks the button's owner for its command.
 void send_button_click(HWND parent, int id);
+// Puts the parent's children with these ids first in its z-order, in this
+// order, which is the order Tab moves through them (a label right before the
+// control its mnemonic reaches). Children not named follow them.
+void set_tab_order(HWND parent, const int* ids, size_t count);
+template <size_t N>
+void set_tab_order(HWND parent, const int (&ids)[N]) {
+    set_tab_order(parent, ids, N);
+}
 // Item and selection-field heights of 12 dialog units less 4 pixels.
 void fit_combo_heights(HWND dialog, int id);
 // WM_PAINT of the panels: the whole client area in the button-face colour.

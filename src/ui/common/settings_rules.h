@@ -14,8 +14,8 @@ enum ShortcutAction { SHORTCUT_KEEP, SHORTCUT_CREATE, SHORTCUT_DELETE };
 // What the dialog knows about the shortcuts between two Applies.
 struct ShortcutRequests {
     bool sendTo;     // last known state of the Send To check box
-    bool wantStart;  // the " Start" desktop shortcut was asked for
-    bool wantDate;   // the " Date" desktop shortcut was asked for
+    bool wantStart;  // the "Dorvex Start" desktop shortcut was asked for
+    bool wantDate;   // the "Dorvex Date" desktop shortcut was asked for
 };
 
 struct ShortcutPlan {

@@ -1,6 +1,7 @@
 // The enlargement and reduction options (templates 2300 and 2350): two
 // check boxes each that change their settings at once; the dialog has only a
-// close button.
+// close button. While the options panel's drop-down of the same scaling says
+// "As is" the options do not apply, and are shown disabled.
 #include "ui/dialogs/scaling_dialogs.h"
 #include "base/app_state.h"
 #include "base/settings.h"
@@ -9,6 +10,7 @@
 struct ScalingOptions {
     UINT dialogTemplate;
     int keepAspectBox, fitBox;  // fitBox counts only while the aspect is kept
+    const bool* scaled;         // the drop-down's choice: false is "As is"
     bool* keepAspect;
     bool* fit;
 };
@@ -23,21 +25,26 @@ enum ScalingDialogId {
 };
 
 static const ScalingOptions enlargeOptions = {ENLARGE_DIALOG, ID_ENLARGE_KEEP_ASPECT, ID_ENLARGE_FIT,
-                                              &enlargeKeepAspect, &enlargeFit};
-static const ScalingOptions reduceOptions = {REDUCE_DIALOG, ID_REDUCE_KEEP_ASPECT, ID_REDUCE_FIT, &shrinkKeepAspect,
-                                             &shrinkFit};
+                                              &enlargeSmall,  &enlargeKeepAspect,     &enlargeFit};
+static const ScalingOptions reduceOptions = {REDUCE_DIALOG, ID_REDUCE_KEEP_ASPECT, ID_REDUCE_FIT,
+                                             &shrinkLarge,  &shrinkKeepAspect,      &shrinkFit};
+
+static void enable_options(HWND dialog, const ScalingOptions* o) {
+    EnableWindow(GetDlgItem(dialog, o->keepAspectBox), *o->scaled ? TRUE : FALSE);
+    EnableWindow(GetDlgItem(dialog, o->fitBox), *o->scaled && *o->keepAspect ? TRUE : FALSE);
+}
 
 static void on_init(HWND dialog, const ScalingOptions* o) {
     CheckDlgButton(dialog, o->keepAspectBox, *o->keepAspect ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, o->fitBox, *o->fit ? BST_CHECKED : BST_UNCHECKED);
-    EnableWindow(GetDlgItem(dialog, o->fitBox), *o->keepAspect ? TRUE : FALSE);
+    enable_options(dialog, o);
 }
 
 static void on_click(HWND dialog, const ScalingOptions* o, int id) {
     bool checked = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
     if (id == o->keepAspectBox) {
         *o->keepAspect = checked;
-        EnableWindow(GetDlgItem(dialog, o->fitBox), checked ? TRUE : FALSE);
+        enable_options(dialog, o);
     } else if (id == o->fitBox) {
         *o->fit = checked;
     } else if (id == IDCANCEL) {

@@ -5,12 +5,14 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <wchar.h>
 #include "base/app_state.h"
 #include "base/language.h"
 #include "base/schedule_check.h"
 #include "base/settings.h"
 #include "base/shortcuts.h"
 #include "ui/common/notices.h"
+#include "ui/common/product.h"
 #include "ui/dialogs/settings_plugins.h"
 
 static bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
@@ -31,8 +33,16 @@ static void apply_shortcuts(SettingsDialogState* state) {
     bool sendToExists = shortcut_exists(CSIDL_SENDTO, nullptr);
     ShortcutPlan plan = plan_shortcuts(&state->shortcuts, checked(state->pages[0], ID_SEND_TO), sendToExists);
     make_shortcut(CSIDL_SENDTO, nullptr, nullptr, plan.sendTo);
-    if (plan.createStart) make_shortcut(CSIDL_DESKTOPDIRECTORY, L" Start", L"/s /z", SHORTCUT_CREATE);
-    if (plan.createDate) make_shortcut(CSIDL_DESKTOPDIRECTORY, L" Date", L"/d /z", SHORTCUT_CREATE);
+    // The desktop icons carry the product's name, so that they say what they start.
+    wchar_t name[64];
+    if (plan.createStart) {
+        swprintf(name, 64, L"%ls Start", PRODUCT_NAME);
+        make_shortcut(CSIDL_DESKTOPDIRECTORY, name, L"/s /z", SHORTCUT_CREATE);
+    }
+    if (plan.createDate) {
+        swprintf(name, 64, L"%ls Date", PRODUCT_NAME);
+        make_shortcut(CSIDL_DESKTOPDIRECTORY, name, L"/d /z", SHORTCUT_CREATE);
+    }
 }
 
 // A chosen module that cannot be loaded leaves the fallback that could, or
@@ -70,7 +80,7 @@ bool apply_settings_dialog(SettingsDialogState* state) {
     // would write over this Apply's, and it reads the language module.
     finish_schedule_check();
     // First, as the one step that can fail.
-    if (!apply_schedule_group(state->pages[0], state->dialog, &state->schedule)) return false;
+    if (!apply_schedule_group(state->pages[0], &state->schedule)) return false;
     wheelMovesSelection = checked(state->pages[0], ID_WHEEL_MOVES);
     apply_shortcuts(state);
     from_window_text(&pluginFolder, GetDlgItem(state->pages[1], ID_PLUGIN_FOLDER));

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 #include "base/app_state.h"
+#include "base/error_box.h"
 #include "base/heap.h"
 #include "base/language.h"
 #include "base/settings.h"
@@ -14,6 +15,7 @@
 #include "ui/common/choosers.h"
 #include "ui/common/controls.h"
 #include "ui/common/modal_dialog.h"
+#include "ui/common/product.h"
 #include "ui/common/subclasses.h"
 #include "ui/dialogs/language_combo.h"
 #include "ui/dialogs/settings_apply.h"
@@ -209,6 +211,9 @@ static void take_plugin_folder_text(SettingsDialogState* state) {
 }
 
 static void browse_plugin_folder(SettingsDialogState* state) {
+    // Alt+B reaches the button with the focus still in the field: what was
+    // typed there is the folder in use that the chooser names and starts at.
+    take_plugin_folder_text(state);
     WideString title = {};
     load_text(TEXT_PLUGIN_FOLDER_TITLE, &title);
     append_copy(&title, &state->pluginFolder);
@@ -291,7 +296,7 @@ static void open_plugin_configuration(SettingsDialogState* state, HWND list) {
     SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
     PluginHost host = settings_plugin_host();
     host.folder = &state->pluginFolder;
-    show_plugin_configuration(&host, state->dialog, name);
+    if (!show_plugin_configuration(&host, state->dialog, name)) show_notice_message(PRODUCT_NAME, 30200);
 }
 
 static void on_notify(SettingsDialogState* state, const NMHDR* header) {

@@ -90,14 +90,14 @@ bool on_schedule_command(HWND page, ScheduleGroup* group, int id, int code) {
     return false;
 }
 
-bool apply_schedule_group(HWND page, HWND owner, ScheduleGroup* group) {
+bool apply_schedule_group(HWND page, ScheduleGroup* group) {
     if (group->edited) {
         bool done = checked(page, ID_SCHEDULE_ON)
                         ? register_change_task(interval_minutes(shown_count(page), shown_unit(page)),
                                                checked(page, ID_SCHEDULE_UNLOCK))
                         : delete_change_task();
         if (!done) {
-            show_error_message(ERROR_TASK_NOT_SET, owner);
+            show_error_message(ERROR_TASK_NOT_SET);
             return false;
         }
         group->edited = false;
@@ -106,7 +106,7 @@ bool apply_schedule_group(HWND page, HWND owner, ScheduleGroup* group) {
     if (wanted != desktop_verb_present()) {
         bool done = wanted ? write_desktop_verb() : remove_desktop_verb();
         if (!done) {
-            show_error_message(ERROR_VERB_NOT_WRITTEN, owner);
+            show_error_message(ERROR_VERB_NOT_WRITTEN);
             return false;
         }
     }

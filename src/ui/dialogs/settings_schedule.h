@@ -16,6 +16,6 @@ void init_schedule_group(HWND page, ScheduleGroup* group);
 bool on_schedule_command(HWND page, ScheduleGroup* group, int id, int code);
 
 // Apply's step: the task when its controls were edited, the verb when its box
-// differs from the registry. A failure shows the error box over owner and
+// differs from the registry. A failure shows the error box over the dialog and
 // changes nothing further: false.
-bool apply_schedule_group(HWND page, HWND owner, ScheduleGroup* group);
+bool apply_schedule_group(HWND page, ScheduleGroup* group);

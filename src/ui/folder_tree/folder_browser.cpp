@@ -24,7 +24,7 @@
 HWND folderBrowser;
 
 enum : DWORD {
-    BROWSER_STYLE = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
+    BROWSER_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
     BROWSER_EX_STYLE = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME,
     TREE_TOP = 50,
     DRAG_CURSOR = 110,
@@ -88,14 +88,22 @@ static void fill_min_size_list(HWND combo) {
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 
+static void use_min_size_preset(int index) {
+    minImageSizeIndex = index;
+    activeMinWidth = minImageSizes[index].width;
+    activeMinHeight = minImageSizes[index].height;
+}
+
+// An edit of the preset in use applies at once, as a choice of it does.
 static void on_min_size_chosen(HWND combo) {
     int chosen = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (chosen == MIN_SIZE_PRESETS) {
-        if (show_min_size_dialog(combo)) fill_min_size_list(combo);
+        if (show_min_size_dialog(combo)) {
+            fill_min_size_list(combo);
+            use_min_size_preset(minImageSizeIndex);
+        }
     } else if (chosen >= 0 && chosen < MIN_SIZE_PRESETS) {
-        minImageSizeIndex = chosen;
-        activeMinWidth = minImageSizes[chosen].width;
-        activeMinHeight = minImageSizes[chosen].height;
+        use_min_size_preset(chosen);
     }
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
 }
@@ -224,11 +232,13 @@ void apply_folder_browser_texts() {
     SetWindowTextW(folderBrowser, caption);
     set_item_text(folderBrowser, ID_ADD_FOLDER);
     set_item_text(folderBrowser, ID_INCLUDE_SUBFOLDERS);
+    fit_text_check_box(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS));
     HWND combo = GetDlgItem(folderBrowser, ID_MIN_SIZE);
-    SendMessageW(combo, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    fit_owner_drawn_list(combo);
     fill_min_size_list(combo);
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
     SendMessageW(tree_view(), WM_SETFONT, (WPARAM)uiFont, TRUE);
+    refresh_favourites_root_text();
     register_folder_browser_tooltips(TTM_UPDATETIPTEXTW, folderBrowser);
 }
 
@@ -246,7 +256,7 @@ static LRESULT on_create(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     HWND tree = create_control(window, WC_TREEVIEWW, ID_FOLDER_TREE,
-                               WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                               WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP,
                                WS_EX_STATICEDGE, 0, TREE_TOP, client.right, client.bottom - TREE_TOP, 0);
     apply_folder_browser_texts();
     register_folder_browser_tooltips(TTM_ADDTOOLW, window);
@@ -260,6 +270,7 @@ static LRESULT on_notify(HWND window, const NMHDR* header) {
         case TVN_ITEMEXPANDINGW: return on_item_expanding((const NMTREEVIEWW*)header);
         case TVN_DELETEITEMW: on_item_deleted((const NMTREEVIEWW*)header); return 0;
         case TVN_GETDISPINFOW: on_item_display_info((NMTVDISPINFOW*)header); return 0;
+        case TVN_GETINFOTIPW: on_item_info_tip((NMTVGETINFOTIPW*)header); return 0;
         case TVN_SELCHANGEDW: update_add_button(); return 0;
         case TVN_BEGINDRAGW: begin_drag(window, (const NMTREEVIEWW*)header); return 0;
     }

@@ -541,9 +541,29 @@ static void free_favourite_node(FavouriteNode* node) {
     heap_free(node);
 }
 
+// The shown favourite that is this folder by the shell's comparison (another
+// spelling, case or short name of the same folder), or null.
+static HTREEITEM shown_favourite_of(const wchar_t* path) {
+    LPITEMIDLIST pidl = nullptr;
+    if (FAILED(SHParseDisplayName(path, nullptr, &pidl, 0, nullptr)) || !pidl) return nullptr;
+    HTREEITEM found = nullptr;
+    for (HTREEITEM c = tree_next(folderTree.favouritesItem, TVGN_CHILD); c && !found; c = tree_next(c, TVGN_NEXT)) {
+        const TreeItemData* data = item_data(c);
+        if (data && data->pidl && same_item(data->pidl, pidl)) found = c;
+    }
+    ILFree(pidl);
+    return found;
+}
+
 void add_favourite(const wchar_t* path) {
     if (!folderTree.favouritesItem || !path || !path[0]) return;
     SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
+    // A folder that is a favourite already is selected, not added twice.
+    if (HTREEITEM existing = shown_favourite_of(path)) {
+        SendMessageW(folderTree.tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)existing);
+        SendMessageW(folderTree.tree, TVM_ENSUREVISIBLE, 0, (LPARAM)existing);
+        return;
+    }
     StringNode** link = folderTree.favourites;
     for (; *link; link = &(*link)->next)
         if (equals_ascii_nocase(text_of(&(*link)->text), path)) return;
@@ -566,6 +586,23 @@ void add_favourite(const wchar_t* path) {
         announce_child(folderTree.favouritesItem);
         SendMessageW(folderTree.tree, TVM_EXPAND, TVE_EXPAND, (LPARAM)folderTree.favouritesItem);
     }
+}
+
+void refresh_favourites_root_text() {
+    if (!folderTree.favouritesItem) return;
+    wchar_t title[TEXT_BUFFER];
+    load_text_buffer(TEXT_FAVOURITES, title);
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = folderTree.favouritesItem;
+    item.pszText = title;
+    SendMessageW(folderTree.tree, TVM_SETITEMW, 0, (LPARAM)&item);
+}
+
+void on_item_info_tip(NMTVGETINFOTIPW* tip) {
+    const TreeItemData* data = item_data(tip->hItem);
+    if (!data || data->kind != TREE_FAVOURITE || !data->favourite || !tip->pszText || tip->cchTextMax <= 0) return;
+    lstrcpynW(tip->pszText, text_of(&data->favourite->node.text), tip->cchTextMax);
 }
 
 void remove_favourite(HTREEITEM item) {

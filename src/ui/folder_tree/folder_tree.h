@@ -119,7 +119,13 @@ void on_item_deleted(const NMTREEVIEWW* change);
 // TVN_GETDISPINFOW: the icons, asked for only when the item is drawn.
 void on_item_display_info(NMTVDISPINFOW* info);
 
+// A folder that is a favourite already (by the shell's comparison) is
+// selected instead of added again.
 void add_favourite(const wchar_t* path);
+// The Favourites root's text in the language module in force.
+void refresh_favourites_root_text();
+// A favourite's tip is its full path (its label is the folder's name only).
+void on_item_info_tip(NMTVGETINFOTIPW* tip);
 void remove_favourite(HTREEITEM item);
 void toggle_expand_at_start(HTREEITEM item);
 

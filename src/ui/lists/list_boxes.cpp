@@ -4,7 +4,6 @@
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/controls.h"
-#include "ui/common/drawing.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/lists/preview.h"
@@ -20,14 +19,27 @@ static bool no_modifier_or_button(WPARAM wParam) {
     return GET_KEYSTATE_WPARAM(wParam) == 0 && GetKeyState(VK_MENU) >= 0;
 }
 
-// Delete is the list panel's remove button; with wheelMovesSelection a plain
-// wheel turn moves the selection as the arrow keys do instead of scrolling.
+static bool is_enter_key(const MSG* message) {
+    return message && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+}
+
+// Delete is the list panel's remove button and Enter the apply button, as a
+// double-click is; with wheelMovesSelection a plain wheel turn moves the
+// selection as the arrow keys do instead of scrolling.
 static LRESULT CALLBACK list_box_subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                           DWORD_PTR data) {
     switch (message) {
+        case WM_GETDLGCODE:
+            // Otherwise the window's dialog handling makes Enter a default-button press.
+            if (is_enter_key((const MSG*)lParam)) return DefSubclassProc(window, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            break;
         case WM_KEYDOWN:
             if (wParam == VK_DELETE) {
                 send_button_click(GetDlgItem(mainWindow, ID_LIST_PANEL), ID_REMOVE);
+                return 0;
+            }
+            if (wParam == VK_RETURN) {
+                send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_APPLY);
                 return 0;
             }
             break;
@@ -161,17 +173,18 @@ void draw_entry(const DRAWITEMSTRUCT* item) {
     }
     if (item->itemID >= (UINT)list->count) return;
     RECT rect = item->rcItem;
-    if (item->itemState & ODS_SELECTED) {
+    // A selected row is drawn in the system's selection colours, which stand
+    // out from the window colour in every scheme, high contrast included.
+    bool selected = (item->itemState & ODS_SELECTED) != 0;
+    if (selected) {
         // The highlight runs across the whole scroll range, not just the visible part.
         LONG extent = (LONG)SendMessageW(item->hwndItem, LB_GETHORIZONTALEXTENT, 0, 0);
         if (rect.left + extent > rect.right) rect.right = rect.left + extent;
-        draw_highlight(dc, &rect, 0);
-    } else {
-        FillRect(dc, &rect, GetSysColorBrush(COLOR_WINDOW));
     }
+    FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const WideString* path = list->items[item->itemID];
     HGDIOBJ oldFont = SelectObject(dc, uiFont);
-    SetTextColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     int oldMode = SetBkMode(dc, TRANSPARENT);
     ExtTextOutW(dc, rect.left + 2, (rect.top + rect.bottom - uiMeasures.textHeight) / 2, ETO_CLIPPED, &item->rcItem,
                 path->data, path->length, nullptr);

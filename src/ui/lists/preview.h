@@ -17,3 +17,7 @@ extern int32_t previewImageWidth, previewImageHeight;
 void show_preview_of_selected_item();
 // Drops the preview image and empties the preview and its size text.
 void release_preview_image();
+// An entry that could not be read shows why in the size text; this says so
+// in an error box that names the file. False when the caret entry is not such
+// an entry.
+bool report_unreadable_entry();

@@ -83,6 +83,16 @@ static LRESULT on_create(HWND window, const CREATESTRUCTW* create) {
     return 0;
 }
 
+bool take_main_window_message(MSG* message) {
+    if (!mainWindow) return false;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_F1 &&
+        (message->hwnd == mainWindow || IsChild(mainWindow, message->hwnd))) {
+        send_button_click(GetDlgItem(mainWindow, ID_OPTIONS_PANEL), ID_HELP);
+        return true;
+    }
+    return IsDialogMessageW(mainWindow, message) != FALSE;
+}
+
 void layout_main_window(int clientWidth, int clientHeight) {
     MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
     HDWP moves = BeginDeferWindowPos(IMAGE_LIST_COUNT + 3);
@@ -173,13 +183,20 @@ static void on_drop_files(HWND window, HDROP drop) {
     }
 }
 
+// The folder browser, a pop-up owned by this window, goes and comes back with
+// it when it is minimised and restored (Wine leaves owned windows shown).
+// Showing them again shows only what the minimising hid: a browser the user
+// closed stays closed.
+static void on_size(HWND window, WPARAM kind, int width, int height) {
+    ShowOwnedPopups(window, kind != SIZE_MINIMIZED);
+    if (kind != SIZE_MINIMIZED) layout_main_window(width, height);
+}
+
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: return on_create(window, (const CREATESTRUCTW*)lParam);
         case WM_DESTROY: on_destroy(); return 0;
-        case WM_SIZE:
-            if (wParam != SIZE_MINIMIZED) layout_main_window(LOWORD(lParam), HIWORD(lParam));
-            return 0;
+        case WM_SIZE: on_size(window, wParam, LOWORD(lParam), HIWORD(lParam)); return 0;
         case WM_PAINT: paint_button_face(window); return 0;
         case WM_CLOSE: run_closing_steps(window); break;
         case WM_ENDSESSION:

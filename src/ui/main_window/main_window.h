@@ -13,5 +13,10 @@ HWND create_main_window();
 
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// A message of the thread's loop that the main window takes before it is
+// dispatched: F1 anywhere in the window presses Help, and its controls take
+// Tab and their mnemonics as in a dialog. True when it was taken.
+bool take_main_window_message(MSG* message);
+
 // Where the window's parts go for a new client size.
 void layout_main_window(int clientWidth, int clientHeight);

@@ -31,6 +31,10 @@ void create_list_panel(int clientWidth) {
     create_group_box(panel, ID_ORDER_GROUP, 0, 204, 100, 158);
     create_check_box(panel, ID_RANDOM_ORDER, 9, 224, 82, uiMeasures.controlHeight);
     if (randomOrder) CheckDlgButton(panel, ID_RANDOM_ORDER, BST_CHECKED);
+    static const int tabOrder[] = {ID_RENAME_LIST,  ID_LOAD_LIST, ID_SAVE_LIST,   ID_ADD_FILES,  ID_FOLDER_BROWSER,
+                                   ID_REMOVE,       ID_CLEAR,     ID_ORDER_GROUP, ID_RANDOM_ORDER, ID_MOVE_UP,
+                                   ID_MOVE_DOWN,    ID_SORT,      ID_SHUFFLE,     ID_SHOW_CURRENT};
+    set_tab_order(panel, tabOrder);
 }
 
 void refresh_list_panel() {

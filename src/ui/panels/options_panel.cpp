@@ -101,9 +101,7 @@ static void refresh_scaling_list(HWND panel, int labelId, int listId, int y, UIN
     set_item_text(panel, labelId);
     HWND list = GetDlgItem(panel, listId);
     bool second = SendMessageW(list, CB_GETCURSEL, 0, 0) == 1;
-    SendMessageW(list, WM_SETFONT, (WPARAM)uiFont, FALSE);
-    SendMessageW(list, CB_SETITEMHEIGHT, (WPARAM)-1, uiMeasures.textHeight + 2);
-    SendMessageW(list, CB_SETITEMHEIGHT, 0, uiMeasures.textHeight + 2);
+    fit_owner_drawn_list(list);
     place_control(panel, listId, 235, y - 1, 70, 400);
     fill_scaling_list(list, secondItem, second);
 }
@@ -131,6 +129,16 @@ void create_options_panel(int clientWidth, int clientHeight) {
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
     place_buttons(panel, true);
+    // The groups left to right, each top to bottom, then the bottom row.
+    static const int tabOrder[] = {
+        ID_PREVIEW,          ID_PREVIEW_SIZE,   ID_APPLY,           ID_FULL_PREVIEW,   ID_CALENDAR_GROUP,
+        ID_CALENDAR,         ID_CALENDAR_SETTINGS, ID_ENLARGE_LABEL, ID_ENLARGE,       ID_ENLARGE_OPTIONS,
+        ID_SHRINK_LABEL,     ID_SHRINK,         ID_SHRINK_OPTIONS,  ID_TILE,           ID_SAME_IMAGE,
+        ID_WORK_AREA,        ID_STARTUP_GROUP,  ID_STARTUP_SHORTCUT, ID_ONCE_PER_DAY,  ID_CALENDAR_ONLY,
+        ID_GENERAL_GROUP,    ID_FIXED_LIST,     ID_TOOLTIPS,        ID_SETTINGS,       ID_CLOSE,
+        ID_HELP,             ID_ABOUT,
+    };
+    set_tab_order(panel, tabOrder);
 }
 
 void refresh_options_panel() {
@@ -153,7 +161,7 @@ void refresh_options_panel() {
 // under the shown list box's caret.
 static void apply_selected_entry() {
     HWND box = listBoxes[shownList];
-    if (!box) return;
+    if (!box || report_unreadable_entry()) return;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     apply_shown_list_entry(shownList, (int32_t)SendMessageW(box, LB_GETCARETINDEX, 0, 0), &previewImagePath);
     SetCursor(previous);
@@ -174,7 +182,9 @@ static void on_button(HWND panel, int id) {
     }
     switch (id) {
         case ID_APPLY: apply_selected_entry(); break;
-        case ID_FULL_PREVIEW: show_full_preview(); break;
+        case ID_FULL_PREVIEW:
+            if (!report_unreadable_entry()) show_full_preview();
+            break;
         case ID_CALENDAR_SETTINGS: show_calendar_settings_dialog(); break;
         case ID_ENLARGE_OPTIONS: show_enlarge_options(); break;
         case ID_SHRINK_OPTIONS: show_reduce_options(); break;
