@@ -4,8 +4,9 @@
 #include "base/language.h"
 #include "ui/common/ui_measures.h"
 
+// Every control gets the UI font made for its window's DPI.
 void set_text_and_font(HWND control, UINT textId) {
-    SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    SendMessageW(control, WM_SETFONT, (WPARAM)ui_font_for(control), FALSE);
     if (textId == 0) return;
     wchar_t text[TEXT_BUFFER];
     load_text_buffer(textId, text);
@@ -20,7 +21,7 @@ HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, 
     if (textId != 0) load_text_buffer(textId, text);
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                    (HMENU)(INT_PTR)id, moduleInstance, nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)ui_font_for(control), FALSE);
     return control;
 }
 
