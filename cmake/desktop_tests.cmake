@@ -24,3 +24,8 @@ add_dependencies(package_tests webp_spi)
 set_tests_properties(package_tests PROPERTIES FIXTURES_REQUIRED heif_pictures)
 
 dorvex_scripted_test(monitor_tests tests/monitors/run.sh)
+
+# dpi_tests           the windows at 96, 120, 144 and 192 dpi, one prefix each
+dorvex_scripted_test(dpi_tests tests/dpi/run.sh)
+target_sources(dpi_tests PRIVATE tests/ui/ui_session.cpp)
+target_include_directories(dpi_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -83,9 +83,16 @@ struct Arguments {
     ~Arguments() { LocalFree(argv); }
 };
 
-bool wants_headless_change() {
+static HeadlessMode requested_mode() {
     Arguments arguments;
-    return arguments.argv && headless_mode(arguments.argc, arguments.argv) != NOT_HEADLESS;
+    return arguments.argv ? headless_mode(arguments.argc, arguments.argv) : NOT_HEADLESS;
+}
+
+bool wants_headless_change() { return requested_mode() != NOT_HEADLESS; }
+
+bool wants_unattended_change() {
+    HeadlessMode mode = requested_mode();
+    return mode == SCHEDULED_CHANGE || mode == DATE_REFRESH;
 }
 
 // The store's temporary file left by a run ended in the middle of a save. No

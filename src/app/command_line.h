@@ -7,6 +7,9 @@ struct SettingsReader;
 // True when the command line asks for a headless change (the process then
 // takes the change lock before it reads the store).
 bool wants_headless_change();
+// True for the changes nobody waits to see: "/s" and "/d" (a picture sent to
+// Dorvex is not one of them).
+bool wants_unattended_change();
 
 // True when the start was handled headless (the reader is then closed and
 // *exitCode holds the change's outcome, ChangeOutcome); false when the

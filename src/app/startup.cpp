@@ -67,10 +67,13 @@ bool locate_settings() {
 }
 
 // A window of the main class means an interactive instance runs already: it
-// is brought to the front instead of starting a second one.
+// is brought to the front instead of starting a second one. A "/s" or "/d"
+// beside it changes nothing (the program owns the store until it closes) and
+// leaves it where it is: the Task Scheduler starts one every few minutes.
 static bool hand_over_to_running_instance() {
     HWND running = FindWindowW(MAIN_WINDOW_CLASS, nullptr);
     if (!running) return false;
+    if (wants_unattended_change()) return true;
     if (IsIconic(running)) ShowWindowAsync(running, SW_RESTORE);
     SetForegroundWindow(running);
     return true;

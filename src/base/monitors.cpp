@@ -1,5 +1,6 @@
 // Enumeration of the monitors and the virtual-desktop box.
 #include "base/monitors.h"
+#include "base/dpi.h"
 
 RECT monitorRects[MAX_MONITORS];
 RECT workAreaRects[MAX_MONITORS];
@@ -44,27 +45,10 @@ static BOOL CALLBACK on_monitor(HMONITOR monitor, HDC, LPRECT rect, LPARAM) {
 }
 
 // A process that is not DPI-aware is told scaled-down monitor rectangles on a
-// display with scaling, and its wallpaper would come out too small and blurred.
-// SetThreadDpiAwarenessContext (Windows 10 1607 and later) is looked up at run
-// time; the thread's previous awareness is restored after the enumeration.
-typedef HANDLE DpiContext;
-typedef DpiContext(WINAPI* SetThreadDpiAwarenessContextFn)(DpiContext);
-static const DpiContext PER_MONITOR_AWARE_V2 = (DpiContext)(LONG_PTR)-4;
-static const DpiContext PER_MONITOR_AWARE = (DpiContext)(LONG_PTR)-3;
-
-static SetThreadDpiAwarenessContextFn dpi_awareness_setter() {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32) return nullptr;
-    return (SetThreadDpiAwarenessContextFn)(void*)GetProcAddress(user32, "SetThreadDpiAwarenessContext");
-}
-
+// display with scaling, and its wallpaper would come out too small and
+// blurred: the table is always read per-monitor aware.
 void enumerate_monitors() {
-    SetThreadDpiAwarenessContextFn setAwareness = dpi_awareness_setter();
-    DpiContext previous = nullptr;
-    if (setAwareness) {
-        previous = setAwareness(PER_MONITOR_AWARE_V2);
-        if (!previous) previous = setAwareness(PER_MONITOR_AWARE);
-    }
+    DpiAwareness previous = enter_per_monitor_awareness();
 
     clear_monitor_table();
     // The result counts, not the return value: stopping the enumeration at the
@@ -82,7 +66,7 @@ void enumerate_monitors() {
         update_desktop_box();
     }
 
-    if (setAwareness && previous) setAwareness(previous);
+    leave_dpi_awareness(previous);
 }
 
 RECT nearest_work_area(const RECT& area) {

@@ -178,9 +178,11 @@ bool build_change_task_xml(const ChangeTaskSpec* spec, TaskXml* xml) {
     put_ascii(xml, "      </Repetition>\r\n");
     put_ascii(xml, "    </TimeTrigger>\r\n");
     if (spec->onUnlock) {
+        // No UserId: the task is the user's and runs in the user's session
+        // only, and without it the trigger's element order is beyond doubt
+        // (the schema and the Task Scheduler's own exports disagree on it).
         put_ascii(xml, "    <SessionStateChangeTrigger>\r\n");
         put_element(xml, 3, "Enabled", "true");
-        put_text_element(xml, 3, "UserId", spec->user);
         put_element(xml, 3, "StateChange", "SessionUnlock");
         put_ascii(xml, "    </SessionStateChangeTrigger>\r\n");
     }

@@ -23,8 +23,10 @@ void set_today(int year, int month, int day);
 // Every drawing below follows the calendar settings it is given (the
 // settings in force, or a working copy for a preview).
 
-// The calendar font for this device context, at calFontSize points.
-HFONT create_calendar_font(HDC dc, const CalendarSettings& s);
+// The DPI the calendar is drawn at: that of the monitor it sits on.
+int calendar_dpi(const CalendarSettings& s);
+// The calendar font at calFontSize points for dpi.
+HFONT create_calendar_font(int dpi, const CalendarSettings& s);
 // Height of the calendar for the text extent (cx, cy) of "30".
 int calendar_height(int cx, int cy, const CalendarSettings& s);
 // Top-left corner in composed-bitmap coordinates; sets calendarWidth and calendarHeight.

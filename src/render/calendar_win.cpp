@@ -1,4 +1,5 @@
 #include "render/calendar.h"
+#include "base/dpi.h"
 #include "base/fonts.h"
 #include "base/monitors.h"
 #include "base/settings.h"
@@ -17,8 +18,19 @@ void set_today(int year, int month, int day) {
     today.wDayOfWeek = (WORD)((first_weekday(year, month) + day - 1) % 7);
 }
 
-HFONT create_calendar_font(HDC dc, const CalendarSettings& s) {
-    int height = calendar_font_height(GetDeviceCaps(dc, LOGPIXELSY), s.calFontSize);
+// Points are drawn at the DPI of the monitor the calendar sits on, so that a
+// 10-point calendar looks as large on a scaled monitor as on a plain one: the
+// work area's monitor for the anchored places, the monitor at (calX, calY)
+// for the free one (the size comes first, so the place's corner decides).
+int calendar_dpi(const CalendarSettings& s) {
+    const RECT& work = workAreaRects[0];
+    POINT anchor = {(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    if (s.calPosition < 1 || s.calPosition > 6) anchor = POINT{s.calX, s.calY};
+    return (int)dpi_at_point(anchor);
+}
+
+HFONT create_calendar_font(int dpi, const CalendarSettings& s) {
+    int height = calendar_font_height(dpi, s.calFontSize);
     return create_font(text_of(&s.calFontFace), height, s.calFontWeight, s.calFontItalic);
 }
 
@@ -37,7 +49,7 @@ int calendar_height(int cx, int cy, const CalendarSettings& s) {
 
 POINT compute_calendar_rect(const CalendarSettings& s) {
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = create_calendar_font(dc, s);
+    HFONT font = create_calendar_font(calendar_dpi(s), s);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SIZE extent = measure_thirty(dc);
     SelectObject(dc, oldFont);
@@ -131,7 +143,7 @@ void draw_month(CalendarCursor* cursor, int left, const CalendarSettings& s) {
 }
 
 void draw_calendar(HDC dc, int left, int top, const CalendarSettings& s) {
-    HFONT font = create_calendar_font(dc, s);
+    HFONT font = create_calendar_font(calendar_dpi(s), s);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SIZE extent = measure_thirty(dc);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));

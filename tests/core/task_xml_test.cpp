@@ -347,7 +347,7 @@ TEST(TaskXml, DocumentsFollowTheSchemaAndSayWhatWasAsked) {
             << "a Duration would end the repetition";
         if (c.unlock) {
             EXPECT_EQ(value_at(&root, {"Triggers", "SessionStateChangeTrigger", "StateChange"}), u"SessionUnlock");
-            EXPECT_EQ(value_at(&root, {"Triggers", "SessionStateChangeTrigger", "UserId"}), USER);
+            EXPECT_EQ(value_at(&root, {"Triggers", "SessionStateChangeTrigger", "UserId"}), u"<missing>");
         }
         EXPECT_EQ(value_at(&root, {"Principals", "Principal", "UserId"}), USER);
         EXPECT_EQ(value_at(&root, {"Principals", "Principal", "LogonType"}), u"InteractiveToken");

@@ -79,7 +79,7 @@ TEST(WindowRules, TabsFitTheirBand) {
         int32_t controlHeight, top, height;
     } cases[] = {{20, 3, 20}, {22, 2, 22}, {25, 0, 25}, {26, 0, 26}, {28, 0, 26}, {40, 0, 26}};
     for (const Case& c : cases) {
-        MainLayout layout = main_layout(800, 600, c.controlHeight);
+        MainLayout layout = main_layout(800, 600, c.controlHeight, DESIGN_PARTS);
         EXPECT_EQ(layout.tabs.top, c.top) << c.controlHeight;
         EXPECT_EQ(box_height(layout.tabs), c.height) << c.controlHeight;
         EXPECT_LE(layout.tabs.bottom, layout.listBox.top) << c.controlHeight;
@@ -92,7 +92,7 @@ TEST(WindowRules, LayoutFollowsTheClientSize) {
     } cases[] = {{645, 558}, {1000, 558}, {645, 900}, {1913, 1017}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-        MainLayout layout = main_layout(c.width, c.height, 22);
+        MainLayout layout = main_layout(c.width, c.height, 22, DESIGN_PARTS);
         expect_box(layout.tabs, 8, 2, c.width - 116, 24);
         expect_box(layout.listBox, 8, 26, c.width - 116, c.height - 166);
         EXPECT_EQ(layout.listPanelX, c.width - 108);
@@ -102,4 +102,35 @@ TEST(WindowRules, LayoutFollowsTheClientSize) {
         EXPECT_LT(layout.listBox.bottom, layout.optionsPanelY);
         EXPECT_LT(layout.listBox.right, layout.listPanelX);
     }
+}
+
+// At 144 dpi (18-pixel font) the design scales by 1.5; panels that grew for
+// their texts take their own sizes, and the smallest client area holds them.
+TEST(WindowRules, MainLayoutFollowsTheScaleAndThePanels) {
+    int32_t w, h;
+    main_min_client(DESIGN_PARTS, &w, &h);
+    EXPECT_EQ(w, 645);
+    EXPECT_EQ(h, 558);
+
+    const PartSizes scaled = {162, 600, 968, 237, 18};
+    main_min_client(scaled, &w, &h);
+    EXPECT_EQ(w, 968);  // 645 x 1.5, rounded
+    EXPECT_EQ(h, 837);
+    MainLayout layout = main_layout(1000, 900, 31, scaled);
+    expect_box(layout.tabs, 12, 4, 826, 35);  // (39 - 31) / 2 = 4
+    expect_box(layout.listBox, 12, 39, 826, 900 - 237 - 12);
+    EXPECT_EQ(layout.listPanelX, 1000 - 162);
+    EXPECT_EQ(layout.optionsPanelY, 900 - 237);
+
+    // Grown panels: a wider list panel and a wider, taller options panel.
+    const PartSizes grown = {190, 640, 1010, 250, 18};
+    main_min_client(grown, &w, &h);
+    EXPECT_EQ(w, 1010);
+    EXPECT_EQ(h, 890);
+    // Tabs taller than the scaled band take the band.
+    layout = main_layout(1010, 890, 40, grown);
+    EXPECT_EQ(layout.tabs.top, 0);
+    EXPECT_EQ(box_height(layout.tabs), 39);
+    EXPECT_EQ(layout.listBox.top, 39);
+    EXPECT_EQ(layout.listBox.right, 1010 - 190 - 12);
 }

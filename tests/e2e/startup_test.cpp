@@ -205,9 +205,15 @@ TEST(Startup, SecondStartRestoresTheRunningWindowAndExits) {
     TempFolder folder;
     ASSERT_TRUE(make_app_folder(folder, L"Dorvex.exe", true));
     ASSERT_TRUE(write_file(folder.file(L"Dorvex.ini"), ""));
-    // A headless switch changes nothing while an interactive instance runs.
-    expect_clean_run(run_app(folder, L"Dorvex.exe", L"/s"));
+    // A headless switch changes nothing while an interactive instance runs,
+    // and leaves its window as it is (the Task Scheduler may start one every
+    // few minutes); a start without one brings the window back.
+    expect_clean_run(run_app(folder, L"Dorvex.exe", L"/s /z"));
     EXPECT_FALSE(file_exists(folder.file(L"save_wp.bmp")));
+    HWND hostWindow = find_window({L"Dorvex_main_class", L"", host.pid});
+    ASSERT_NE(hostWindow, nullptr);
+    EXPECT_TRUE(IsIconic(hostWindow)) << "a \"/s\" restored the running window";
+    expect_clean_run(run_app(folder, L"Dorvex.exe"));
 
     DWORD exitCode = 1;
     EXPECT_TRUE(wait(&host, 25000, &exitCode)) << host.captured;

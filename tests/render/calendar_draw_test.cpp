@@ -92,7 +92,7 @@ protected:
     void draw() {
         CalendarInForce in;
         corner = compute_calendar_rect(in.s);
-        HFONT font = create_calendar_font(dc, in.s);
+        HFONT font = create_calendar_font(calendar_dpi(in.s), in.s);
         HGDIOBJ old = SelectObject(dc, font);
         SIZE extent;
         GetTextExtentPoint32W(dc, L"30", 2, &extent);

@@ -146,7 +146,7 @@ TEST_F(DrawingTest, MenuItems) {
     measure.CtlType = ODT_MENU;
     measure.itemID = 5000;
     measure.itemData = (ULONG_PTR)&data;
-    measure_menu_item(&measure);
+    measure_menu_item(&measure, nullptr);
     wchar_t first[TEXT_BUFFER], second[TEXT_BUFFER];
     std::wstring whole =
         std::wstring(first, load_text_buffer(5000, first)) + std::wstring(second, load_text_buffer(15000, second));

@@ -56,7 +56,7 @@ bool UiSession::start(int showCommand) {
 bool UiSession::begin(int showCommand) {
     assign(&settingsPath, store.c_str());
     WideString language = {};
-    assign(&language, L"English");
+    assign(&language, this->language.c_str());
     bool loaded = load_language_module(&language);
     free_wide_string(&language);
     if (!loaded) return false;

@@ -32,7 +32,8 @@ public:
     UiSession& operator=(const UiSession&) = delete;
 
     TempFolder folder;
-    std::wstring store;  // the settings store: Dorvex.ini in the folder
+    std::wstring store;             // the settings store: Dorvex.ini in the folder
+    std::wstring language = L"English";  // the language module start() loads
 
     // Solid images img0.bmp .. in the folder, each of colour_of(k).
     std::vector<std::wstring> make_images(int count, int width = 32, int height = 24);

@@ -4,8 +4,9 @@
 #include "base/language.h"
 #include "ui/common/ui_measures.h"
 
+// Every control gets the UI font made for its window's DPI.
 void set_text_and_font(HWND control, UINT textId) {
-    SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    SendMessageW(control, WM_SETFONT, (WPARAM)ui_font_for(control), FALSE);
     if (textId == 0) return;
     wchar_t text[TEXT_BUFFER];
     load_text_buffer(textId, text);
@@ -20,7 +21,7 @@ HWND create_control(HWND parent, const wchar_t* className, int id, DWORD style, 
     if (textId != 0) load_text_buffer(textId, text);
     HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
                                    (HMENU)(INT_PTR)id, moduleInstance, nullptr);
-    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)uiFont, FALSE);
+    if (control) SendMessageW(control, WM_SETFONT, (WPARAM)ui_font_for(control), FALSE);
     return control;
 }
 
@@ -36,28 +37,6 @@ HWND create_group_box(HWND parent, int id, int x, int y, int width, int height) 
     return create_control(parent, L"BUTTON", id, BS_GROUPBOX, WS_EX_TRANSPARENT, x, y, width, height, (UINT)id);
 }
 
-static int text_check_box_width(HDC dc, const wchar_t* text, int n) {
-    RECT extent = {};
-    DrawTextW(dc, text, n, &extent, DT_CALCRECT | DT_SINGLELINE);
-    return extent.right - extent.left + uiMeasures.checkAllowance;
-}
-
-HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc) {
-    wchar_t text[TEXT_BUFFER];
-    uint32_t n = load_text_buffer((UINT)id, text);
-    return create_check_box(parent, id, x, y, text_check_box_width(dc, text, (int)n), uiMeasures.controlHeight);
-}
-
-void fit_text_check_box(HWND box) {
-    wchar_t text[TEXT_BUFFER];
-    int n = GetWindowTextW(box, text, TEXT_BUFFER);
-    HDC dc = GetDC(box);
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
-    int width = text_check_box_width(dc, text, n);
-    SelectObject(dc, oldFont);
-    ReleaseDC(box, dc);
-    SetWindowPos(box, nullptr, 0, 0, width, uiMeasures.controlHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles) {
     HWND combo = create_control(parent, L"COMBOBOX", id,

@@ -12,10 +12,6 @@ HWND create_push_button(HWND parent, int id, int x, int y, int width, int height
 // Auto check box with the string of its own identifier.
 HWND create_check_box(HWND parent, int id, int x, int y, int width, int height);
 HWND create_group_box(HWND parent, int id, int x, int y, int width, int height);
-// An auto check box just wide enough for its text as dc measures it.
-HWND create_text_check_box(HWND parent, int id, int x, int y, HDC dc);
-// Such a check box made as wide as its present text needs in the UI font.
-void fit_text_check_box(HWND box);
 // Drop-down list of owner-drawn items (string identifiers as item data) at
 // (x, y - 1), open height 400, extended keyboard interface.
 HWND create_owner_drawn_list(HWND parent, int id, int x, int y, int width, DWORD styles);

@@ -2,7 +2,9 @@
 // combo boxes and menus.
 #include "ui/common/drawing.h"
 #include "base/app_state.h"
+#include "base/dpi.h"
 #include "base/language.h"
+#include "ui/common/ui_measures.h"
 
 enum : COLORREF {
     HIGHLIGHT_FILL = 0xFFFFE8,
@@ -33,11 +35,16 @@ void draw_highlight(HDC dc, const RECT* rect, int corner) {
     RoundRect(dc, rect->left, rect->top, rect->right, rect->bottom, corner, corner);
 }
 
+// The DPI of the window the device context draws in (a menu's: its monitor's).
+static UINT dpi_of_dc(HDC dc) { return ui_dpi_of(WindowFromDC(dc)); }
+
 void draw_check_mark(HDC dc, const RECT* rect) {
     DcColours colours(dc, CHECK_MARK_FILL, CHECK_MARK_FRAME);
-    int a = rect->top + (rect->bottom - rect->top - 9) / 2;
+    const UINT dpi = dpi_of_dc(dc);
+    auto at = [dpi](int pixels) { return scale_to_dpi(pixels, dpi); };
+    int a = rect->top + (rect->bottom - rect->top - at(9)) / 2;
     int x = rect->left;
-    POINT diamond[4] = {{x + 3, a + 4}, {x + 7, a + 8}, {x + 11, a + 4}, {x + 7, a}};
+    POINT diamond[4] = {{x + at(3), a + at(4)}, {x + at(7), a + at(8)}, {x + at(11), a + at(4)}, {x + at(7), a}};
     Polygon(dc, diamond, 4);
 }
 
@@ -98,17 +105,18 @@ static uint32_t menu_item_text(ULONG_PTR data, wchar_t* text) {
 
 enum : UINT { MENU_TEXT_FORMAT = DT_SINGLELINE | DT_VCENTER | DT_HIDEPREFIX };
 
-void measure_menu_item(MEASUREITEMSTRUCT* item) {
+void measure_menu_item(MEASUREITEMSTRUCT* item, HWND owner) {
     wchar_t text[2 * TEXT_BUFFER];
     uint32_t n = menu_item_text(item->itemData, text);
+    const UINT dpi = ui_dpi_of(owner);
     HDC dc = GetDC(nullptr);
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
+    HGDIOBJ oldFont = SelectObject(dc, ui_font_at((int)dpi));
     RECT extent = {};
     DrawTextW(dc, text, (int)n, &extent, DT_SINGLELINE | DT_HIDEPREFIX | DT_CALCRECT);
     SelectObject(dc, oldFont);
     ReleaseDC(nullptr, dc);
-    item->itemWidth = (UINT)(extent.right - extent.left + 14);
-    item->itemHeight = (UINT)(extent.bottom - extent.top + 6);
+    item->itemWidth = (UINT)(extent.right - extent.left + scale_to_dpi(14, dpi));
+    item->itemHeight = (UINT)(extent.bottom - extent.top + scale_to_dpi(6, dpi));
 }
 
 void draw_menu_item(const DRAWITEMSTRUCT* item) {
@@ -119,7 +127,7 @@ void draw_menu_item(const DRAWITEMSTRUCT* item) {
         textColour = GetSysColor(COLOR_GRAYTEXT);
     } else {
         if (item->itemState & ODS_SELECTED) {
-            draw_highlight(dc, &rect, 5);
+            draw_highlight(dc, &rect, scale_to_dpi(5, dpi_of_dc(dc)));
         } else {
             FillRect(dc, &rect, GetSysColorBrush(COLOR_MENU));
         }
@@ -128,11 +136,12 @@ void draw_menu_item(const DRAWITEMSTRUCT* item) {
     }
     wchar_t text[2 * TEXT_BUFFER];
     uint32_t n = menu_item_text(item->itemData, text);
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
+    const UINT dpi = dpi_of_dc(dc);
+    HGDIOBJ oldFont = SelectObject(dc, ui_font_at((int)dpi));
     SetTextColor(dc, textColour);
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    rect.left += 15;
-    rect.right -= 4;
+    rect.left += scale_to_dpi(15, dpi);
+    rect.right -= scale_to_dpi(4, dpi);
     DrawTextW(dc, text, (int)n, &rect, MENU_TEXT_FORMAT);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

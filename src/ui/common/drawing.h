@@ -13,5 +13,6 @@ struct MenuItemData {
 void draw_highlight(HDC dc, const RECT* rect, int corner);
 void draw_check_mark(HDC dc, const RECT* rect);
 void draw_combo_item(const DRAWITEMSTRUCT* item);
-void measure_menu_item(MEASUREITEMSTRUCT* item);
+// Measured in the UI font of the owner window's DPI.
+void measure_menu_item(MEASUREITEMSTRUCT* item, HWND owner);
 void draw_menu_item(const DRAWITEMSTRUCT* item);

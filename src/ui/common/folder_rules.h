@@ -93,9 +93,10 @@ int favourite_order(TreeContent a, TreeContent b, int nameOrder);
 enum { FOLDER_BROWSER_WIDTH = 220, MIN_SIZE_LIMIT = 9999 };
 
 // The browser's left edge: at the main window's right edge, or further left
-// so that its width stays inside the work area.
-inline int32_t folder_browser_left(int32_t mainRight, int32_t workRight) {
-    return mainRight < workRight - FOLDER_BROWSER_WIDTH ? mainRight : workRight - FOLDER_BROWSER_WIDTH;
+// so that its width (FOLDER_BROWSER_WIDTH in the design) stays inside the
+// work area.
+inline int32_t folder_browser_left(int32_t mainRight, int32_t workRight, int32_t width = FOLDER_BROWSER_WIDTH) {
+    return mainRight < workRight - width ? mainRight : workRight - width;
 }
 // The minimum-size dialog's left edge: under the drop-down list, moved left
 // to stay inside the work area.

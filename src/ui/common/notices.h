@@ -15,6 +15,10 @@ enum : UINT {
     // part of the main window and the folder browser labelled again). The
     // main window then draws itself anew.
     MSG_SETTINGS_APPLIED = WM_APP + 0x11,
+    // Sent to the main window by a panel whose drop-down list shows another
+    // item: the main window lays its parts out again, since the chosen item
+    // may need a wider field.
+    MSG_CHOICE_SHOWN = WM_APP + 0x20,
 };
 
 enum : WPARAM { SETTINGS_NEW_APPEARANCE = 1 };

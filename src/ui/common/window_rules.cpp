@@ -1,4 +1,5 @@
 #include "ui/common/window_rules.h"
+#include "ui/common/layout_rules.h"
 
 // Cuts the extent [start, start + length) to the range [low, high): the length
 // to the range's, then the start moved so that the whole extent lies inside.
@@ -32,14 +33,28 @@ int32_t first_show_command(int32_t given, bool storedMaximized) {
     return storedMaximized ? SHOW_MAXIMIZED : SHOW_NORMAL;
 }
 
-MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight) {
-    const int32_t listWidth = clientWidth - 124;
-    const int32_t tabHeight = controlHeight < TAB_BAND ? controlHeight : TAB_BAND;
-    const int32_t tabTop = (TAB_BAND - tabHeight) / 2;
+MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight, const PartSizes& parts) {
+    const int32_t margin = scale_design(8, parts.fontPixels);
+    const int32_t listWidth = clientWidth - parts.listPanelWidth - 2 * margin;
+    const int32_t band = scale_design(TAB_BAND, parts.fontPixels);
+    const int32_t tabHeight = controlHeight < band ? controlHeight : band;
+    const int32_t tabTop = (band - tabHeight) / 2;
     MainLayout layout;
-    layout.tabs = Box{8, tabTop, 8 + listWidth, tabTop + tabHeight};
-    layout.listBox = Box{8, TAB_BAND, 8 + listWidth, TAB_BAND + clientHeight - 192};
-    layout.listPanelX = clientWidth - LIST_PANEL_WIDTH;
-    layout.optionsPanelY = clientHeight - OPTIONS_PANEL_HEIGHT;
+    layout.tabs = Box{margin, tabTop, margin + listWidth, tabTop + tabHeight};
+    layout.listBox = Box{margin, band, margin + listWidth, clientHeight - parts.optionsPanelHeight - margin};
+    layout.listPanelX = clientWidth - parts.listPanelWidth;
+    layout.optionsPanelY = clientHeight - parts.optionsPanelHeight;
     return layout;
+}
+
+void main_min_client(const PartSizes& parts, int32_t* clientWidth, int32_t* clientHeight) {
+    const int32_t f = parts.fontPixels;
+    int32_t width = scale_design(MIN_CLIENT_WIDTH, f);
+    const int32_t lists = scale_design(MIN_CLIENT_WIDTH - LIST_PANEL_WIDTH, f) + parts.listPanelWidth;
+    if (width < lists) width = lists;
+    if (width < parts.optionsPanelWidth) width = parts.optionsPanelWidth;
+    int32_t height = scale_design(MIN_CLIENT_HEIGHT, f);
+    if (height < parts.listPanelHeight + parts.optionsPanelHeight) height = parts.listPanelHeight + parts.optionsPanelHeight;
+    *clientWidth = width;
+    *clientHeight = height;
 }

@@ -35,15 +35,27 @@ void client_size_of(const Box& window, const Box& frame, int32_t* clientWidth, i
 // maximised state decides.
 int32_t first_show_command(int32_t given, bool storedMaximized);
 
+// What the main window's panels need at its DPI and font, as the layout rule
+// gives them, and the font's height in pixels (12 in the design).
+struct PartSizes {
+    int32_t listPanelWidth, listPanelHeight;
+    int32_t optionsPanelWidth, optionsPanelHeight;
+    int32_t fontPixels;
+};
+enum { LIST_PANEL_WIDTH = 108, LIST_PANEL_HEIGHT = 400, OPTIONS_PANEL_HEIGHT = 158, TAB_BAND = 26 };
+inline constexpr PartSizes DESIGN_PARTS = {LIST_PANEL_WIDTH, LIST_PANEL_HEIGHT, MIN_CLIENT_WIDTH, OPTIONS_PANEL_HEIGHT,
+                                           12};
+
 // Where the main window's parts go for client size W x H. controlHeight is the
 // controls' height once the tab control exists; the tabs take it, at most the
-// TAB_BAND pixels above the list boxes, centred in that band.
+// TAB_BAND design pixels above the list boxes, centred in that band.
 struct MainLayout {
     Box tabs;
     Box listBox;            // every list box
-    int32_t listPanelX;     // the list panel keeps its size (108 x 400)
+    int32_t listPanelX;     // the list panel keeps its size
     int32_t optionsPanelY;  // the options panel keeps its width from creation
-    int32_t optionsPanelWidth;
 };
-enum { LIST_PANEL_WIDTH = 108, LIST_PANEL_HEIGHT = 400, OPTIONS_PANEL_HEIGHT = 158, TAB_BAND = 26 };
-MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight);
+MainLayout main_layout(int32_t clientWidth, int32_t clientHeight, int32_t controlHeight, const PartSizes& parts);
+
+// The smallest client area that holds the parts: 645 x 558 in the design.
+void main_min_client(const PartSizes& parts, int32_t* clientWidth, int32_t* clientHeight);

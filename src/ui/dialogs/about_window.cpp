@@ -4,8 +4,10 @@
 #include "ui/dialogs/about_window.h"
 #include <windowsx.h>
 #include "base/app_state.h"
+#include "base/dpi.h"
 #include "base/language.h"
 #include "ui/common/controls.h"
+#include "ui/common/layout_rules.h"
 #include "ui/common/product.h"
 #include "ui/common/shell_open.h"
 #include "ui/common/ui_measures.h"
@@ -41,7 +43,7 @@ static void paint_link(HWND link) {
     RECT client;
     GetClientRect(link, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
+    HGDIOBJ oldFont = SelectObject(dc, ui_font_for(link));
     SetTextColor(dc, 0xFF0000);
     SetBkMode(dc, TRANSPARENT);
     ExtTextOutW(dc, 0, (client.top + client.bottom - uiMeasures.textHeight) / 2, ETO_CLIPPED, &client,
@@ -58,8 +60,12 @@ static LRESULT CALLBACK link_proc(HWND link, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(link, message, wParam, lParam);
 }
 
+// Its design at 96 dpi with the 12-pixel font, for the main window's.
+static int at_scale(int pixels) { return scale_design(pixels, uiMeasures.fontPixels); }
+
 static void create_line(HWND window, int id, int y, const WideString* text) {
-    HWND line = create_control(window, L"STATIC", id, SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS, 0, 12, y, 250, 20, 0);
+    HWND line = create_control(window, L"STATIC", id, SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS, 0, at_scale(12),
+                               at_scale(y), at_scale(250), at_scale(20), 0);
     SetWindowTextW(line, text_of(text));
 }
 
@@ -70,8 +76,8 @@ static void on_create(HWND window) {
     for (UINT command : fixed) DeleteMenu(menu, command, MF_BYCOMMAND);
     create_line(window, ID_TITLE_LINE, 7, &about.titleLine);
     create_line(window, ID_NOTICE_LINE, 27, &about.noticeLine);
-    CreateWindowExW(0, LINK_CLASS, L"", WS_CHILD | WS_VISIBLE, 12, 47, 250, 20, window, (HMENU)(INT_PTR)ID_HOME_PAGE,
-                    moduleInstance, nullptr);
+    CreateWindowExW(0, LINK_CLASS, L"", WS_CHILD | WS_VISIBLE, at_scale(12), at_scale(47), at_scale(250), at_scale(20),
+                    window, (HMENU)(INT_PTR)ID_HOME_PAGE, moduleInstance, nullptr);
 }
 
 static void on_close(HWND window) {
@@ -93,8 +99,10 @@ static LRESULT CALLBACK about_proc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 static HWND create_about_window() {
-    const int frame = GetSystemMetrics(SM_CYDLGFRAME);
-    const int width = 274 + 2 * frame, height = 75 + 2 * frame + GetSystemMetrics(SM_CYCAPTION);
+    const UINT dpi = ui_dpi_of(mainWindow);
+    const int frame = system_metric_for_dpi(SM_CYDLGFRAME, dpi);
+    const int width = at_scale(274) + 2 * frame,
+              height = at_scale(75) + 2 * frame + system_metric_for_dpi(SM_CYCAPTION, dpi);
     RECT owner = {};
     GetWindowRect(mainWindow, &owner);
     wchar_t caption[TEXT_BUFFER];

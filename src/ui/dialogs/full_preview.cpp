@@ -1,6 +1,7 @@
 #include "ui/dialogs/full_preview.h"
 #include <windowsx.h>
 #include "base/app_state.h"
+#include "base/dpi.h"
 #include "base/error_box.h"
 #include "base/image_lists.h"
 #include "base/monitors.h"
@@ -17,9 +18,13 @@
 static HWND fullPreview;
 static POINT startMouse;
 
+// The window is made per-monitor aware whatever the process is, so that its
+// rectangle is the monitor table's, in physical pixels, at every DPI.
 static void create_full_preview_window() {
+    DpiAwareness previous = enter_per_monitor_awareness();
     CreateWindowExW(WS_EX_TOPMOST, FULL_PREVIEW_CLASS, L"", WS_POPUP | WS_VISIBLE, desktop_origin_x, desktop_origin_y,
                     desktop_width, desktop_height, mainWindow, nullptr, moduleInstance, nullptr);
+    leave_dpi_awareness(previous);
 }
 
 void show_full_preview(const CalendarSettings* calendar) {
@@ -83,6 +88,8 @@ LRESULT CALLBACK full_preview_proc(HWND window, UINT message, WPARAM wParam, LPA
             if (!wParam) DestroyWindow(window);
             return 0;
         case WM_DESTROY: on_destroy(); return 0;
+        // It spans monitors of any DPI 1:1: the rectangle a DPI change suggests is not taken.
+        case WM_DPICHANGED: return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

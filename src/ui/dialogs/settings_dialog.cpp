@@ -3,6 +3,7 @@
 // record, so that every control is handled by its own identifier.
 #include "ui/dialogs/settings_dialog.h"
 #include <commctrl.h>
+#include "ui/common/modal_dialog.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include "base/app_state.h"

@@ -5,11 +5,13 @@
 #include "ui/folder_tree/folder_browser.h"
 #include <windowsx.h>
 #include "base/app_state.h"
+#include "base/dpi.h"
 #include "base/error_box.h"
 #include "base/language.h"
 #include "base/monitors.h"
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/control_layout.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/tooltips.h"
@@ -26,10 +28,19 @@ HWND folderBrowser;
 enum : DWORD {
     BROWSER_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN,
     BROWSER_EX_STYLE = WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME,
-    TREE_TOP = 50,
     DRAG_CURSOR = 110,
 };
 enum : UINT { TEXT_EDIT_SIZES = 20112 };  // the drop-down's last item
+
+// The top row in the design; the check box below it and the tree below that
+// follow it down when a font needs more room.
+static const ControlPlace browserLayout[] = {
+    {ID_ADD_FOLDER, CONTROL_BUTTON, 2, 2, 78, 23},
+    {ID_MIN_SIZE, CONTROL_LIST, 82, 1, 130, 0},
+};
+static UiMeasures browserMeasures;  // at the browser's DPI
+static int treeTop = 50;
+static SIZE browserMinimum;         // the window width and client height the controls need
 
 static HTREEITEM menuItem;  // the item the context menu was opened on
 static HTREEITEM dragItem;  // the item being dragged
@@ -106,6 +117,8 @@ static void on_min_size_chosen(HWND combo) {
         use_min_size_preset(chosen);
     }
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
+    // The chosen item may need a wider field.
+    lay_out_folder_browser();
 }
 
 // ---------------------------------------------------------------- the context menu
@@ -190,8 +203,10 @@ void run_menu_command(UINT command, HTREEITEM item) {
 static void begin_drag(HWND window, const NMTREEVIEWW* drag) {
     dragItem = drag->itemNew.hItem;
     TreeView_SelectDropTarget(tree_view(), dragItem);
-    SetCursor((HCURSOR)LoadImageW(moduleInstance, MAKEINTRESOURCEW(DRAG_CURSOR), IMAGE_CURSOR, 0, 0,
-                                  LR_SHARED | LR_DEFAULTSIZE));
+    const UINT dpi = ui_dpi_of(window);
+    SetCursor((HCURSOR)LoadImageW(moduleInstance, MAKEINTRESOURCEW(DRAG_CURSOR), IMAGE_CURSOR,
+                                  system_metric_for_dpi(SM_CXCURSOR, dpi), system_metric_for_dpi(SM_CYCURSOR, dpi),
+                                  LR_SHARED));
     SetCapture(window);
 }
 
@@ -232,14 +247,51 @@ void apply_folder_browser_texts() {
     SetWindowTextW(folderBrowser, caption);
     set_item_text(folderBrowser, ID_ADD_FOLDER);
     set_item_text(folderBrowser, ID_INCLUDE_SUBFOLDERS);
-    fit_text_check_box(GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS));
     HWND combo = GetDlgItem(folderBrowser, ID_MIN_SIZE);
-    fit_owner_drawn_list(combo);
+    HFONT font = ui_font_for(folderBrowser);
+    browserMeasures = measure_ui(folderBrowser);
+    browserMeasures.controlHeight += 2;  // the main window's h
+    SendMessageW(combo, WM_SETFONT, (WPARAM)font, FALSE);
+    SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, browserMeasures.textHeight + 2);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, browserMeasures.textHeight + 2);
     fill_min_size_list(combo);
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)minImageSizeIndex, 0);
-    SendMessageW(tree_view(), WM_SETFONT, (WPARAM)uiFont, TRUE);
+    SendMessageW(tree_view(), WM_SETFONT, (WPARAM)font, TRUE);
     refresh_favourites_root_text();
     register_folder_browser_tooltips(TTM_UPDATETIPTEXTW, folderBrowser);
+    lay_out_folder_browser();
+}
+
+// The top row by the layout rule, the check box as wide as its text under it,
+// the tree under that; a window narrower than they need grows.
+void lay_out_folder_browser() {
+    if (!folderBrowser) return;
+    const UiMeasures& m = browserMeasures;
+    // The row ends 2 pixels past the client area of the design's 220-pixel
+    // window; the window grows by what the row grows.
+    const SIZE row = place_controls(folderBrowser, browserLayout, 2, 212, 25, m);
+    HWND check = GetDlgItem(folderBrowser, ID_INCLUDE_SUBFOLDERS);
+    const int checkTop = row.cy + scale_design(3, m.fontPixels);
+    const int checkWidth = text_need(check, CONTROL_CHECK, m);
+    SetWindowPos(check, nullptr, scale_design(4, m.fontPixels), checkTop, checkWidth, m.controlHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    treeTop = scale_design(50, m.fontPixels);
+    if (treeTop < checkTop + m.controlHeight) treeTop = checkTop + m.controlHeight;
+    RECT client = {}, rect = {};
+    GetClientRect(folderBrowser, &client);
+    GetWindowRect(folderBrowser, &rect);
+    const int frame = rect.right - rect.left - client.right;
+    browserMinimum.cx = scale_design(FOLDER_BROWSER_WIDTH, m.fontPixels) + row.cx - scale_design(212, m.fontPixels);
+    if (browserMinimum.cx < checkWidth + scale_design(8, m.fontPixels) + frame)
+        browserMinimum.cx = checkWidth + scale_design(8, m.fontPixels) + frame;
+    browserMinimum.cy = treeTop + scale_design(100, m.fontPixels);
+    if (rect.right - rect.left < browserMinimum.cx) {
+        SetWindowPos(folderBrowser, nullptr, 0, 0, browserMinimum.cx, rect.bottom - rect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(tree_view(), nullptr, 0, treeTop, client.right, client.bottom - treeTop,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 static LRESULT on_create(HWND window) {
@@ -247,17 +299,13 @@ static LRESULT on_create(HWND window) {
     HWND add = create_push_button(window, ID_ADD_FOLDER, 2, 2, 78, 23, ID_ADD_FOLDER);
     EnableWindow(add, FALSE);
     create_owner_drawn_list(window, ID_MIN_SIZE, 82, 2, 130, CBS_HASSTRINGS);
-    HDC dc = GetDC(window);
-    HGDIOBJ oldFont = SelectObject(dc, uiFont);
-    create_text_check_box(window, ID_INCLUDE_SUBFOLDERS, 4, 28, dc);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window, dc);
+    create_check_box(window, ID_INCLUDE_SUBFOLDERS, 4, 28, 0, 0);
     CheckDlgButton(window, ID_INCLUDE_SUBFOLDERS, includeSubfolders ? BST_CHECKED : BST_UNCHECKED);
     RECT client;
     GetClientRect(window, &client);
     HWND tree = create_control(window, WC_TREEVIEWW, ID_FOLDER_TREE,
                                WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_INFOTIP,
-                               WS_EX_STATICEDGE, 0, TREE_TOP, client.right, client.bottom - TREE_TOP, 0);
+                               WS_EX_STATICEDGE, 0, treeTop, client.right, client.bottom - treeTop, 0);
     apply_folder_browser_texts();
     register_folder_browser_tooltips(TTM_ADDTOOLW, window);
     build_folder_tree(tree, window);
@@ -295,7 +343,23 @@ static void on_command(HWND window, int id, int code, HWND control) {
 }
 
 static void on_size(int width, int height) {
-    SetWindowPos(tree_view(), nullptr, 0, 0, width, height - TREE_TOP, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(tree_view(), nullptr, 0, treeTop, width, height - treeTop, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static void on_min_max_info(HWND window, MINMAXINFO* info) {
+    RECT r = {0, 0, 0, browserMinimum.cy};
+    adjust_window_rect_for_dpi(&r, BROWSER_STYLE, BROWSER_EX_STYLE, ui_dpi_of(window));
+    info->ptMinTrackSize.x = browserMinimum.cx;
+    info->ptMinTrackSize.y = r.bottom - r.top;
+}
+
+// On a monitor of another DPI: fonts and measures for it, the suggested
+// rectangle, the controls laid out again.
+static void on_dpi_changed(HWND window, WPARAM dpi, LPARAM suggested) {
+    take_dpi(window, LOWORD(dpi));
+    apply_folder_browser_texts();
+    take_suggested_rect(window, suggested);
+    lay_out_folder_browser();
 }
 
 static void on_close(HWND window) {
@@ -312,9 +376,9 @@ static LRESULT on_draw_item(const DRAWITEMSTRUCT* item) {
     return TRUE;
 }
 
-static LRESULT on_measure_item(MEASUREITEMSTRUCT* item) {
+static LRESULT on_measure_item(HWND window, MEASUREITEMSTRUCT* item) {
     if (item->CtlType != ODT_MENU) return FALSE;
-    measure_menu_item(item);
+    measure_menu_item(item, window);
     return TRUE;
 }
 
@@ -322,10 +386,13 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
     switch (message) {
         case WM_CREATE: return on_create(window);
         case WM_DESTROY:
+            forget_dpi(window);
             release_folder_tree();
             folderBrowser = nullptr;
             return 0;
         case WM_SIZE: on_size(LOWORD(lParam), HIWORD(lParam)); return 0;
+        case WM_GETMINMAXINFO: on_min_max_info(window, (MINMAXINFO*)lParam); return 0;
+        case WM_DPICHANGED: on_dpi_changed(window, wParam, lParam); return 0;
         case WM_PAINT: paint_button_face(window); return 0;
         case WM_CLOSE: on_close(window); return 0;
         case WM_NOTIFY: return on_notify(window, (const NMHDR*)lParam);
@@ -346,7 +413,7 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
             }
             return 0;
         case WM_DRAWITEM: return on_draw_item((const DRAWITEMSTRUCT*)lParam);
-        case WM_MEASUREITEM: return on_measure_item((MEASUREITEMSTRUCT*)lParam);
+        case WM_MEASUREITEM: return on_measure_item(window, (MEASUREITEMSTRUCT*)lParam);
         case MSG_SHELL_CHANGE: on_shell_change(wParam, lParam); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -356,9 +423,11 @@ HWND create_folder_browser() {
     RECT main = {};
     GetWindowRect(mainWindow, &main);
     const RECT work = nearest_work_area(main);
+    // The design width for the main window's DPI and font.
+    const int width = scale_design(FOLDER_BROWSER_WIDTH, uiMeasures.fontPixels);
     return CreateWindowExW(BROWSER_EX_STYLE, FOLDER_BROWSER_CLASS, L"", BROWSER_STYLE,
-                           folder_browser_left(main.right, work.right), main.top, FOLDER_BROWSER_WIDTH,
-                           main.bottom - main.top, mainWindow, nullptr, moduleInstance, nullptr);
+                           folder_browser_left(main.right, work.right, width), main.top, width, main.bottom - main.top,
+                           mainWindow, nullptr, moduleInstance, nullptr);
 }
 
 void show_folder_browser() {

@@ -15,7 +15,10 @@ LRESULT CALLBACK folder_browser_proc(HWND window, UINT message, WPARAM wParam, L
 void show_folder_browser();
 // After a language or font change: the caption, the tools' texts and fonts,
 // the drop-down's items and the tree's font.
+// Also the fonts and measures for the browser's DPI, and its layout.
 void apply_folder_browser_texts();
+// The controls placed for the browser's DPI and font.
+void lay_out_folder_browser();
 
 // The context menu's enabled and checked states for the item, as it opens.
 void prepare_context_menu(HTREEITEM item);

@@ -72,7 +72,9 @@ static void create_list_box(HWND parent, int i, const Box& box) {
 
 void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) {
     uiMeasures.controlHeight += 2;
-    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight);
+    // The main window lays everything out again for its DPI and font once
+    // its panels exist.
+    MainLayout layout = main_layout(clientWidth, clientHeight, uiMeasures.controlHeight, DESIGN_PARTS);
     tabControl =
         create_control(parent, WC_TABCONTROLW, ID_TABS, WS_CLIPSIBLINGS | TCS_BUTTONS | TCS_FLATBUTTONS | TCS_HOTTRACK,
                        0, layout.tabs.left, layout.tabs.top, box_width(layout.tabs), box_height(layout.tabs), 0);
@@ -91,9 +93,11 @@ void create_tabs_and_list_boxes(HWND parent, int clientWidth, int clientHeight) 
 }
 
 void create_hidden_list_boxes() {
-    RECT client = {};
-    if (!mainWindow || !GetClientRect(mainWindow, &client)) return;
-    const Box box = main_layout(client.right, client.bottom, uiMeasures.controlHeight).listBox;
+    // Where the shown list's box is.
+    RECT shown = {};
+    if (!mainWindow || !listBoxes[shownList] || !GetWindowRect(listBoxes[shownList], &shown)) return;
+    MapWindowPoints(nullptr, mainWindow, (POINT*)&shown, 2);
+    const Box box = {shown.left, shown.top, shown.right, shown.bottom};
     // In the tab sequence the boxes stay in list order right after the tabs.
     HWND previous = tabControl;
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {

@@ -1,6 +1,7 @@
 // The main window: its creation and placement, and its window procedure.
 #pragma once
 #include <windows.h>
+#include "ui/common/window_rules.h"
 
 enum : DWORD {
     MAIN_WINDOW_STYLE = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -20,3 +21,9 @@ bool take_main_window_message(MSG* message);
 
 // Where the window's parts go for a new client size.
 void layout_main_window(int clientWidth, int clientHeight);
+
+// What the panels need at the window's DPI and font, as last laid out.
+extern PartSizes mainWindowParts;
+// The panels' controls placed for the measures in force, the panels sized,
+// the window laid out and grown to the size its parts need.
+void lay_out_main_window_parts();

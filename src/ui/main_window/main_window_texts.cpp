@@ -5,13 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 #include "base/app_state.h"
-#include "base/fonts.h"
 #include "base/settings.h"
 #include "ui/common/tooltips.h"
 #include "ui/common/ui_measures.h"
 #include "ui/common/window_rules.h"
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/lists/list_boxes.h"
+#include "ui/main_window/main_window.h"
 #include "ui/panels/list_panel.h"
 #include "ui/panels/options_panel.h"
 
@@ -19,13 +19,9 @@ static void refresh_tabs_and_list_boxes() {
     // As at creation, the controls below the tabs are two pixels taller
     // than the measures give.
     uiMeasures.controlHeight += 2;
-    RECT client;
-    GetClientRect(mainWindow, &client);
-    MainLayout layout = main_layout(client.right, client.bottom, uiMeasures.controlHeight);
     if (tabControl) {
         SendMessageW(tabControl, WM_SETFONT, (WPARAM)uiFont, FALSE);
-        SetWindowPos(tabControl, nullptr, layout.tabs.left, layout.tabs.top, box_width(layout.tabs),
-                     box_height(layout.tabs), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(tabControl, TCM_SETMINTABWIDTH, 0, 4 * uiMeasures.digitWidth);
         InvalidateRect(tabControl, nullptr, TRUE);
     }
     for (int i = 0; i < IMAGE_LIST_COUNT; ++i) {
@@ -38,16 +34,22 @@ static void refresh_tabs_and_list_boxes() {
     if (listBoxes[shownList]) InvalidateRect(listBoxes[shownList], nullptr, TRUE);
 }
 
-void refresh_main_window_texts() {
+void apply_main_window_fonts() {
     if (!mainWindow) return;
-    HFONT previous = uiFont;
-    uiFont = create_font(text_of(&uiFontFace), uiFontHeight, uiFontWeight, false);
+    uiFont = ui_font_for(mainWindow);
     compute_ui_measures(mainWindow);
     refresh_tabs_and_list_boxes();
     refresh_list_panel();
     refresh_options_panel();
+    lay_out_main_window_parts();
     register_tooltips(TTM_UPDATETIPTEXTW);
+}
+
+void refresh_main_window_texts() {
+    if (!mainWindow) return;
+    retire_ui_fonts();
+    apply_main_window_fonts();
     apply_folder_browser_texts();
-    // Deleted only once no control uses it any more.
-    if (previous && previous != uiFont) DeleteObject(previous);
+    // Deleted only once no control uses them any more.
+    delete_retired_ui_fonts();
 }

@@ -3,6 +3,7 @@
 #include "base/app_state.h"
 #include "base/settings.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/control_layout.h"
 #include "ui/common/controls.h"
 #include "ui/common/notices.h"
 #include "ui/common/ui_measures.h"
@@ -10,26 +11,37 @@
 #include "ui/folder_tree/folder_browser.h"
 #include "ui/panels/list_commands.h"
 
-struct ButtonPlace {
-    int id, x, y, width, height;
+static const ControlPlace listPanelLayout[] = {
+    {ID_RENAME_LIST, CONTROL_BUTTON, 0, 2, 100, 22},
+    {ID_LOAD_LIST, CONTROL_BUTTON, 0, 26, 100, 22},
+    {ID_SAVE_LIST, CONTROL_BUTTON, 0, 50, 100, 22},
+    {ID_ADD_FILES, CONTROL_BUTTON, 0, 86, 100, 24},
+    {ID_FOLDER_BROWSER, CONTROL_BUTTON, 0, 114, 100, 24},
+    {ID_REMOVE, CONTROL_BUTTON, 0, 142, 100, 24},
+    {ID_CLEAR, CONTROL_BUTTON, 0, 170, 100, 24},
+    {ID_MOVE_UP, CONTROL_BUTTON, 8, 248, 84, 24},
+    {ID_MOVE_DOWN, CONTROL_BUTTON, 8, 276, 84, 24},
+    {ID_SORT, CONTROL_BUTTON, 8, 304, 84, 24},
+    {ID_SHUFFLE, CONTROL_BUTTON, 8, 332, 84, 24},
+    {ID_SHOW_CURRENT, CONTROL_BUTTON, 0, 369, 100, 24},
+    {ID_ORDER_GROUP, CONTROL_GROUP, 0, 204, 100, 158},
+    {ID_RANDOM_ORDER, CONTROL_CHECK, 9, 224, 82, ROW_HEIGHT},
 };
+enum { LIST_PANEL_BUTTONS = 12 };  // the first rows of the table
 
-static const ButtonPlace listPanelButtons[] = {
-    {ID_RENAME_LIST, 0, 2, 100, 22}, {ID_LOAD_LIST, 0, 26, 100, 22},       {ID_SAVE_LIST, 0, 50, 100, 22},
-    {ID_ADD_FILES, 0, 86, 100, 24},  {ID_FOLDER_BROWSER, 0, 114, 100, 24}, {ID_REMOVE, 0, 142, 100, 24},
-    {ID_CLEAR, 0, 170, 100, 24},     {ID_MOVE_UP, 8, 248, 84, 24},         {ID_MOVE_DOWN, 8, 276, 84, 24},
-    {ID_SORT, 8, 304, 84, 24},       {ID_SHUFFLE, 8, 332, 84, 24},         {ID_SHOW_CURRENT, 0, 369, 100, 24},
-};
+static HWND list_panel() { return GetDlgItem(mainWindow, ID_LIST_PANEL); }
 
 void create_list_panel(int clientWidth) {
     HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, LIST_PANEL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                  clientWidth - LIST_PANEL_WIDTH, 0, LIST_PANEL_WIDTH, LIST_PANEL_HEIGHT, mainWindow,
                                  (HMENU)(INT_PTR)ID_LIST_PANEL, moduleInstance, nullptr);
     if (!panel) return;
-    for (const ButtonPlace& b : listPanelButtons)
-        create_push_button(panel, b.id, b.x, b.y, b.width, b.height, (UINT)b.id);
-    create_group_box(panel, ID_ORDER_GROUP, 0, 204, 100, 158);
-    create_check_box(panel, ID_RANDOM_ORDER, 9, 224, 82, uiMeasures.controlHeight);
+    for (int k = 0; k < LIST_PANEL_BUTTONS; ++k) {
+        const int id = listPanelLayout[k].id;
+        create_push_button(panel, id, 0, 0, 0, 0, (UINT)id);
+    }
+    create_group_box(panel, ID_ORDER_GROUP, 0, 0, 0, 0);
+    create_check_box(panel, ID_RANDOM_ORDER, 0, 0, 0, 0);
     if (randomOrder) CheckDlgButton(panel, ID_RANDOM_ORDER, BST_CHECKED);
     static const int tabOrder[] = {ID_RENAME_LIST,  ID_LOAD_LIST, ID_SAVE_LIST,   ID_ADD_FILES,  ID_FOLDER_BROWSER,
                                    ID_REMOVE,       ID_CLEAR,     ID_ORDER_GROUP, ID_RANDOM_ORDER, ID_MOVE_UP,
@@ -37,12 +49,18 @@ void create_list_panel(int clientWidth) {
     set_tab_order(panel, tabOrder);
 }
 
+SIZE lay_out_list_panel() {
+    HWND panel = list_panel();
+    if (!panel) return SIZE{};
+    const int count = sizeof listPanelLayout / sizeof listPanelLayout[0];
+    return place_controls(panel, listPanelLayout, count, LIST_PANEL_WIDTH, LIST_PANEL_HEIGHT, uiMeasures);
+}
+
 void refresh_list_panel() {
-    HWND panel = GetDlgItem(mainWindow, ID_LIST_PANEL);
+    HWND panel = list_panel();
     if (!panel) return;
-    for (const ButtonPlace& b : listPanelButtons) set_item_text(panel, b.id);
+    for (int k = 0; k < LIST_PANEL_BUTTONS; ++k) set_item_text(panel, listPanelLayout[k].id);
     reset_item_text(panel, ID_ORDER_GROUP);
-    place_control(panel, ID_RANDOM_ORDER, 9, 224, 82, uiMeasures.controlHeight);
     set_item_text(panel, ID_RANDOM_ORDER);
     InvalidateRect(panel, nullptr, TRUE);
 }

@@ -5,9 +5,13 @@
 
 inline constexpr wchar_t LIST_PANEL_CLASS[] = L"Dorvex_lstbase_class";
 
+// Made with its controls in place by the main window's layout.
 void create_list_panel(int clientWidth);
-// After a font or language change: every text and font again, the controls
-// placed for the new control height.
+// Places the controls for the main window's DPI and font; returns the size
+// they need.
+SIZE lay_out_list_panel();
+// After a font or language change: every text and font again; the main
+// window's layout places them.
 void refresh_list_panel();
 
 LRESULT CALLBACK list_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/shortcuts.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/control_layout.h"
 #include "ui/common/controls.h"
 #include "ui/common/drawing.h"
 #include "ui/common/help.h"
@@ -35,52 +36,71 @@ enum : UINT {
 
 static HWND options_panel() { return GetDlgItem(mainWindow, ID_OPTIONS_PANEL); }
 
-struct CheckPlace {
-    int id, x, y, width;
+struct CheckSetting {
+    int id;
     bool* setting;  // the setting the box shows and stores
 };
 
-static const CheckPlace optionChecks[] = {
-    {ID_CALENDAR, 169, 22, 80, &calendarEnabled},
-    {ID_TILE, 169, 101, 47, &tile},
-    {ID_SAME_IMAGE, 226, 101, 119, &sameImageAllMonitors},
-    {ID_WORK_AREA, 169, 123, 176, &useWorkArea},
-    {ID_STARTUP_SHORTCUT, 375, 22, 104, &startupShortcutOn},
-    {ID_ONCE_PER_DAY, 375, 49, 104, &startupOncePerDay},
-    {ID_CALENDAR_ONLY, 375, 76, 104, &startupCalendarOnly},
-    {ID_FIXED_LIST, 509, 22, 118, &fixedList},
-    {ID_TOOLTIPS, 509, 49, 118, &showTooltips},
+static const CheckSetting optionChecks[] = {
+    {ID_CALENDAR, &calendarEnabled},
+    {ID_TILE, &tile},
+    {ID_SAME_IMAGE, &sameImageAllMonitors},
+    {ID_WORK_AREA, &useWorkArea},
+    {ID_STARTUP_SHORTCUT, &startupShortcutOn},
+    {ID_ONCE_PER_DAY, &startupOncePerDay},
+    {ID_CALENDAR_ONLY, &startupCalendarOnly},
+    {ID_FIXED_LIST, &fixedList},
+    {ID_TOOLTIPS, &showTooltips},
 };
 
-struct ButtonPlace {
-    int id, x, y, width, height;
+struct ButtonText {
+    int id;
     UINT text;
 };
 
-// The buttons where they were made for the control height in force: made
-// once, placed and labelled again after a font or language change.
-static void place_buttons(HWND panel, bool create) {
-    const int h = uiMeasures.controlHeight;
-    const ButtonPlace buttons[] = {
-        {ID_APPLY, 8, 126, 71, 24, ID_APPLY},
-        {ID_FULL_PREVIEW, 79, 126, 71, 24, ID_FULL_PREVIEW},
-        {ID_CALENDAR_SETTINGS, 264, 21, 80, h + 2, ID_CALENDAR_SETTINGS},
-        {ID_ENLARGE_OPTIONS, 305, 47, 40, h + 2, TEXT_OPTIONS_BUTTON},
-        {ID_SHRINK_OPTIONS, 305, 72, 40, h + 2, TEXT_OPTIONS_BUTTON},
-        {ID_SETTINGS, 509, 78, 118, 24, ID_SETTINGS},
-        {ID_CLOSE, 365, 124, 124, 26, ID_CLOSE},
-        {ID_HELP, 499, 124, 68, 26, ID_HELP},
-        {ID_ABOUT, 577, 124, 58, 26, ID_ABOUT},
-    };
-    for (const ButtonPlace& b : buttons) {
-        if (create) {
-            create_push_button(panel, b.id, b.x, b.y, b.width, b.height, b.text);
-        } else {
-            place_control(panel, b.id, b.x, b.y, b.width, b.height);
-            set_text_and_font(GetDlgItem(panel, b.id), b.text);
-        }
-    }
-}
+static const ButtonText optionButtons[] = {
+    {ID_APPLY, ID_APPLY},
+    {ID_FULL_PREVIEW, ID_FULL_PREVIEW},
+    {ID_CALENDAR_SETTINGS, ID_CALENDAR_SETTINGS},
+    {ID_ENLARGE_OPTIONS, TEXT_OPTIONS_BUTTON},
+    {ID_SHRINK_OPTIONS, TEXT_OPTIONS_BUTTON},
+    {ID_SETTINGS, ID_SETTINGS},
+    {ID_CLOSE, ID_CLOSE},
+    {ID_HELP, ID_HELP},
+    {ID_ABOUT, ID_ABOUT},
+};
+
+// Where everything goes in the design; the drop-down lists one pixel above
+// their rows.
+static const ControlPlace optionsLayout[] = {
+    {ID_PREVIEW, CONTROL_PLAIN, 8, 0, 142, 107},
+    {ID_PREVIEW_SIZE, CONTROL_PLAIN, 8, 107, 142, 19},
+    {ID_APPLY, CONTROL_BUTTON, 8, 126, 71, 24},
+    {ID_FULL_PREVIEW, CONTROL_BUTTON, 79, 126, 71, 24},
+    {ID_CALENDAR_GROUP, CONTROL_GROUP, 159, 0, 196, 150},
+    {ID_CALENDAR, CONTROL_CHECK, 169, 22, 80, ROW_HEIGHT},
+    {ID_CALENDAR_SETTINGS, CONTROL_BUTTON, 264, 21, 80, ROW_HEIGHT_PLUS_2},
+    {ID_ENLARGE_LABEL, CONTROL_LABEL, 169, 49, 65, ROW_HEIGHT},
+    {ID_ENLARGE, CONTROL_LIST, 235, 47, 70, 0},
+    {ID_ENLARGE_OPTIONS, CONTROL_BUTTON, 305, 47, 40, ROW_HEIGHT_PLUS_2},
+    {ID_SHRINK_LABEL, CONTROL_LABEL, 169, 74, 65, ROW_HEIGHT},
+    {ID_SHRINK, CONTROL_LIST, 235, 72, 70, 0},
+    {ID_SHRINK_OPTIONS, CONTROL_BUTTON, 305, 72, 40, ROW_HEIGHT_PLUS_2},
+    {ID_TILE, CONTROL_CHECK, 169, 101, 47, ROW_HEIGHT},
+    {ID_SAME_IMAGE, CONTROL_CHECK, 226, 101, 119, ROW_HEIGHT},
+    {ID_WORK_AREA, CONTROL_CHECK, 169, 123, 176, ROW_HEIGHT},
+    {ID_STARTUP_GROUP, CONTROL_GROUP, 365, 0, 124, 114},
+    {ID_STARTUP_SHORTCUT, CONTROL_CHECK, 375, 22, 104, ROW_HEIGHT},
+    {ID_ONCE_PER_DAY, CONTROL_CHECK, 375, 49, 104, ROW_HEIGHT},
+    {ID_CALENDAR_ONLY, CONTROL_CHECK, 375, 76, 104, ROW_HEIGHT},
+    {ID_GENERAL_GROUP, CONTROL_GROUP, 499, 0, 138, 114},
+    {ID_FIXED_LIST, CONTROL_CHECK, 509, 22, 118, ROW_HEIGHT},
+    {ID_TOOLTIPS, CONTROL_CHECK, 509, 49, 118, ROW_HEIGHT},
+    {ID_SETTINGS, CONTROL_BUTTON, 509, 78, 118, 24},
+    {ID_CLOSE, CONTROL_BUTTON, 365, 124, 124, 26},
+    {ID_HELP, CONTROL_BUTTON, 499, 124, 68, 26},
+    {ID_ABOUT, CONTROL_BUTTON, 577, 124, 58, 26},
+};
 
 static void fill_scaling_list(HWND list, UINT secondItem, bool second) {
     SendMessageW(list, CB_RESETCONTENT, 0, 0);
@@ -89,27 +109,32 @@ static void fill_scaling_list(HWND list, UINT secondItem, bool second) {
     SendMessageW(list, CB_SETCURSEL, second ? 1 : 0, 0);
 }
 
-static void create_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem, bool second) {
+static void create_scaling_list(HWND panel, int labelId, int listId, UINT secondItem, bool second) {
     const DWORD labelStyle = SS_LEFT | SS_CENTERIMAGE | SS_ENDELLIPSIS;
-    create_control(panel, L"STATIC", labelId, labelStyle, 0, 169, y + 1, 65, uiMeasures.controlHeight, (UINT)labelId);
-    fill_scaling_list(create_owner_drawn_list(panel, listId, 235, y, 70, 0), secondItem, second);
+    create_control(panel, L"STATIC", labelId, labelStyle, 0, 0, 0, 0, 0, (UINT)labelId);
+    fill_scaling_list(create_owner_drawn_list(panel, listId, 0, 1, 0, 0), secondItem, second);
 }
 
 // The label and the drop-down list again, the list's selection kept.
-static void refresh_scaling_list(HWND panel, int labelId, int listId, int y, UINT secondItem) {
-    place_control(panel, labelId, 169, y + 1, 65, uiMeasures.controlHeight);
+static void refresh_scaling_list(HWND panel, int labelId, int listId, UINT secondItem) {
     set_item_text(panel, labelId);
     HWND list = GetDlgItem(panel, listId);
     bool second = SendMessageW(list, CB_GETCURSEL, 0, 0) == 1;
     fit_owner_drawn_list(list);
-    place_control(panel, listId, 235, y - 1, 70, 400);
     fill_scaling_list(list, secondItem, second);
 }
 
 static void create_preview(HWND panel) {
-    CreateWindowExW(WS_EX_STATICEDGE, PREVIEW_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 8, 0, 142, 107, panel,
+    CreateWindowExW(WS_EX_STATICEDGE, PREVIEW_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, panel,
                     (HMENU)(INT_PTR)ID_PREVIEW, moduleInstance, nullptr);
-    create_control(panel, L"STATIC", ID_PREVIEW_SIZE, SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, 0, 8, 107, 142, 19, 0);
+    create_control(panel, L"STATIC", ID_PREVIEW_SIZE, SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, 0, 0, 0, 0, 0, 0);
+}
+
+SIZE lay_out_options_panel() {
+    HWND panel = options_panel();
+    if (!panel) return SIZE{};
+    const int count = sizeof optionsLayout / sizeof optionsLayout[0];
+    return place_controls(panel, optionsLayout, count, MIN_CLIENT_WIDTH, OPTIONS_PANEL_HEIGHT, uiMeasures);
 }
 
 void create_options_panel(int clientWidth, int clientHeight) {
@@ -119,16 +144,16 @@ void create_options_panel(int clientWidth, int clientHeight) {
     if (!panel) return;
     startupShortcutOn = shortcut_exists(CSIDL_STARTUP, nullptr);
     create_preview(panel);
-    create_group_box(panel, ID_CALENDAR_GROUP, 159, 0, 196, 150);
-    create_group_box(panel, ID_STARTUP_GROUP, 365, 0, 124, 114);
-    create_group_box(panel, ID_GENERAL_GROUP, 499, 0, 138, 114);
-    create_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, TEXT_ENLARGE, enlargeSmall);
-    create_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, TEXT_REDUCE, shrinkLarge);
-    for (const CheckPlace& c : optionChecks) {
-        create_check_box(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
+    create_group_box(panel, ID_CALENDAR_GROUP, 0, 0, 0, 0);
+    create_group_box(panel, ID_STARTUP_GROUP, 0, 0, 0, 0);
+    create_group_box(panel, ID_GENERAL_GROUP, 0, 0, 0, 0);
+    create_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, TEXT_ENLARGE, enlargeSmall);
+    create_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, TEXT_REDUCE, shrinkLarge);
+    for (const CheckSetting& c : optionChecks) {
+        create_check_box(panel, c.id, 0, 0, 0, 0);
         if (*c.setting) CheckDlgButton(panel, c.id, BST_CHECKED);
     }
-    place_buttons(panel, true);
+    for (const ButtonText& b : optionButtons) create_push_button(panel, b.id, 0, 0, 0, 0, b.text);
     // The groups left to right, each top to bottom, then the bottom row.
     static const int tabOrder[] = {
         ID_PREVIEW,          ID_PREVIEW_SIZE,   ID_APPLY,           ID_FULL_PREVIEW,   ID_CALENDAR_GROUP,
@@ -147,13 +172,10 @@ void refresh_options_panel() {
     SendDlgItemMessageW(panel, ID_PREVIEW_SIZE, WM_SETFONT, (WPARAM)uiFont, FALSE);
     static const int groups[] = {ID_CALENDAR_GROUP, ID_STARTUP_GROUP, ID_GENERAL_GROUP};
     for (int id : groups) reset_item_text(panel, id);
-    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, 48, TEXT_ENLARGE);
-    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, 73, TEXT_REDUCE);
-    for (const CheckPlace& c : optionChecks) {
-        place_control(panel, c.id, c.x, c.y, c.width, uiMeasures.controlHeight);
-        set_item_text(panel, c.id);
-    }
-    place_buttons(panel, false);
+    refresh_scaling_list(panel, ID_ENLARGE_LABEL, ID_ENLARGE, TEXT_ENLARGE);
+    refresh_scaling_list(panel, ID_SHRINK_LABEL, ID_SHRINK, TEXT_REDUCE);
+    for (const CheckSetting& c : optionChecks) set_item_text(panel, c.id);
+    for (const ButtonText& b : optionButtons) set_text_and_font(GetDlgItem(panel, b.id), b.text);
     InvalidateRect(panel, nullptr, TRUE);
 }
 
@@ -168,7 +190,7 @@ static void apply_selected_entry() {
 }
 
 static bool* setting_of_check(int id) {
-    for (const CheckPlace& c : optionChecks)
+    for (const CheckSetting& c : optionChecks)
         if (c.id == id) return c.setting;
     return nullptr;
 }
@@ -200,6 +222,7 @@ static void on_selection_change(HWND panel, int id) {
     bool second = SendDlgItemMessageW(panel, id, CB_GETCURSEL, 0, 0) == 1;
     if (id == ID_ENLARGE) enlargeSmall = second;
     if (id == ID_SHRINK) shrinkLarge = second;
+    SendMessageW(GetParent(panel), MSG_CHOICE_SHOWN, 0, 0);
 }
 
 LRESULT CALLBACK options_panel_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
