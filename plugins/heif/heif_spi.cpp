@@ -1,57 +1,24 @@
 // heif.spi: a Susie import filter for HEIF pictures (HEIC, coded with HEVC,
 // and AVIF, coded with AV1), built on libheif with libde265 and dav1d.
 //
-// The Susie interface is the one webp.spi describes: GetPluginInfo,
-// IsSupported, GetPictureInfo and GetPicture, in their 64-bit form (pointer-
-// sized offsets, sizes and user values, natural alignment, ANSI texts).
+// The Susie interface (GetPluginInfo, IsSupported, GetPictureInfo and
+// GetPicture in their 64-bit form) is declared in ../common/susie_plugin.h.
 //
 // The primary picture comes out as a 24-bit DIB as it is meant to be shown:
 // rotated, mirrored and cropped as its file says, alpha composited onto
 // white, and 10- and 12-bit pictures reduced to 8 bits by libheif.
+#include "susie_plugin.h"
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 #include <libheif/heif.h>
 
-#define SUSIE_EXPORT extern "C" __declspec(dllexport)
-
-// Results of the picture functions.
-enum {
-    SPI_OK = 0,
-    SPI_NOT_IMPLEMENTED = -1,
-    SPI_ABORTED = 1,  // the progress callback asked to stop
-    SPI_UNKNOWN_FORMAT = 2,
-    SPI_BROKEN_DATA = 3,
-    SPI_NO_MEMORY = 4,
-    SPI_READ_ERROR = 6,
-};
-
-// The low bits of a picture function's flag: the first argument names a file
-// (the second is then the offset of the picture in it) or is the picture in
-// memory (the second is then its size).
-enum { SOURCE_KIND = 7, SOURCE_FILE = 0, SOURCE_MEMORY = 1 };
-
-struct PictureInfo {
-    int32_t left, top;
-    int32_t width, height;
-    uint16_t xDensity, yDensity;
-    int16_t colourDepth;
-    HLOCAL textInfo;
-};
-
-typedef int(WINAPI* ProgressCallback)(int done, int total, LONG_PTR user);
-
 SUSIE_EXPORT int WINAPI GetPluginInfo(int number, char* buffer, int size) {
     char about[64];
     snprintf(about, sizeof about, "HEIF plug-in for Dorvex (libheif %s)", heif_get_version());
     const char* texts[] = {"00IN", about, "*.heic;*.heif", "HEIF picture", "*.avif", "AVIF picture"};
-    if (number < 0 || number >= 6 || !buffer || size <= 0) return 0;
-    int n = (int)strlen(texts[number]);
-    if (n >= size) n = size - 1;
-    memcpy(buffer, texts[number], n);
-    buffer[n] = 0;
-    return n;
+    return copy_plugin_info(texts, 6, number, buffer, size);
 }
 
 // A HEIF file begins with an ftyp box: its size, "ftyp", the major brand, a

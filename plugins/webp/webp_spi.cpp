@@ -1,17 +1,10 @@
-// webp.spi: a Susie import filter for WebP pictures, built on libwebp.
-//
-// A Susie plug-in is a DLL with a few exported functions. The host (an image
-// viewer such as Dorvex) asks GetPluginInfo what the plug-in is and which
-// files it reads, IsSupported whether it reads a given file (from the file's
-// first 2 KiB), GetPictureInfo for the picture's size, and GetPicture for the
-// picture itself: a BITMAPINFOHEADER and bottom-up rows, each in local memory
-// that the host frees. This is the 64-bit form of the interface: offsets,
-// sizes and user values are pointer-sized, the picture-info block has natural
-// alignment, and every text is ANSI.
+// webp.spi: a Susie import filter for WebP pictures, built on libwebp (the
+// interface: ../common/susie_plugin.h).
 //
 // WebP pictures come out as 24-bit DIBs: lossy and lossless pictures as they
 // are, pictures with alpha composited onto white, and an animation as its
 // first frame on the canvas.
+#include "susie_plugin.h"
 #include <windows.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -19,48 +12,13 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#define SUSIE_EXPORT extern "C" __declspec(dllexport)
-
-// Results of the picture functions.
-enum {
-    SPI_OK = 0,
-    SPI_NOT_IMPLEMENTED = -1,
-    SPI_ABORTED = 1,  // the progress callback asked to stop
-    SPI_UNKNOWN_FORMAT = 2,
-    SPI_BROKEN_DATA = 3,
-    SPI_NO_MEMORY = 4,
-    SPI_READ_ERROR = 6,
-};
-
-// The low bits of a picture function's flag: the first argument names a file
-// (the second is then the offset of the picture in it) or is the picture in
-// memory (the second is then its size).
-enum { SOURCE_KIND = 7, SOURCE_FILE = 0, SOURCE_MEMORY = 1 };
-
-struct PictureInfo {
-    int32_t left, top;
-    int32_t width, height;
-    uint16_t xDensity, yDensity;
-    int16_t colourDepth;
-    HLOCAL textInfo;
-};
-
-typedef int(WINAPI* ProgressCallback)(int done, int total, LONG_PTR user);
-
-// GetPluginInfo: 0 the interface version ("00IN", an import filter), 1 the
-// plug-in's name, then pairs of a pattern list and its type name.
 SUSIE_EXPORT int WINAPI GetPluginInfo(int number, char* buffer, int size) {
     char about[64];
     int version = WebPGetDecoderVersion();
     snprintf(about, sizeof about, "WebP plug-in for Dorvex (libwebp %d.%d.%d)", version >> 16, version >> 8 & 0xFF,
              version & 0xFF);
     const char* texts[] = {"00IN", about, "*.webp", "WebP picture"};
-    if (number < 0 || number >= 4 || !buffer || size <= 0) return 0;
-    int n = (int)strlen(texts[number]);
-    if (n >= size) n = size - 1;
-    memcpy(buffer, texts[number], n);
-    buffer[n] = 0;
-    return n;
+    return copy_plugin_info(texts, 4, number, buffer, size);
 }
 
 static bool is_webp(const uint8_t* bytes, size_t size) {
