@@ -5,13 +5,14 @@
 #include "base/heap.h"
 #include "image/image_record.h"
 
-// A few bytes can declare an image of up to 4 GiB; its buffer is allocated but
-// only the rows the strips reach are touched. Allow such allocations (libFuzzer
-// reports any malloc beyond the RSS limit otherwise); options given on the
-// command line still win, as they come after this one.
+// Claims beyond what the strips' bytes can fill are refused before anything is
+// allocated, so a fuzzed input of a few kilobytes gets a bitmap of at most
+// about 90 MB (a bilevel LZW picture at LZW's densest). A larger allocation is
+// a fault: hold every malloc to 256 MB; options given on the command line
+// still win, as they come after this one.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static std::vector<char*> args;
-    static char mallocLimit[] = "-malloc_limit_mb=4200";
+    static char mallocLimit[] = "-malloc_limit_mb=256";
     args.assign(*argv, *argv + *argc);
     args.insert(args.begin() + 1, mallocLimit);
     args.push_back(nullptr);

@@ -463,18 +463,22 @@ void convert_rows(const TiffDecoder* d, uint8_t* in, uint32_t first, uint32_t co
         convert_row(d, in, pixels + (size_t)(d->imageLength - 1 - y) * stride);
 }
 
-// Uncompressed strips one after the other, as long as they are; the whole
-// rows of every plane they reach are converted, the rest stays zero.
+// Uncompressed strips one after the other, as long as they are but no further
+// than the picture's samples: strips may share their bytes, so their total can
+// pass the file's size many times. The whole rows of every plane they reach
+// are converted, the rest stays zero.
 bool read_joined_strips(TiffDecoder* d, uint64_t total, uint8_t* pixels) {
-    d->joined = (uint8_t*)pixels_alloc((size_t)total + 4);
+    uint64_t length = total < d->planeBytes * d->planes ? total : d->planeBytes * d->planes;
+    d->joined = (uint8_t*)pixels_alloc((size_t)length + 4);
     if (!d->joined) return fail(d, IMG_STATUS_NO_MEMORY);
-    uint8_t* out = d->joined;
-    for (uint32_t i = 0; i < d->stripOffsetCount; i++) {
-        memcpy(out, bytes_at(&d->file, d->stripOffsets[i], d->stripByteCounts[i]), d->stripByteCounts[i]);
-        out += d->stripByteCounts[i];
+    uint64_t joined = 0;
+    for (uint32_t i = 0; i < d->stripOffsetCount && joined < length; i++) {
+        size_t count = (size_t)(d->stripByteCounts[i] < length - joined ? d->stripByteCounts[i] : length - joined);
+        if (count) memcpy(d->joined + joined, bytes_at(&d->file, d->stripOffsets[i], count), count);
+        joined += count;
     }
     uint64_t lastPlane = (d->planes - 1) * d->planeBytes;
-    uint64_t rows = total < lastPlane ? 0 : (total - lastPlane) / d->rowBytes;
+    uint64_t rows = length < lastPlane ? 0 : (length - lastPlane) / d->rowBytes;
     convert_rows(d, d->joined, 0, rows < d->imageLength ? (uint32_t)rows : d->imageLength, pixels);
     return true;
 }
@@ -582,15 +586,18 @@ void read_resolution(TiffDecoder* d, int32_t* x, int32_t* y) {
 bool decode(TiffDecoder* d) {
     ImageRecord* record = d->ctx->image;
     uint64_t total;
-    if (!read_header_and_directory(d) || !select_format(d, record->palette)) return false;
-    // The samples the file's bytes can hold at their coding's densest: as they
+    if (!read_header_and_directory(d) || !select_format(d, record->palette) || !check_strips(d, &total)) return false;
+    // The samples the strips' bytes can hold at their coding's densest: as they
     // are, PackBits 128 from 2, Deflate 1032 from 1, LZW a 12-bit code for up to 4096.
+    // Only the strips hold samples, and no more bytes of them than the file
+    // has (strips may share theirs).
+    uint64_t data = total < file_bytes(d->ctx) ? total : file_bytes(d->ctx);
     uint64_t density = d->compression == COMPRESSION_NONE       ? 1
                        : d->compression == COMPRESSION_PACKBITS ? 64
                        : d->compression == COMPRESSION_LZW      ? 2731
                                                                 : 1032;
-    uint64_t fillable = file_bytes(d->ctx) * density * 8 / ((uint64_t)d->bitsPerSample * d->samplesPerPixel);
-    if (!claimed_size_allowed(d->ctx, d->imageWidth, d->imageLength, fillable) || !check_strips(d, &total)) return false;
+    uint64_t fillable = data * density * 8 / ((uint64_t)d->bitsPerSample * d->samplesPerPixel);
+    if (!claimed_size_allowed(d->ctx, d->imageWidth, d->imageLength, fillable)) return false;
     int32_t xPelsPerMeter, yPelsPerMeter;
     read_resolution(d, &xPelsPerMeter, &yPelsPerMeter);
     init_record_header(record, (int32_t)d->imageWidth, (int32_t)d->imageLength, d->outBitCount, xPelsPerMeter,

@@ -2,7 +2,14 @@
 // write, short strips and hostile offsets and counts.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <algorithm>
 #include "support/decode_in_memory.h"
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define LARGEST_ALLOCATION_KNOWN
+#endif
+#endif
 
 namespace {
 
@@ -358,4 +365,93 @@ TEST(TiffDecoder, OldStyleLzwIsRefused) {
     uint32_t status;
     EXPECT_EQ(decode_tiff_bytes(b.build(), &status), nullptr);
     EXPECT_EQ(status, (uint32_t)IMG_STATUS_BAD_PARAMETERS);
+}
+
+// Headers claiming far more than their strips' bytes can fill, each refused
+// before anything is allocated for it. The first three are fuzzed files that
+// once took 1.1 to 2.1 GB; the last pads a file with bytes no strip holds.
+TEST(TiffDecoder, ClaimsBeyondTheStripsDataAreRefused) {
+    struct Case {
+        const char* name;
+        void (*claim)(TiffBuilder&);
+        uint32_t status;
+    } cases[] = {
+        {"PackBits RGBA 8194 x 63239 in 24 bytes",
+         [](TiffBuilder& b) {
+             b.entry(256, TYPE_SHORT, 1, 8194);
+             b.entry(257, TYPE_SHORT, 1, 63239);
+             b.entry(258, TYPE_SHORT, 4, b.add_values({8, 8, 8, 8}, 2));
+             b.entry(259, TYPE_SHORT, 1, 32773);
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(273, TYPE_LONG, 3, b.add_values({8, 8, 8}, 4));
+             b.entry(279, TYPE_LONG, 3, b.add_values({8, 8, 8}, 4));
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"Deflate RGB 16-bit with predictor 45060 x 8456 in 12 strips",
+         [](TiffBuilder& b) {
+             b.entry(256, TYPE_SHORT, 1, 45060);
+             b.entry(257, TYPE_SHORT, 1, 8456);
+             b.entry(258, TYPE_SHORT, 3, b.add_values({16, 16, 16}, 2));
+             b.entry(259, TYPE_SHORT, 1, 32946);
+             b.entry(262, TYPE_SHORT, 1, 2);
+             b.entry(317, TYPE_SHORT, 1, 2);
+             b.entry(273, TYPE_LONG, 12, b.add_values(std::vector<uint32_t>(12, 8), 4));
+             b.entry(279, TYPE_LONG, 12, b.add_values(std::vector<uint32_t>(12, 20), 4));
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+        {"16-bit gray 65296 x 32776, past the bitmap limit",
+         [](TiffBuilder& b) {
+             b.entry(256, TYPE_SHORT, 1, 65296);
+             b.entry(257, TYPE_SHORT, 1, 32776);
+             b.entry(258, TYPE_SHORT, 1, 16);
+             b.entry(259, TYPE_SHORT, 1, 32773);
+         },
+         IMG_STATUS_TOO_LARGE},
+        {"Deflate gray 3000 x 3000 in 4 bytes of a 16 KB file",
+         [](TiffBuilder& b) {
+             b.add_block(std::vector<uint8_t>(16384, 0));
+             b.entry(256, TYPE_SHORT, 1, 3000);
+             b.entry(257, TYPE_SHORT, 1, 3000);
+             b.entry(259, TYPE_SHORT, 1, 8);
+         },
+         IMG_STATUS_BAD_PARAMETERS},
+    };
+    for (const Case& c : cases) {
+        TiffBuilder b = gray_image(2, 2, {1, 2, 3, 4});
+        c.claim(b);
+        uint32_t status;
+        EXPECT_EQ(decode_tiff_bytes(b.build(), &status), nullptr) << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
+    }
+}
+
+#ifdef LARGEST_ALLOCATION_KNOWN
+size_t largestAllocation;
+void note_allocation(const volatile void*, size_t size) { largestAllocation = std::max(largestAllocation, size); }
+void note_free(const volatile void*) {}
+#endif
+
+// Uncompressed strips may share their bytes: a thousand strips of one 64 KB
+// block decode as the block alone, joined no further than the picture needs.
+TEST(TiffDecoder, StripsSharingTheirBytesJoinNoMoreThanThePicture) {
+    std::vector<uint8_t> pixels(256 * 256);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = (uint8_t)(i * 7 / 3);
+    TiffBuilder b = gray_image(256, 256, pixels);
+    uint32_t block = b.entries[4].value;
+    b.entry(273, TYPE_LONG, 1000, b.add_values(std::vector<uint32_t>(1000, block), 4));
+    b.entry(279, TYPE_LONG, 1000, b.add_values(std::vector<uint32_t>(1000, (uint32_t)pixels.size()), 4));
+    std::vector<uint8_t> file = b.build();
+#ifdef LARGEST_ALLOCATION_KNOWN
+    static bool hooked = __sanitizer_install_malloc_and_free_hooks(note_allocation, note_free) != 0;
+    ASSERT_TRUE(hooked);
+    largestAllocation = 0;
+#endif
+    uint32_t status;
+    ImageRecord* record = decode_tiff_bytes(file, &status);
+#ifdef LARGEST_ALLOCATION_KNOWN
+    EXPECT_LE(largestAllocation, pixels.size() + 4);  // the bitmap and the joined strips, 64 KB each
+#endif
+    ASSERT_NE(record, nullptr) << status;
+    EXPECT_EQ(top_down_pixels(record), pixels);
+    free_decoded(record);
 }
