@@ -1,5 +1,4 @@
 #include "app/interactive.h"
-#include "app/startup.h"
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -15,7 +14,6 @@
 #include "ui/common/window_rules.h"
 #include "ui/folder_tree/context_menu.h"
 #include "ui/folder_tree/folder_browser.h"
-#include "ui/folder_tree/folder_tree_worker.h"
 #include "ui/lists/list_boxes.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/window_classes.h"
@@ -126,10 +124,6 @@ void start_interactive(SettingsReader* reader, int showCommand) {
     UpdateWindow(window);
     if (!shownFirst && shown_list_loaded(INFINITE)) show_loaded_list(shownList);
     focus_shown_list();
-    // The apartment and the folder tree's worker (whose own apartment's start
-    // beside the window's creation could hang Wine) after the first paint.
-    start_com();
-    start_folder_tree();
     HANDLE shellIcons = CreateThread(nullptr, 0, prepare_shell_icons_thread, nullptr, 0, nullptr);
     // What the first paint does not show follows it, before any input is
     // handled: the hidden lists with their boxes, the tooltips, the folder

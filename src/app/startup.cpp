@@ -21,7 +21,6 @@
 #include "ui/main_window/main_window.h"
 #include <objbase.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 // The only texts the executable carries itself: without a language module
 // there is nothing else to show them with.
@@ -114,8 +113,6 @@ bool start_instance(int showCommand, int* exitCode) {
 
     enumerate_monitors();
     load_settings(reader);
-    // Nothing before the interactive program's first paint uses COM.
-    if (*PathGetArgsW(GetCommandLineW())) start_com();
     if (run_command_line(reader, exitCode)) {  // headless: the reader is closed there
         free_language_module();
         return false;
@@ -146,19 +143,13 @@ static void restrict_library_search() {
     if (set) set(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
-// Under Wine the apartment's start takes some 25 ms, a tenth of the
-// interactive start.
-static bool comStarted;
-
-void start_com() {
-    if (!comStarted) comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-}
-
 int dorvex_main(HINSTANCE instance, int showCommand) {
     restrict_library_search();
     if (!create_private_heap()) return 0;
     moduleInstance = instance;
     osClass = current_os_class();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (!start_folder_tree()) return 0;
 
     int exitCode = 0;
     if (start_instance(showCommand, &exitCode)) {
@@ -170,7 +161,7 @@ int dorvex_main(HINSTANCE instance, int showCommand) {
     stop_folder_tree();
 
     destroy_private_heap();
-    if (comStarted) CoUninitialize();
+    CoUninitialize();
     if (uiFont) DeleteObject(uiFont);
     return exitCode;
 }

@@ -8,10 +8,6 @@ int dorvex_main(HINSTANCE instance, int showCommand);
 // (headless change done, handed over to a running instance, or an error that
 // has been reported already), with *exitCode the headless change's outcome.
 bool start_instance(int showCommand, int* exitCode);
-// Makes the user-interface thread's COM apartment (single-threaded) unless it
-// is made already: before a headless mode runs, after the interactive
-// program's first paint.
-void start_com();
 // Fills settingsPath and makes the executable's folder the current directory;
 // false when the program must not run.
 bool locate_settings();

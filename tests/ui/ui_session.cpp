@@ -65,6 +65,7 @@ bool UiSession::begin(int showCommand) {
     enumerate_monitors();
     load_settings(reader);
     quit = false;
+    start_folder_tree();
     start_interactive(reader, showCommand);
     window = mainWindow;
     return window != nullptr;
