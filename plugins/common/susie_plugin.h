@@ -53,3 +53,27 @@ inline int copy_plugin_info(const char* const* texts, int count, int number, cha
     buffer[n] = 0;
     return n;
 }
+
+// The end of GetPicture: on SPI_OK the header is filled for width x height
+// 24-bit bottom-up rows of stride bytes and both handles go to the host;
+// otherwise whatever was allocated is freed. The result is passed on.
+inline int hand_over_picture(int result, HLOCAL header, HLOCAL pixels, int32_t width, int32_t height,
+                             uint32_t stride, HLOCAL* info, HLOCAL* bits) {
+    if (result != SPI_OK) {
+        if (header) LocalFree(header);
+        if (pixels) LocalFree(pixels);
+        return result;
+    }
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)LocalLock(header);
+    h->biSize = sizeof *h;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 24;
+    h->biCompression = BI_RGB;
+    h->biSizeImage = stride * (uint32_t)height;
+    LocalUnlock(header);
+    *info = header;
+    *bits = pixels;
+    return SPI_OK;
+}

@@ -259,21 +259,5 @@ SUSIE_EXPORT int WINAPI GetPicture(const char* where, LONG_PTR offsetOrSize, uns
     }
     if (result == SPI_OK && progress && progress(height, height, user)) result = SPI_ABORTED;
     close_picture(&picture);
-    if (result != SPI_OK) {
-        if (header) LocalFree(header);
-        if (pixels) LocalFree(pixels);
-        return result;
-    }
-    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)LocalLock(header);
-    h->biSize = sizeof *h;
-    h->biWidth = width;
-    h->biHeight = height;
-    h->biPlanes = 1;
-    h->biBitCount = 24;
-    h->biCompression = BI_RGB;
-    h->biSizeImage = (DWORD)(stride * height);
-    LocalUnlock(header);
-    *info = header;
-    *bits = pixels;
-    return SPI_OK;
+    return hand_over_picture(result, header, pixels, width, height, (uint32_t)stride, info, bits);
 }

@@ -179,8 +179,8 @@ bool build_change_task_xml(const ChangeTaskSpec* spec, TaskXml* xml) {
     put_ascii(xml, "    </TimeTrigger>\r\n");
     if (spec->onUnlock) {
         // No UserId: the task is the user's and runs in the user's session
-        // only, and without it the trigger's element order is beyond doubt
-        // (the schema and the Task Scheduler's own exports disagree on it).
+        // only, and without one the trigger holds a single element after the
+        // base ones, so no order of UserId and StateChange can be wrong.
         put_ascii(xml, "    <SessionStateChangeTrigger>\r\n");
         put_element(xml, 3, "Enabled", "true");
         put_element(xml, 3, "StateChange", "SessionUnlock");
